@@ -1,0 +1,116 @@
+#include "app/menu.h"
+
+#include "input/keys.h"
+#include "input/line_editor.h"
+#include "input/messages.h"
+#include "input/viewer.h"
+#include "picker/resolve_name.h"
+#include "platform/dos_files.h"
+#include "projectlog/project_commands.h"
+#include "screen/text_output.h"
+#include "screen/windows.h"
+
+#include <array>
+
+namespace App {
+namespace {
+
+struct MenuItem {
+    std::string_view Label;
+    int Column;
+    int Row;
+};
+
+constexpr std::array<MenuItem, 9> MenuItems{{
+    {"Begin session", 3, 2},
+    {"Start project", 20, 2},
+    {"End session", 3, 3},
+    {"Rename project", 20, 3},
+    {"Print log", 3, 4},
+    {"Zap project", 20, 4},
+    {"Type project", 3, 5},
+    {"Help", 20, 5},
+    {"ESCape", 12, 6},
+}};
+
+void Refuse(std::string_view message) {
+    Input::Beep();
+    Input::ShowMessage(message);
+}
+
+std::string HelpPath() {
+    const std::string dir = DosFiles::CurrentDirectory(0);
+    if (dir.size() < 4) return std::string(HelpFileName);
+    return dir + "\\" + std::string(HelpFileName);
+}
+
+} // namespace
+
+void DrawMenu() {
+    Screen::OpenWindow(Screen::Window(Screen::MenuWindow));
+    for (const MenuItem& item : MenuItems) Screen::WriteMenuItem(item.Label, item.Column, item.Row);
+}
+
+CommandCode ReadMenuCommand() {
+    static const Input::KeySet keys =
+        Input::MakeKeySet({'B', 'R', 'T', 'E', 'P', 'S', 'H', 'Z', Input::KeyEsc});
+    switch (Input::ReadKeyFrom(keys, false)) {
+    case 'B': return BeginSessionCommand;
+    case 'E': return EndSessionCommand;
+    case 'P': return PrintLogCommand;
+    case 'R': return RenameProjectCommand;
+    case 'T': return TypeProjectCommand;
+    case 'S': return StartProjectCommand;
+    case 'H': return HelpCommand;
+    case 'Z': return ZapProjectCommand;
+    default: return QuitCommand;
+    }
+}
+
+void DispatchCommand(CommandCode code) {
+    if (code >= QuitCommand) return;
+    if (code == BeginSessionCommand && Input::FileExists(StartTimeFileName)) {
+        Refuse("One project already has been started !");
+        return;
+    }
+    if (code == EndSessionCommand) {
+        if (!Input::FileExists(StartTimeFileName)) {
+            Refuse("There is no starting time yet !");
+            return;
+        }
+        ProjectLog::EndSession(EndSessionCommand);
+        return;
+    }
+    std::string name;
+    if (code != HelpCommand) {
+        name = Picker::ResolveFileName(code);
+        if (name == Input::CancelText) return;
+        if (code == StartProjectCommand && Input::FileExists(name)) {
+            Refuse("File \"" + name + "\" already exists !");
+            return;
+        }
+        if (code == BeginSessionCommand && !Input::FileExists(name)) {
+            Refuse("Cannot find file \"" + name + "\" !");
+            return;
+        }
+    }
+    std::string answer;
+    const PromptSpec& spec = PromptTable[code];
+    if (!spec.Prompt2.empty()) {
+        answer = Input::Prompt(spec.Prompt2, 2);
+        if (answer == Input::CancelText || answer.empty()) return;
+        if (code == BeginSessionCommand && answer.size() > 14) answer.resize(14);
+    }
+    switch (code) {
+    case BeginSessionCommand: ProjectLog::BeginSession(name, answer, BeginSessionCommand); break;
+    case PrintLogCommand: ProjectLog::PrintLog(name); break;
+    case RenameProjectCommand: ProjectLog::RenameProject(name, answer); break;
+    case TypeProjectCommand: Input::ViewFile(name); break;
+    case StartProjectCommand: ProjectLog::StartProject(name, answer, StartProjectCommand); break;
+    case HelpCommand: Input::ViewFile(HelpPath()); break;
+    case ZapProjectCommand: ProjectLog::ZapProject(name); break;
+    default: break;
+    }
+}
+
+} // namespace App

@@ -1,0 +1,81 @@
+#include "app/startup.h"
+
+#include "app/cursor.h"
+#include "app/menu.h"
+#include "app/shutdown.h"
+#include "input/keys.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "screen/corner_clock.h"
+#include "screen/text_format.h"
+#include "screen/text_output.h"
+#include "screen/windows.h"
+
+namespace App {
+namespace {
+
+CommandCode Choice = QuitCommand;
+
+constexpr std::string_view ProductName = "QUORVANT";
+constexpr std::string_view VersionText = "1.00";
+constexpr std::string_view MakerNotice1 = "Time logger for your projects";
+constexpr std::string_view MakerNotice2 = "(c) 2026 The QUORVANT team";
+
+} // namespace
+
+bool WantsMonochrome() {
+    const std::string arg = CommandLine::FirstArgument();
+    const char first = Screen::UpperText(arg.empty() ? std::string(" ") : arg.substr(0, 1))[0];
+    if (first == 'B' || first == 'M') return true;
+    if (first == 'C') return false;
+    return Console::GetVideoMode() != 3;
+}
+
+void ShowSplash() {
+    const Screen::WindowSpec splash = Screen::Window(Screen::SplashWindow);
+    Screen::OpenWindow(splash);
+    Screen::WriteAt(ProductName, 1, 3, 2);
+    Screen::WriteAt(VersionText, 1, 30, 2);
+    Screen::WriteAt("IBM-PC and Compatibles", 1, 3, 3);
+    Screen::WriteAt(MakerNotice1, 1, 3, 4);
+    Screen::WriteAt(MakerNotice2, 1, 3, 5);
+    for (int counter = 1;;) {
+        Console::Pause(100);
+        ++counter;
+        if (counter > 15 || Console::KeyWaiting()) break;
+    }
+    while (Console::KeyWaiting()) Input::WaitKey(false);
+    Screen::EraseWindow(splash);
+}
+
+void DrawTitleBar() {
+    Screen::SelectWindow(Screen::Window(Screen::TitleWindow));
+    Screen::WriteAt(Screen::FitText("        " + std::string(ProductName), 66), 3, 1, 1);
+}
+
+void StartUp() {
+    HideCursor();
+    Console::ClearWindow();
+    Screen::ForgetShownClock();
+    if (WantsMonochrome()) Screen::UseMonoPalette();
+    ShowSplash();
+    DrawTitleBar();
+    DrawMenu();
+    Screen::UpdateClock();
+}
+
+CommandCode MenuChoice() { return Choice; }
+
+void RunProgram() {
+    StartUp();
+    Choice = ReadMenuCommand();
+    while (Choice != QuitCommand) {
+        Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
+        DispatchCommand(Choice);
+        Screen::EraseWindow(Screen::Window(Screen::PromptWindow));
+        Choice = ReadMenuCommand();
+    }
+    ExitProgram("");
+}
+
+} // namespace App

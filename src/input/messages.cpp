@@ -1,0 +1,70 @@
+#include "input/messages.h"
+
+#include "input/keys.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "screen/text_format.h"
+#include "screen/text_output.h"
+#include "screen/windows.h"
+
+namespace Input {
+
+char AskYesNo(std::string_view question) {
+    const std::string text = Screen::Cut80(Screen::Cut80(question) + " (Y/N)? ");
+    Screen::WriteAt(text, 0, 1, 5);
+    return static_cast<char>(ReadKeyFrom(MakeKeySet({'Y', 'N'}), true));
+}
+
+void ShowMessage(std::string_view text) {
+    const std::string message = Screen::Cut80(text);
+    const Screen::WindowSpec remembered = Screen::CurrentWindow();
+    Screen::SelectWindow(Screen::Window(Screen::StatusWindow));
+    Console::MoveCursor(1, 2);
+    Screen::SelectColourSlot(0);
+    Console::ClearToLineEnd();
+    const std::string line =
+        Screen::FitText(Screen::CentreText(Screen::Cut80(message + "--Press ESC to continue.")), 79);
+    Screen::WriteAt(line, 0, 1, 2);
+    ReadKeyFrom(MakeKeySet({KeyEsc}), false);
+    Screen::SelectColourSlot(15);
+    Console::MoveCursor(1, 2);
+    Console::ClearToLineEnd();
+    Screen::SelectWindow(remembered);
+}
+
+std::string IOErrorText(uint8_t resultCode, std::string_view fileName, uint8_t command) {
+    if (resultCode == DosFiles::ResultOk) return "";
+    const std::string quoted = Screen::Cut80("\"" + Screen::Cut80(fileName) + "\"");
+    std::string message;
+    if (resultCode == DosFiles::ResultBadName && command == 3)
+        message = "The file " + quoted + " already exists";
+    else if (resultCode == DosFiles::ResultBadName && command == 5)
+        message = "Cannot create the project file " + quoted;
+    else if (resultCode == DosFiles::ResultBadName)
+        message = "Cannot find " + quoted;
+    else if (resultCode == DosFiles::ResultDiskFull)
+        message = "--DISK FULL";
+    else
+        message = "IO error #" + std::to_string(resultCode);
+    return Screen::Cut80(message);
+}
+
+bool ReportIOError(std::string_view fileName, uint8_t command) {
+    const uint8_t code = DosFiles::TakeResultCode();
+    if (code == DosFiles::ResultOk) return false;
+    Beep();
+    ShowMessage(IOErrorText(code, fileName, command));
+    return true;
+}
+
+bool FileExists(std::string_view fileName) {
+    DosFiles::RecordFile file;
+    DosFiles::Assign(file, Screen::Cut80(fileName));
+    DosFiles::Reset(file, 128);
+    if (DosFiles::TakeResultCode() != DosFiles::ResultOk) return false;
+    DosFiles::Close(file);
+    DosFiles::TakeResultCode();
+    return true;
+}
+
+} // namespace Input

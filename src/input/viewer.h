@@ -1,0 +1,11 @@
+// The paged text viewer used by Type project and Help.
+#pragma once
+#include <string_view>
+
+namespace Input {
+
+// Shows the file 13 lines at a time in the viewer window; returns when the user
+// leaves it, or at once (after reporting) when the file cannot be opened.
+void ViewFile(std::string_view fileName);
+
+} // namespace Input

@@ -1,0 +1,3 @@
+set(QV_PICKER_SOURCES
+  src/picker/resolve_name.cpp
+)

@@ -1,0 +1,6 @@
+#include "platform/printer.h"
+namespace Printer {
+void Open() {}
+void WriteLine(std::string_view) {}
+void EndJob() {}
+} // namespace Printer

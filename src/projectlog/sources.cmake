@@ -1,0 +1,3 @@
+set(QV_PROJECTLOG_SOURCES
+  src/projectlog/project_commands.cpp
+)

@@ -1,0 +1,6 @@
+set(QV_SCREEN_SOURCES
+  src/screen/windows.cpp
+  src/screen/text_format.cpp
+  src/screen/text_output.cpp
+  src/screen/corner_clock.cpp
+)

@@ -1,0 +1,40 @@
+#include "screen/text_format.h"
+
+#include <algorithm>
+
+namespace Screen {
+
+std::string Cut80(std::string_view text) { return std::string(text.substr(0, MaxText)); }
+
+std::string NumberText(int value, int width) {
+    std::string digits = std::to_string(static_cast<int16_t>(value));
+    if (width > static_cast<int>(digits.size()))
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+    return Cut80(digits);
+}
+
+std::string TwoDigitText(int value, int width) {
+    const int v = static_cast<int16_t>(value);
+    return Cut80(v < 10 ? "0" + NumberText(v, width) : NumberText(v, width));
+}
+
+std::string FitText(std::string_view text, int length) {
+    std::string t = Cut80(text);
+    const size_t n = static_cast<size_t>(std::max(length, 0));
+    t.resize(n, ' ');
+    return t;
+}
+
+std::string UpperText(std::string_view text) {
+    std::string t = Cut80(text);
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
+
+std::string CentreText(std::string_view text) {
+    std::string t = Cut80(text);
+    return Cut80(std::string((MaxText - t.size()) / 2, ' ') + t);
+}
+
+} // namespace Screen

@@ -1,0 +1,24 @@
+// Text formatting for the screen and the project logs. Texts are code page 437
+// bytes; every function first cuts its text argument to 80 characters.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace Screen {
+
+constexpr size_t MaxText = 80;
+
+// The first 80 characters of text.
+std::string Cut80(std::string_view text);
+// Decimal form, right-aligned with blanks in at least width characters; never cut.
+std::string NumberText(int value, int width);
+// As NumberText, with a "0" in front of values below 10.
+std::string TwoDigitText(int value, int width);
+// Cut to length, or filled up with blanks to exactly length.
+std::string FitText(std::string_view text, int length);
+// a..z become capitals; everything else stays.
+std::string UpperText(std::string_view text);
+// (80 - length) div 2 blanks in front of the text.
+std::string CentreText(std::string_view text);
+
+} // namespace Screen

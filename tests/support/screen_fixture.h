@@ -1,0 +1,25 @@
+// A fresh headless console and screen for each test, and ways to read it back.
+#pragma once
+#include "platform/headless.h"
+#include "platform/screen_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace TestSupport {
+
+// The characters of screen row (1-based), columns first..last.
+std::string RowText(int row, int first = 1, int last = 80);
+const Console::Cell& CellAt(int column, int row);
+// True when every cell of the rectangle shows fore on back.
+bool AllColoured(int x1, int y1, int x2, int y2, int fore, int back);
+// True when every cell of the rectangle is a blank.
+bool AllBlank(int x1, int y1, int x2, int y2);
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+};
+
+} // namespace TestSupport
