@@ -1,1 +1,2 @@
-set(QV_TEST_INPUT)
+include(tests/input/viewer_tests.cmake)
+set(QV_TEST_INPUT ${QV_TEST_INPUT_VIEWER})

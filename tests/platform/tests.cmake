@@ -1,1 +1,3 @@
-set(QV_TEST_PLATFORM)
+include(tests/platform/console_tests.cmake)
+include(tests/platform/files_tests.cmake)
+set(QV_TEST_PLATFORM ${QV_TEST_PLATFORM_CONSOLE} ${QV_TEST_PLATFORM_FILES})

@@ -1,0 +1,1 @@
+set(QV_INPUT_VIEWER_SOURCES src/input/viewer.cpp)

@@ -1,0 +1,1 @@
+set(QV_TEST_INPUT_VIEWER)
