@@ -35,6 +35,9 @@ void SetHasColours(bool colours);
 // empty and the clock unmoved, the wait throws OutOfKeys.
 void SetIdleHook(std::function<void()> hook);
 
+// Called at every pause, after the clock has moved on.
+void SetPauseHook(std::function<void()> hook);
+
 int BellCount();
 long long PausedMilliseconds();
 int PresentCount();

@@ -15,6 +15,7 @@ struct HeadlessState {
     long long Paused = 0;
     int Presents = 0;
     std::function<void()> IdleHook;
+    std::function<void()> PauseHook;
 };
 
 HeadlessState State;
@@ -71,6 +72,7 @@ void AdvanceClock(long long seconds) {
 }
 void SetHasColours(bool colours) { State.Colours = colours; }
 void SetIdleHook(std::function<void()> hook) { State.IdleHook = std::move(hook); }
+void SetPauseHook(std::function<void()> hook) { State.PauseHook = std::move(hook); }
 
 int BellCount() { return State.Bells; }
 long long PausedMilliseconds() { return State.Paused; }
@@ -99,6 +101,7 @@ void Pause(int milliseconds) {
     if (milliseconds <= 0) return;
     State.Paused += milliseconds;
     State.Millis += milliseconds;
+    if (State.PauseHook) State.PauseHook();
 }
 
 void Bell() { ++State.Bells; }

@@ -1,1 +1,4 @@
-set(QV_TEST_APP)
+set(QV_TEST_APP
+  tests/app/startup_test.cpp
+  tests/app/menu_test.cpp
+)

@@ -1,0 +1,99 @@
+#include "input/messages.h"
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "screen/windows.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using namespace TestSupport;
+
+class MessagesTest : public ScreenTest {
+  protected:
+    // Row 25 as it stood while the message waited for ESC.
+    std::string ShownRow(std::string_view text) {
+        std::string seen;
+        Headless::SetIdleHook([&seen] {
+            seen = RowText(25);
+            Headless::PushKeys("\x1b");
+        });
+        Input::ShowMessage(text);
+        Headless::SetIdleHook(nullptr);
+        return seen;
+    }
+};
+
+TEST_F(MessagesTest, ShortMessageIsCentred) {
+    const std::string row = ShownRow("There is no starting time yet !");
+    EXPECT_EQ(row, std::string(12, ' ') + "There is no starting time yet !--Press ESC to continue." +
+                       std::string(13, ' '));
+}
+
+TEST_F(MessagesTest, LongMessageFillsRowButColumn80) {
+    const std::string text(60, 'M');
+    const std::string row = ShownRow(text);
+    EXPECT_EQ(row, (text + "--Press ESC to continue.").substr(0, 79) + " ");
+}
+
+TEST_F(MessagesTest, MessageRowColoursAndRestore) {
+    Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
+    Console::MoveCursor(10, 3);
+    std::string seen;
+    bool red = false;
+    Headless::SetIdleHook([&] {
+        red = AllColoured(1, 25, 80, 25, 15, 4);
+        Headless::PushKeys("q\r\x1b");
+    });
+    Input::ShowMessage("Hello");
+    EXPECT_TRUE(red);
+    EXPECT_EQ(Headless::KeysLeft(), 0u) << "keys before ESC are swallowed";
+    EXPECT_TRUE(AllBlank(1, 25, 80, 25));
+    EXPECT_TRUE(AllColoured(1, 25, 80, 25, 7, 0));
+    EXPECT_EQ(Screen::CurrentWindow(), Screen::Window(Screen::PromptWindow));
+    EXPECT_EQ(Console::CursorColumn(), 1);
+    EXPECT_EQ(Console::CursorRow(), 1);
+    EXPECT_EQ(Headless::BellCount(), 0) << "ShowMessage itself does not beep";
+}
+
+TEST(IOErrorTextTest, TextsByCodeAndCommand) {
+    struct Case {
+        uint8_t Code;
+        uint8_t Command;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {1, 0, "Cannot find \"C:\\A.LOG\""},
+        {1, 1, "Cannot find \"C:\\A.LOG\""},
+        {1, 4, "Cannot find \"C:\\A.LOG\""},
+        {1, 7, "Cannot find \"C:\\A.LOG\""},
+        {1, 3, "The file \"C:\\A.LOG\" already exists"},
+        {1, 5, "Cannot create the project file \"C:\\A.LOG\""},
+        {240, 3, "--DISK FULL"},
+        {3, 5, "IO error #3"},
+        {101, 0, "IO error #101"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Input::IOErrorText(c.Code, "C:\\A.LOG", c.Command), c.Want);
+    const std::string eighty(80, 'N');
+    EXPECT_EQ(Input::IOErrorText(1, eighty, 0), ("Cannot find \"" + eighty).substr(0, 80));
+}
+
+TEST_F(MessagesTest, ReportWithNothingPendingIsSilent) {
+    DosFiles::TakeResultCode();
+    EXPECT_FALSE(Input::ReportIOError("X", 0));
+    EXPECT_EQ(Headless::BellCount(), 0);
+    EXPECT_TRUE(AllBlank(1, 25, 80, 25));
+}
+
+TEST_F(MessagesTest, AskYesNoOnRow5) {
+    Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
+    Headless::PushKeys("xq\rn");
+    EXPECT_EQ(Input::AskYesNo("Destroy C:\\A.LOG"), 'N');
+    EXPECT_EQ(RowText(13, 1, 25), "Destroy C:\\A.LOG (Y/N)?  ");
+    EXPECT_TRUE(AllColoured(1, 13, 24, 13, 15, 4));
+    Headless::PushKeys("y");
+    EXPECT_EQ(Input::AskYesNo("Again"), 'Y');
+}
+
+} // namespace

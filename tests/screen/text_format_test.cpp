@@ -1,0 +1,43 @@
+#include "screen/text_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Screen;
+
+struct Case {
+    std::string Got;
+    std::string Want;
+};
+
+TEST(TextFormat, Formatters) {
+    const std::string eighty(80, 'x');
+    const std::string seventyNine(79, 'y');
+    const Case cases[] = {
+        {FitText("", 12), std::string(12, ' ')},
+        {FitText(std::string(30, 'a'), 14), std::string(14, 'a')},
+        {FitText("ABCDE", 5), "ABCDE"},
+        {FitText("ABC", 0), ""},
+        {FitText("AB", 4), "AB  "},
+        {TwoDigitText(0, 1), "00"},
+        {TwoDigitText(9, 1), "09"},
+        {TwoDigitText(10, 1), "10"},
+        {TwoDigitText(125, 1), "125"},
+        {NumberText(5, 3), "  5"},
+        {NumberText(-12, 1), "-12"},
+        {NumberText(12345, 2), "12345"},
+        {NumberText(1988, 1), "1988"},
+        {CentreText(""), std::string(40, ' ')},
+        {CentreText(eighty), eighty},
+        {CentreText(seventyNine), seventyNine},
+        {CentreText("ABCD"), std::string(38, ' ') + "ABCD"},
+        {CentreText("ABC"), std::string(38, ' ') + "ABC"},
+        {UpperText("c:\\work\\alpha1.log"), "C:\\WORK\\ALPHA1.LOG"},
+        {UpperText("\x82z{"), "\x82Z{"},
+        {Cut80(std::string(100, 'q')), std::string(80, 'q')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
+}
+
+} // namespace
