@@ -1,1 +1,4 @@
-set(QV_TEST_PLATFORM_CONSOLE)
+set(QV_TEST_PLATFORM_CONSOLE
+  tests/platform/key_decoder_test.cpp
+  tests/platform/cp437_test.cpp
+)
