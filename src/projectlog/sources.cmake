@@ -1,3 +1,9 @@
 set(QV_PROJECTLOG_SOURCES
-  src/projectlog/project_commands.cpp
+  src/projectlog/log_format.cpp
+  src/projectlog/log_file_commands.cpp
+  src/projectlog/running_total.cpp
+  src/projectlog/sessions.cpp
+  src/projectlog/start_project.cpp
+  src/projectlog/start_time_file.cpp
+  src/projectlog/tell_user.cpp
 )

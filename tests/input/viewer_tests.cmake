@@ -1,1 +1,1 @@
-set(QV_TEST_INPUT_VIEWER)
+set(QV_TEST_INPUT_VIEWER tests/input/viewer_test.cpp)

@@ -1,0 +1,25 @@
+// The update in place of a log's running total.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace ProjectLog {
+
+enum class TotalOutcome : uint8_t {
+    Updated,
+    Clamped, // the sum passed 999:59:59 and the total was set to that
+    NoTotal, // line 2 holds no colon with nine bytes after it; nothing was written
+    Failed,  // the log could not be opened, read or written; see Failure
+};
+
+struct TotalUpdate {
+    TotalOutcome Outcome = TotalOutcome::Failed;
+    uint8_t Failure = 0;
+};
+
+// Adds elapsed (hh:mm:ss) to the running total of the log by overwriting its
+// nine bytes in one write; every other byte stays. Reads only as far as line 2,
+// so its time does not grow with the log. Leaves nothing pending.
+TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName);
+
+} // namespace ProjectLog
