@@ -18,6 +18,7 @@ constexpr uint8_t ResultReadFault = 100;
 constexpr uint8_t ResultWriteFault = 101;
 constexpr uint8_t ResultNotOpen = 103;
 constexpr uint8_t ResultDiskFull = 240;
+constexpr uint8_t ResultNotSameDevice = 17; // a rename from one drive to another
 
 // Maps the drives from the environment and makes the process's working
 // directory current. False, with a one-line reason, when no drive holds it.
@@ -105,6 +106,9 @@ struct SearchRecord {
 // files and, with AttrDirectory in attr, directories. Gives 0 and fills record
 // when an entry is found, a nonzero status at the end or on failure.
 int FindFirst(std::string_view path, uint8_t attr, SearchRecord& record);
+// The status at the end of a search and when nothing matches; a missing
+// directory gives 3 and a missing drive 15.
+constexpr int SearchNoMoreFiles = 18;
 int FindNext(SearchRecord& record);
 
 // ---- Pure helpers --------------------------------------------------------
