@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Picker {
 
@@ -10,5 +11,27 @@ namespace Picker {
 // for a command that takes names unresolved, or CancelText. The current drive
 // and directory are the same afterwards.
 std::string ResolveFileName(uint8_t command);
+
+// Turns name into drive, directory and name; a pattern opens the picker on the
+// resolved directory. On return name is the full path (at most 80 characters)
+// or CancelText, and the resolved path has been echoed on echoRow behind the
+// command's first prompt. A directory that cannot be entered is reported and
+// gives CancelText. The current drive and directory are left as they were.
+void ResolvePath(std::string& name, int echoRow, uint8_t command);
+
+// Splits the typed name at its last ":" or "\". A bare drive in front becomes
+// that drive's current directory; a directory part ends in "\" or is empty.
+void SplitPath(std::string& dir, std::string& name);
+// Makes a directory named without a pattern into that directory with "*.*",
+// and an empty name "*.*"; a pattern or any other name stays. dir ends in "\"
+// or is empty afterwards.
+void ExpandName(std::string& dir, std::string& name);
+
+// Appends "\" unless path is empty or ends in one.
+std::string AddSlash(std::string_view path);
+// Removes a trailing "\" unless path is "\" or a drive root such as "C:\".
+std::string StripSlash(std::string_view path);
+
+bool HasWildcard(std::string_view name);
 
 } // namespace Picker

@@ -1,0 +1,208 @@
+#include "picker/resolve_name.h"
+
+#include "app/commands.h"
+#include "input/line_editor.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "screen/text_format.h"
+#include "screen/windows.h"
+#include "support/screen_fixture.h"
+#include "support/temp_drive.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using namespace TestSupport;
+
+TEST(PathSlashTest, AddAndStrip) {
+    struct Case {
+        const char* Path;
+        const char* Added;
+        const char* Stripped;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"\\", "\\", "\\"},
+        {"C:\\", "C:\\", "C:\\"},
+        {"C:", "C:\\", "C:"},
+        {"C:\\DATA", "C:\\DATA\\", "C:\\DATA"},
+        {"C:\\DATA\\", "C:\\DATA\\", "C:\\DATA"},
+        {"SUB\\", "SUB\\", "SUB"},
+        {"..\\", "..\\", ".."},
+        {"\\DATA\\", "\\DATA\\", "\\DATA"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Picker::AddSlash(c.Path), c.Added) << c.Path;
+        EXPECT_EQ(Picker::StripSlash(c.Path), c.Stripped) << c.Path;
+    }
+}
+
+constexpr const char* Cancel = "\x1b";
+
+// The current directory C:\DATA holds A.LOG and SUB (with B.LOG); the root holds
+// ROOT.LOG; drive D has its current directory at D:\WORK.
+class ResolveTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        Drive.MakeDir("DATA/SUB");
+        Drive.WriteFile("DATA/A.LOG", "a\r\n");
+        Drive.WriteFile("DATA/SUB/B.LOG", "b\r\n");
+        Drive.WriteFile("ROOT.LOG", "r\r\n");
+        std::filesystem::create_directory(Drive.MapDrive('D') + "/WORK");
+        DosFiles::ChangeDirectory("D:\\WORK");
+        DosFiles::ChangeDirectory("C:\\DATA");
+        ASSERT_EQ(DosFiles::TakeResultCode(), 0);
+        ASSERT_EQ(DosFiles::CurrentDirectory(0), "C:\\DATA");
+        FreshPrompt();
+    }
+    static void FreshPrompt() {
+        Screen::EraseWindow(Screen::Window(Screen::PromptWindow));
+        Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
+    }
+
+    // What one resolution showed on the way.
+    struct Seen {
+        std::string Result;
+        std::string PromptRow;        // screen row 9 afterwards
+        std::set<std::string> Listed; // the picker's entries, when it opened
+        bool PickerOpened = false;
+        std::string Message; // row 25 while a message waited
+        int Bells = 0;
+    };
+
+    // Types answer at the command's prompt; pickerKeys are typed in the picker,
+    // ESC dismisses any message.
+    Seen Resolve(uint8_t command, const std::string& answer, const std::string& pickerKeys) {
+        Seen seen;
+        const int bells = Headless::BellCount();
+        Headless::SetIdleHook([&] {
+            if (RowText(24, 3, 3) == "\x18") {
+                seen.PickerOpened = true;
+                for (int row = 15; row <= 22; ++row)
+                    for (int x = 6; x <= 62; x += 14) {
+                        std::string cell = RowText(row, x, x + 13);
+                        cell.erase(cell.find_last_not_of(' ') + 1);
+                        if (!cell.empty()) seen.Listed.insert(cell);
+                    }
+                Headless::PushKeys(pickerKeys);
+            } else if (!AllBlank(1, 25, 80, 25)) {
+                seen.Message = RowText(25);
+                Headless::PushKeys("\x1b");
+            }
+        });
+        Headless::PushKeys(answer + "\r");
+        try {
+            seen.Result = Picker::ResolveFileName(command);
+        } catch (const Headless::OutOfKeys&) {
+            ADD_FAILURE() << "waited for a key nobody expected: " << answer;
+        }
+        Headless::SetIdleHook(nullptr);
+        seen.PromptRow = RowText(9);
+        seen.Bells = Headless::BellCount() - bells;
+        return seen;
+    }
+
+    TempDrive Drive;
+};
+
+std::string PromptLine(uint8_t command, const std::string& after) {
+    return Screen::FitText(std::string(App::PromptTable[command].Prompt1) + after, 80);
+}
+
+TEST_F(ResolveTest, TypedNamesResolveAgainstDrivesAndDirectories) {
+    constexpr uint8_t Type = App::TypeProjectCommand, Start = App::StartProjectCommand;
+    const std::set<std::string> data{"..", "A.LOG", "SUB"}, sub{"..", "B.LOG"},
+        root{"DATA", "ROOT.LOG"};
+    struct Case {
+        uint8_t Command;
+        const char* Answer;
+        const char* Want;
+        const char* Echo;             // behind the prompt afterwards
+        std::set<std::string> Listed; // empty: the picker did not open
+        const char* Message = "";     // start of the message on row 25
+        const char* PickerKeys = "\x1b";
+    };
+    const Case cases[] = {
+        {Type, "A.LOG", "C:\\DATA\\A.LOG", "C:\\DATA\\A.LOG", {}},
+        {Type, "NEW.LOG", "C:\\DATA\\NEW.LOG", "C:\\DATA\\NEW.LOG", {}},
+        {Type, "", Cancel, "C:\\DATA\\*.*", data},
+        {Type, "*.LOG", Cancel, "C:\\DATA\\*.LOG", {"A.LOG"}},
+        {Type, "*.LOG", "C:\\DATA\\A.LOG", "C:\\DATA\\A.LOG", {"A.LOG"}, "", "\r"},
+        {Type, "SUB", Cancel, "C:\\DATA\\SUB\\*.*", sub},
+        {Type, "SUB\\", Cancel, "C:\\DATA\\SUB\\*.*", sub},
+        {Type, "SUB\\*.*", Cancel, "C:\\DATA\\SUB\\*.*", sub},
+        {Type, "SUB\\B.LOG", "C:\\DATA\\SUB\\B.LOG", "C:\\DATA\\SUB\\B.LOG", {}},
+        {Type, "C:", Cancel, "C:\\DATA\\*.*", data},
+        {Type, "\\", Cancel, "C:\\*.*", root},
+        {Type, "C:\\", Cancel, "C:\\*.*", root},
+        {Type, "..", Cancel, "C:\\*.*", root},
+        {Type, "..\\*.LOG", Cancel, "C:\\*.LOG", {"ROOT.LOG"}},
+        {Type, "C:\\NOPE\\X.LOG", Cancel, "C:\\NOPE\\X.LOG", {}, "IO error #"},
+        {Type, "D:X.LOG", "D:\\WORK\\X.LOG", "D:\\WORK\\X.LOG", {}},
+        {Type, "Q:X.LOG", Cancel, "Q:X.LOG", {}, "IO error #"},
+        {Start, "NEW.LOG", "NEW.LOG", "NEW.LOG", {}},
+        {Start, "*.LOG", "*.LOG", "*.LOG", {}},
+        {Start, "", Cancel, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("answer \"") + c.Answer + "\" to command " +
+                     std::to_string(c.Command));
+        FreshPrompt();
+        const Seen seen = Resolve(c.Command, c.Answer, c.PickerKeys);
+        EXPECT_EQ(seen.Result, c.Want);
+        EXPECT_EQ(seen.PromptRow, PromptLine(c.Command, c.Echo));
+        EXPECT_EQ(seen.PickerOpened, !c.Listed.empty());
+        EXPECT_EQ(seen.Listed, c.Listed);
+        if (*c.Message)
+            EXPECT_EQ(seen.Message.substr(seen.Message.find_first_not_of(' '), strlen(c.Message)),
+                      c.Message);
+        else
+            EXPECT_EQ(seen.Message, "");
+        EXPECT_EQ(seen.Bells, *c.Message ? 1 : 0);
+        EXPECT_EQ(DosFiles::CurrentDirectory(0), "C:\\DATA");
+        EXPECT_EQ(DosFiles::CurrentDirectory(4), "D:\\WORK");
+        EXPECT_EQ(DosFiles::TakeResultCode(), 0) << "nothing left pending";
+        // A picker abandoned leaves the status window selected; the dispatcher needs
+        // the prompt window back only when it goes on asking.
+        const bool abandoned = seen.PickerOpened && seen.Result == Cancel;
+        EXPECT_EQ(Screen::CurrentWindow(),
+                  Screen::Window(abandoned ? Screen::StatusWindow : Screen::PromptWindow));
+    }
+}
+
+TEST_F(ResolveTest, EscAtThePromptCancelsWithoutEcho) {
+    Headless::PushKeys("A.LOG\x1b");
+    EXPECT_EQ(Picker::ResolveFileName(App::TypeProjectCommand), Cancel);
+    EXPECT_EQ(RowText(9), PromptLine(App::TypeProjectCommand, ""));
+}
+
+TEST_F(ResolveTest, EchoCellsAndLongPaths) {
+    Drive.MakeDir("DATA/SUB/DEEPER01/DEEPER02");
+    DosFiles::ChangeDirectory("C:\\DATA\\SUB\\DEEPER01\\DEEPER02");
+    const std::string dir = "C:\\DATA\\SUB\\DEEPER01\\DEEPER02\\";
+    struct Case {
+        std::string Answer;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {"A.LOG", dir + "A.LOG"},
+        {std::string(30, 'N'), dir + std::string(30, 'N')},
+        {std::string(55, 'L'), (dir + std::string(55, 'L')).substr(0, 80)},
+    };
+    for (const Case& c : cases) {
+        FreshPrompt();
+        Headless::PushKeys(c.Answer + "\r");
+        EXPECT_EQ(Picker::ResolveFileName(App::TypeProjectCommand), c.Want);
+        // "Project to type: " is 17 characters: the echo fills columns 18..72.
+        EXPECT_EQ(RowText(9, 18, 72), Screen::FitText(c.Want, 55)) << c.Answer;
+        EXPECT_TRUE(AllColoured(18, 9, 72, 9, 7, 0)) << "slot 15";
+        EXPECT_TRUE(AllColoured(1, 9, 17, 9, 11, 0)) << "the prompt stays in slot 6";
+        EXPECT_TRUE(AllBlank(73, 9, 80, 9));
+    }
+}
+
+} // namespace
