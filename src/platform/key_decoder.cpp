@@ -123,7 +123,17 @@ Key KeypadKey(uint8_t final) {
 Step Unfinished(std::string_view bytes, bool timedOut) {
     if (!timedOut && bytes.size() < LongestSequence) return NeedMore;
     if (bytes.size() == 2) return Step{1, Ordinary(Esc)};
-    return Step{static_cast<int>(bytes.size()), NoKey};
+    return Step{static_cast<int>(bytes.size()), NoKey, !timedOut};
+}
+
+// Bytes that still belong to an over-long sequence dropped earlier: its
+// parameters and intermediates, then its final byte.
+size_t SkipSequenceRest(std::string_view bytes, bool& skipping) {
+    size_t i = 0;
+    while (i < bytes.size() && At(bytes, i) >= 0x20 && At(bytes, i) <= 0x3F) ++i;
+    if (i == bytes.size()) return i;
+    skipping = false;
+    return At(bytes, i) >= 0x40 && At(bytes, i) <= 0x7E ? i + 1 : i;
 }
 
 Step DecodeCsi(std::string_view bytes, bool timedOut) {
@@ -195,9 +205,15 @@ std::vector<uint8_t> Drain(Stream& stream, bool timedOut) {
     std::vector<uint8_t> codes;
     size_t pos = 0;
     while (pos < stream.Pending.size()) {
+        if (stream.SkippingSequence) {
+            pos += SkipSequenceRest(std::string_view(stream.Pending).substr(pos),
+                                    stream.SkippingSequence);
+            continue;
+        }
         const Step step =
             DecodeNext(std::string_view(stream.Pending).substr(pos), stream.Utf8, timedOut);
         if (step.Used == 0) break;
+        stream.SkippingSequence = step.CutInSequence;
         pos += static_cast<size_t>(step.Used);
         codes.insert(codes.end(), step.Result.Codes, step.Result.Codes + step.Result.Count);
     }

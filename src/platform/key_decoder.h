@@ -35,6 +35,7 @@ struct Key {
 struct Step {
     int Used = 0; // bytes taken from the front; 0 when the key is not complete yet
     Key Result;
+    bool CutInSequence = false; // an over-long sequence was dropped before its final byte
 };
 
 // Decodes the key at the front of `bytes`.
@@ -56,6 +57,7 @@ Step DecodeNext(std::string_view bytes, bool utf8, bool timedOut);
 struct Stream {
     bool Utf8 = true;
     std::string Pending;
+    bool SkippingSequence = false; // the rest of a dropped sequence is still to come
 };
 
 // Appends `bytes` and returns the codes of every key now complete, in order.

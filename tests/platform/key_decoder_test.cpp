@@ -141,7 +141,23 @@ TEST(KeyDecoderTest, EndlessSequenceIsDroppedWithoutWaiting) {
     Stream stream;
     EXPECT_TRUE(Feed(stream, "\x1b[" + std::string(40, '1')).empty());
     EXPECT_FALSE(KeyDecoder::HasPending(stream));
-    EXPECT_EQ(Feed(stream, "k"), Codes{'k'});
+    EXPECT_TRUE(Feed(stream, "1;2k").empty()) << "the rest of the dropped sequence is no key";
+    EXPECT_EQ(Feed(stream, "j"), Codes{'j'});
+}
+
+TEST(KeyDecoderTest, OverlongSequenceGivesTheSameKeysWholeOrInPieces) {
+    const std::string bytes = "\x1b[" + std::string(16, '?') + "7" + std::string(17, '?') +
+                              "7~" + "\x1b[3~x";
+    Stream whole;
+    const Codes want = Feed(whole, bytes);
+    EXPECT_EQ(want, (Codes{0, Scan::Delete, 'x'}));
+    Stream pieces;
+    Codes got;
+    for (char c : bytes) {
+        const Codes step = Feed(pieces, std::string(1, c));
+        got.insert(got.end(), step.begin(), step.end());
+    }
+    EXPECT_EQ(got, want);
 }
 
 TEST(KeyDecoderTest, CutSequencesAfterTheDelay) {
