@@ -81,6 +81,10 @@ long long FileSize(RecordFile& file); // in records
 void Close(RecordFile& file); // puts what was written on disk
 
 // ---- Whole files ---------------------------------------------------------
+// Creates a new file holding bytes, on disk, all at once: no one ever sees it
+// empty or half written, and nothing else is left behind, even when the program
+// is killed. A name that exists already gives code 1 and the file stays as it is.
+void CreateWhole(std::string_view name, std::string_view bytes);
 void Erase(std::string_view name);
 void Rename(std::string_view oldName, std::string_view newName);
 

@@ -7,6 +7,7 @@ set(QV_PLATFORM_FILES_SOURCES
   src/platform/dos_text_files.cpp
   src/platform/dos_record_files.cpp
   src/platform/dos_whole_files.cpp
+  src/platform/dos_create_whole.cpp
   src/platform/dos_search.cpp
   src/platform/printer.cpp
 )

@@ -234,6 +234,20 @@ TEST_F(FilesTest, RenameTakesTheNewNameFromTheCurrentDirectory) {
     EXPECT_EQ(Drive.ReadFile("DATA/Y.LOG"), "x");
 }
 
+TEST_F(FilesTest, CreateWholeNeverReplacesAndLeavesNothingElse) {
+    CreateWhole("st_time.tmp", "C:\\A.LOG 09:15:00\r\n");
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\A.LOG 09:15:00\r\n");
+    CreateWhole("ST_TIME.TMP", "other");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\A.LOG 09:15:00\r\n");
+    CreateWhole("NODIR\\X.TMP", "x");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Drive.Root())) ++files;
+    EXPECT_EQ(files, 1u) << "only ST_TIME.TMP, no file left aside";
+}
+
 TEST_F(FilesTest, TheFirstFailureStaysPendingUntilItIsTaken) {
     Erase("NONE.LOG");
     ChangeDirectory("Q:\\");
