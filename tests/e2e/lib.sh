@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for driving the program in a real terminal: a private tmux server
 # with one pane of exactly 80 x 25. Source this file; it cleans up at exit.
 
@@ -43,16 +44,23 @@ fail() {
 # Starts the program in a fresh pane under that TERM and locale. The pane's
 # terminal modes (stty -g) are saved before and after the run, and the exit
 # status once it ends; the pane then stays open so its last screen can be read.
+# The pane has E2E_ROWS rows (25 unless set); the program starts in E2E_DIR
+# when that is set, else in the current directory.
 start_program() {
     local term=$1 locale=$2
     shift 2
     local -a vars=()
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
     [ "${1:-}" = "--" ] && shift
+    # Printed logs must not land in the user's home directory.
+    [[ " ${vars[*]} " == *" QUORVANT_PRINTER="* ]] || vars+=("QUORVANT_PRINTER=$E2E_WORK/lpt1.txt")
     e2e_tmux kill-session -t "$E2E_PANE" >/dev/null 2>&1
     rm -f "$E2E_WORK/status" "$E2E_WORK/pid" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
     {
+        [ -n "${E2E_DIR:-}" ] && printf 'cd %q || exit 1\n' "$E2E_DIR"
         echo 'stty -g >"$1/stty.before"'
+        # Signals that dump core must not leave core files in the drive.
+        echo 'ulimit -c 0'
         printf '(echo $BASHPID >"$1/pid"; exec env -u NO_COLOR TERM=%q LANG=%q LC_ALL=%q' \
             "$term" "$locale" "$locale"
         local arg
@@ -63,11 +71,12 @@ start_program() {
         echo 'mv "$1/status.tmp" "$1/status"'
         echo 'exec sleep 600'
     } >"$E2E_WORK/run.sh"
-    e2e_tmux new-session -d -s "$E2E_PANE" -x 80 -y 25 "bash $E2E_WORK/run.sh $E2E_WORK" ||
+    local rows=${E2E_ROWS:-25}
+    e2e_tmux new-session -d -s "$E2E_PANE" -x 80 -y "$rows" "bash $E2E_WORK/run.sh $E2E_WORK" ||
         fail "tmux could not start a session"
     local size
     size=$(e2e_tmux display-message -p -t "$E2E_PANE" '#{pane_width}x#{pane_height}')
-    [ "$size" = "80x25" ] || fail "the pane is $size, not 80x25"
+    [ "$size" = "80x$rows" ] || fail "the pane is $size, not 80x$rows"
 }
 
 # wait_until SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS.
@@ -104,3 +113,186 @@ modes_restored() { cmp -s "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"; }
 
 # The pid of the program running in the pane.
 program_pid() { cat "$E2E_WORK/pid"; }
+
+# ---- Terminal configurations ----
+
+# Each configuration is TERM:LOCALE. xterm-256color has 16 colours; linux has
+# 8, bright foregrounds shown bold; the C locale has no UTF-8, so frames are
+# drawn with ASCII look-alikes.
+E2E_CONFIGS=${E2E_CONFIGS:-"xterm-256color:C.UTF-8 linux:C.UTF-8 xterm-256color:C"}
+
+# use_config TERM:LOCALE sets E2E_TERM, E2E_LOCALE, E2E_UTF8 (1 or 0) and E2E_COLOURS (8 or 16).
+use_config() {
+    E2E_TERM=${1%%:*}
+    E2E_LOCALE=${1#*:}
+    case $E2E_LOCALE in *UTF-8* | *utf8*) E2E_UTF8=1 ;; *) E2E_UTF8=0 ;; esac
+    case $E2E_TERM in linux) E2E_COLOURS=8 ;; *) E2E_COLOURS=16 ;; esac
+}
+use_config "${E2E_CONFIGS%% *}"
+
+# glyph UTF8-FORM ASCII-FORM: the form the current locale shows.
+glyph() { if [ "$E2E_UTF8" = 1 ]; then printf '%s' "$1"; else printf '%s' "$2"; fi; }
+
+# ---- A fixed clock ----
+
+E2E_FAKETIME_LIB=${E2E_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+
+# fake_clock 'YYYY-MM-DD hh:mm:ss' fills E2E_CLOCK with the settings that stop the
+# program's clock at that moment; pass "${E2E_CLOCK[@]}" to start_program. The
+# monotonic clock stays real: the key decoder times a lone ESC with it.
+fake_clock() {
+    [ -f "$E2E_FAKETIME_LIB" ] || fail "libfaketime is needed (apt-get install faketime)"
+    # shellcheck disable=SC2034 # read by the scripts
+    # A sanitizer build must be told that a preloaded library before its runtime is wanted.
+    E2E_CLOCK=("LD_PRELOAD=$E2E_FAKETIME_LIB" "FAKETIME=$1" FAKETIME_DONT_FAKE_MONOTONIC=1
+        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
+
+# ---- Driving the program ----
+
+# start_menu [NAME=value ...] -- program [args ...]: start_program under the
+# current configuration, a key to cut the start-up box short, then the menu.
+start_menu() {
+    start_program "$E2E_TERM" "$E2E_LOCALE" "$@"
+    # Under libfaketime the box's pauses end at once, so the menu may come first.
+    wait_until 3 splash_or_menu || fail "[$E2E_TERM $E2E_LOCALE] no start-up box"
+    send_keys x
+    wait_until 3 menu_shown || fail "[$E2E_TERM $E2E_LOCALE] no menu"
+}
+splash_or_menu() { has_text "IBM-PC and Compatibles" || menu_shown; }
+menu_shown() {
+    row_matches 1 '^        QUORVANT' && row_matches 7 'ESCape' && row_matches 8 "^$(glyph ╚ '\+')"
+}
+
+# Types text literally (no key names).
+type_text() { send_keys -l -- "$1"; }
+
+# The text of row 25 (trailing blanks dropped) while MESSAGE is shown.
+message_row() {
+    local LC_ALL=C.UTF-8 line="$1--Press ESC to continue."
+    line=${line:0:80}
+    line="$(printf '%*s' $(((80 - ${#line}) / 2)) '')$line"
+    line=${line:0:79}
+    printf '%s\n' "${line%"${line##*[! ]}"}"
+}
+message_shown() { [ "$(screen_row 25)" = "$(message_row "$1")" ]; }
+# expect_message WHAT MESSAGE: the message stands on row 25 within 3 s, white on red.
+expect_message() {
+    wait_until 3 message_shown "$2" ||
+        fail "$1: row 25 is \"$(screen_row 25)\", wanted \"$(message_row "$2")\""
+    local column
+    column=$(($(message_row "$2" | sed 's/[^ ].*//' | wc -c)))
+    check_cell "$1: message" 25 "$column" 15 4
+}
+# dismiss: ESC on a message; row 25 empties.
+dismiss() {
+    send_keys Escape
+    wait_until 3 row_empty 25 || fail "the message on row 25 did not go on ESC"
+}
+row_empty() { [ -z "$(screen_row "$1" | tr -d ' ')" ]; }
+rows_empty() {
+    local row
+    for row in $(seq "$1" "$2"); do row_empty "$row" || return 1; done
+}
+
+# ---- Colours of cells ----
+
+# cell_colour ROW COLUMN: the cell's colours as DOS colours "FG/BG" (0..15 and
+# 0..7), read back from the terminal. Under 8 colours a bold foreground counts
+# as bright; "d" stands for the terminal's default colour, "r" is appended for
+# inverse video.
+cell_colour() {
+    screen_escapes | perl -CSD -e '
+        my ($row, $col, $eight) = @ARGV;
+        my @dos = (0, 4, 2, 6, 1, 5, 3, 7);    # ANSI and DOS orders, each the other inverted
+        my ($fg, $bg, $bold, $rev) = (-1, -1, 0, 0);
+        my $r = 0;
+        while (my $line = <STDIN>) {
+            chomp $line;
+            $r++;
+            my $c = 0;
+            while (length $line) {
+                if ($line =~ s/^\e\[([0-9;]*)m//) {
+                    my @p = split /;/, ($1 eq "" ? "0" : $1);
+                    while (@p) {
+                        my $n = shift @p;
+                        if ($n == 0) { ($fg, $bg, $bold, $rev) = (-1, -1, 0, 0) }
+                        elsif ($n == 1) { $bold = 1 }
+                        elsif ($n == 22) { $bold = 0 }
+                        elsif ($n == 7) { $rev = 1 }
+                        elsif ($n == 27) { $rev = 0 }
+                        elsif ($n >= 30 && $n <= 37) { $fg = $n - 30 }
+                        elsif ($n >= 90 && $n <= 97) { $fg = $n - 82 }
+                        elsif ($n == 39) { $fg = -1 }
+                        elsif ($n >= 40 && $n <= 47) { $bg = $n - 40 }
+                        elsif ($n >= 100 && $n <= 107) { $bg = $n - 92 }
+                        elsif ($n == 49) { $bg = -1 }
+                        elsif ($n == 38 || $n == 48) {
+                            my $kind = shift @p;
+                            my $v = $kind == 5 ? shift @p : -1;
+                            splice @p, 0, 3 if $kind == 2;
+                            if ($n == 38) { $fg = $v } else { $bg = $v }
+                        }
+                    }
+                    next;
+                }
+                $line =~ s/^\e[^a-zA-Z]*[a-zA-Z]// and next;
+                $line =~ s/^.//s;
+                $c++;
+                if ($r == $row && $c == $col) {
+                    my $f = $fg < 0 ? "d" : $dos[$fg & 7] + ($fg & 8);
+                    $f = $dos[$fg & 7] + 8 if $eight && $bold && $fg >= 0;
+                    my $b = $bg < 0 ? "d" : $dos[$bg & 7] + ($bg & 8);
+                    print "$f/$b", ($rev ? "r" : ""), "\n";
+                    exit 0;
+                }
+            }
+        }
+        print "none\n";
+    ' "$1" "$2" "$([ "$E2E_COLOURS" = 8 ] && echo 1 || echo 0)"
+}
+# check_cell WHAT ROW COLUMN FG BG: the cell shows DOS colour FG on BG.
+check_cell() {
+    local got
+    got=$(cell_colour "$2" "$3")
+    [ "$got" = "$4/$5" ] ||
+        fail "[$E2E_TERM $E2E_LOCALE] $1: cell ($2, $3) \"$(screen_cut "$2" "$3" "$3")\" is $got, wanted $4/$5"
+}
+
+# ---- Files ----
+
+# expect_bytes WHAT FILE FORMAT [ARGS...]: FILE holds exactly what printf FORMAT ARGS gives.
+expect_bytes() {
+    local what=$1 file=$2
+    shift 2
+    # shellcheck disable=SC2059
+    printf -- "$@" >"$E2E_WORK/expected"
+    expect_same "$what" "$file" "$E2E_WORK/expected"
+}
+# expect_same WHAT FILE REFERENCE: FILE holds exactly the bytes of REFERENCE.
+expect_same() {
+    [ -f "$2" ] || fail "$1: $2 does not exist"
+    cmp -s "$3" "$2" && return 0
+    {
+        echo "FAIL: $1: $2 differs from what was expected"
+        echo "---- expected ($(wc -c <"$3") bytes) ----"
+        od -An -c "$3"
+        echo "---- found ($(wc -c <"$2") bytes) ----"
+        od -An -c "$2"
+    } >&2
+    exit 1
+}
+
+# ---- Terminal state ----
+
+# The pane's terminal flags: alternate screen, cursor shown, keypad modes.
+terminal_flags() {
+    e2e_tmux display-message -p -t "$E2E_PANE" \
+        'alt=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag}/#{keypad_cursor_flag}'
+}
+# cut_is ROW FROM TO TEXT: columns FROM..TO of ROW hold TEXT.
+cut_is() { [ "$(screen_cut "$1" "$2" "$3")" = "$4" ]; }
+# resize_to ROWS: the pane becomes 80 x ROWS, as when the user resizes the terminal.
+resize_to() {
+    e2e_tmux resize-window -t "$E2E_PANE" -x 80 -y "$1" || fail "tmux could not resize the window"
+}

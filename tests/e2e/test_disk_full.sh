@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# A full disk under drive C: (a small tmpfs; needs root, skipped otherwise).
+# Start project, Begin session and End session each report "--DISK FULL" once
+# and leave the files sound: no log left half made by Start project, no
+# ST_TIME.TMP and the log at its old length after a failed Begin session, the
+# log untouched and no session left open after a failed End session.
+set -u
+program=$(realpath "${1:?usage: test_disk_full.sh path/to/quorvant}")
+source "$(dirname "$0")/lib.sh"
+
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: mounting a small tmpfs for the disk-full tests needs root"
+    exit 0
+fi
+disk=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-disk.XXXXXX")
+cleanup() {
+    e2e_cleanup
+    cd /
+    mountpoint -q "$disk" && umount "$disk"
+    rmdir "$disk"
+}
+trap cleanup EXIT
+if ! mount -t tmpfs -o size=64k,mode=0755 quorvant-e2e "$disk" 2>/dev/null; then
+    echo "SKIP: cannot mount a tmpfs here (no CAP_SYS_ADMIN?)"
+    exit 0
+fi
+page=$(stat -f -c %S "$disk")
+cd "$disk" || exit 1
+
+HEADINGS=$(printf '%-14s%9s%16s%15s%20s' '    Module' Date Start Finish 'Elapsed Time')
+head_lines() { printf '%37sALPHA\r\n  Time used so far :%s\r\n%s\r\n' '' "$1" "$HEADINGS"; }
+line_on() { printf 'DESIGN         MAR %d, 1988      09:15:00      10:45:30         01:30:30\r\n' "$1"; }
+# log_of SIZE [OPEN]: a well-formed log of exactly SIZE bytes: the three lines and
+# lines of days 7 (73 bytes) and 17 (74 bytes); with OPEN, ending in the open half line.
+log_of() {
+    local rest=$(($1 - 151)) a b=0
+    [ -n "${2:-}" ] && rest=$((rest - 40))
+    while [ $(((rest - 74 * b) % 73)) != 0 ]; do b=$((b + 1)); done
+    a=$(((rest - 74 * b) / 73))
+    head_lines 077:00:00
+    for _ in $(seq "$a"); do line_on 7; done
+    for _ in $(seq "$b"); do line_on 17; done
+    [ -n "${2:-}" ] && printf 'DESIGN         MAR 7, 1988      09:15:00'
+}
+# fill_to PAGES: a filler file takes all free space but PAGES pages.
+fill_to() {
+    rm -f FILLER
+    local free
+    free=$(stat -f -c %a .)
+    dd if=/dev/zero of=FILLER bs="$page" count=$((free - $1)) status=none 2>/dev/null
+    [ "$(stat -f -c %a .)" = "$1" ] || fail "could not leave $1 free pages (free: $(stat -f -c %a .))"
+}
+only_files() {
+    local got
+    got=$(ls | sort | tr '\n' ' ')
+    [ "$got" = "$2 " ] || fail "$1: the drive holds $got, wanted $2"
+}
+run_at() {
+    fake_clock "$1"
+    E2E_DIR=$disk start_menu QUORVANT_DRIVE_C="$disk" "${E2E_CLOCK[@]}" -- "$program"
+}
+# disk_full WHAT: "--DISK FULL" is shown, once.
+disk_full() {
+    expect_message "$1" "--DISK FULL"
+    dismiss
+    sleep 0.3
+    row_empty 25 || fail "$1: a second message followed: \"$(screen_row 25)\""
+    wait_until 3 rows_empty 9 13 || fail "$1: did not go back to the menu"
+}
+begin_alpha() {
+    send_keys B
+    wait_for_row 3 9 '^Project filename:$' || fail "no Begin session prompt"
+    type_text ALPHA.LOG
+    send_keys Enter
+    wait_for_row 3 10 '^Module for log entry:$' || fail "no module prompt"
+    type_text DESIGN
+    send_keys Enter
+}
+quit() {
+    send_keys Escape
+    [ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
+}
+
+# ---- Start project with no free page: no log is left ----
+rm -rf ./*
+fill_to 0
+run_at '1988-03-07 09:00:00'
+send_keys S
+wait_for_row 3 9 '^New project filename: ?$' || fail "no Start project prompt"
+type_text ALPHA.LOG
+send_keys Enter
+wait_for_row 3 10 '^Name of new project: ?$' || fail "no project name prompt"
+type_text ALPHA
+send_keys Enter
+disk_full "Start project on a full disk"
+only_files "Start project on a full disk" FILLER
+# With room again the same name can be started.
+rm FILLER
+send_keys S
+wait_for_row 3 9 '^New project filename: ?$' || fail "no Start project prompt"
+type_text ALPHA.LOG
+send_keys Enter
+wait_for_row 3 10 '^Name of new project: ?$' || fail "no project name prompt"
+type_text ALPHA
+send_keys Enter
+expect_message "Start project after the disk-full failure" "File ALPHA.LOG has been created!"
+dismiss
+quit
+head_lines 000:00:00 >"$E2E_WORK/new"
+expect_same "Start project after the disk-full failure" ALPHA.LOG "$E2E_WORK/new"
+
+# ---- Begin session, no room even for ST_TIME.TMP ----
+rm -rf ./*
+log_of 1000 >ALPHA.LOG
+cp ALPHA.LOG "$E2E_WORK/before"
+fill_to 0
+run_at '1988-03-07 09:15:00'
+begin_alpha
+disk_full "Begin session with no room for ST_TIME.TMP"
+only_files "Begin session with no room for ST_TIME.TMP" "ALPHA.LOG FILLER"
+expect_same "Begin session with no room for ST_TIME.TMP" ALPHA.LOG "$E2E_WORK/before"
+quit
+
+# ---- Begin session, room for ST_TIME.TMP but not for the half line ----
+rm -rf ./*
+log_of "$page" >ALPHA.LOG
+[ "$(wc -c <ALPHA.LOG)" = "$page" ] || fail "test log is not one page long"
+cp ALPHA.LOG "$E2E_WORK/before"
+fill_to 1
+run_at '1988-03-07 09:15:00'
+begin_alpha
+disk_full "Begin session with no room for the half line"
+only_files "Begin session with no room for the half line" "ALPHA.LOG FILLER"
+expect_same "Begin session with no room for the half line" ALPHA.LOG "$E2E_WORK/before"
+# Not stuck: with room again a session can be begun.
+rm FILLER
+begin_alpha
+wait_until 3 test -e ST_TIME.TMP || fail "Begin session after the disk-full failure did not start"
+quit
+expect_bytes "ST_TIME.TMP after the disk-full failure" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
+
+# ---- End session with no room for the rest of the line ----
+rm -rf ./*
+log_of "$page" open >ALPHA.LOG
+[ "$(wc -c <ALPHA.LOG)" = "$page" ] || fail "test log is not one page long"
+cp ALPHA.LOG "$E2E_WORK/before"
+# A second link keeps ST_TIME.TMP's page in use when End session removes it.
+mkdir KEEP
+printf 'C:\\ALPHA.LOG 09:15:00\r\n' >KEEP/ST_TIME.TMP
+ln KEEP/ST_TIME.TMP ST_TIME.TMP
+fill_to 0
+run_at '1988-03-07 10:45:30'
+send_keys E
+disk_full "End session on a full disk"
+only_files "End session on a full disk" "ALPHA.LOG FILLER KEEP"
+expect_same "End session on a full disk" ALPHA.LOG "$E2E_WORK/before"
+send_keys E
+expect_message "End session after the disk-full failure" "There is no starting time yet !"
+dismiss
+quit
+
+echo "PASS"
