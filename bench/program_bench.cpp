@@ -1,0 +1,102 @@
+// End session and the viewer's page turn, in process over the headless console,
+// on small and large files: neither may take longer as the file grows.
+#include "input/viewer.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/headless.h"
+#include "projectlog/project_commands.h"
+#include "screen/windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ScratchDrive {
+  public:
+    ScratchDrive() {
+        char tmpl[] = "/tmp/quorvant-bench-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
+        Root = tmpl;
+        setenv("QUORVANT_DRIVE_C", Root.c_str(), 1);
+        std::filesystem::current_path(Root);
+        std::string why;
+        if (!DosFiles::StartUp(why)) throw std::runtime_error("drive start-up: " + why);
+        Headless::Reset();
+        Console::StartUp();
+        Screen::UseColourPalette();
+    }
+    ~ScratchDrive() {
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(Root, ec);
+    }
+    std::string Root;
+};
+
+ScratchDrive& Drive() {
+    static ScratchDrive drive;
+    return drive;
+}
+
+// Repeats `line` up to about `size` bytes below a log's three head lines.
+void WriteFile(const std::string& name, long long size, const std::string& line) {
+    std::string chunk;
+    while (chunk.size() < (1u << 20)) chunk += line;
+    std::ofstream out(Drive().Root + "/" + name, std::ios::binary | std::ios::trunc);
+    out << "                                     ALPHA\r\n"
+           "  Time used so far :001:30:30\r\n"
+           "    Module         Date           Start         Finish        Elapsed Time\r\n";
+    for (long long left = size; left > 0; left -= static_cast<long long>(chunk.size()))
+        out.write(chunk.data(), static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+    out.close();
+    sync(); // so that End session's flush to disk pays for its own bytes only
+}
+
+void BM_EndSession(benchmark::State& state) {
+    Drive();
+    const long long size = state.range(0);
+    WriteFile("LOG.TXT", size,
+              "DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            std::ofstream st(Drive().Root + "/ST_TIME.TMP", std::ios::binary | std::ios::trunc);
+            st << "C:\\LOG.TXT 09:00:00\r\n";
+        }
+        state.ResumeTiming();
+        ProjectLog::EndSession(1);
+        if (DosFiles::TakeResultCode() != DosFiles::ResultOk || Headless::BellCount() != 0)
+            throw std::runtime_error("End session failed");
+    }
+    std::filesystem::remove(Drive().Root + "/LOG.TXT");
+}
+BENCHMARK(BM_EndSession)->Arg(1 << 10)->Arg(100 << 20)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Pages through the first `pages` screens of the file and leaves with ESC; the
+// time per page is the figure.
+void BM_ViewerPage(benchmark::State& state) {
+    Drive();
+    const long long size = state.range(0);
+    constexpr int Pages = 200;
+    WriteFile("BIG.TXT", size, "A line of text for the viewer, long enough to be cut at the window's edge......\r\n");
+    for (auto _ : state) {
+        int left = Pages;
+        Headless::SetIdleHook([&] { Headless::PushKey(--left > 0 ? ' ' : 27); });
+        Input::ViewFile("BIG.TXT");
+        Headless::SetIdleHook(nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * Pages);
+    std::filesystem::remove(Drive().Root + "/BIG.TXT");
+}
+BENCHMARK(BM_ViewerPage)->Arg(1 << 20)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
