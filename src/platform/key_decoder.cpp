@@ -120,50 +120,78 @@ Key KeypadKey(uint8_t final) {
 
 // A sequence that stops before its end: wait for more bytes, or once the delay
 // is over take ESC alone when only the introducer came, else drop what came.
-Step Unfinished(std::string_view bytes, bool timedOut) {
+Step Unfinished(std::string_view bytes, bool timedOut, Cut at) {
     if (!timedOut && bytes.size() < LongestSequence) return NeedMore;
     if (bytes.size() == 2) return Step{1, Ordinary(Esc)};
-    return Step{static_cast<int>(bytes.size()), NoKey, !timedOut};
+    return Step{static_cast<int>(bytes.size()), NoKey, timedOut ? Cut::None : at};
 }
 
-// Bytes that still belong to an over-long sequence dropped earlier: its
-// parameters and intermediates, then its final byte.
-size_t SkipSequenceRest(std::string_view bytes, bool& skipping) {
+bool IsCsiParameter(uint8_t b) {
+    return b >= 0x30 && b <= 0x3F;
+}
+bool IsCsiIntermediate(uint8_t b) {
+    return b >= 0x20 && b <= 0x2F;
+}
+bool IsSs3Parameter(uint8_t b) {
+    return (b >= '0' && b <= '9') || b == ';';
+}
+bool IsFinal(uint8_t b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+
+// The bytes that still belong to an over-long sequence dropped earlier, read by
+// the same grammar as a whole sequence: up to and with its final byte.
+size_t SkipSequenceRest(std::string_view bytes, Cut& at) {
     size_t i = 0;
-    while (i < bytes.size() && At(bytes, i) >= 0x20 && At(bytes, i) <= 0x3F) ++i;
-    if (i == bytes.size()) return i;
-    skipping = false;
-    return At(bytes, i) >= 0x40 && At(bytes, i) <= 0x7E ? i + 1 : i;
+    while (i < bytes.size()) {
+        const uint8_t b = At(bytes, i);
+        if (at == Cut::CsiParameters && IsCsiParameter(b)) {
+            ++i;
+        } else if ((at == Cut::CsiParameters || at == Cut::CsiIntermediates) &&
+                   IsCsiIntermediate(b)) {
+            at = Cut::CsiIntermediates;
+            ++i;
+        } else if (at == Cut::Ss3Parameters && IsSs3Parameter(b)) {
+            ++i;
+        } else {
+            at = Cut::None;
+            return IsFinal(b) ? i + 1 : i;
+        }
+    }
+    return i;
 }
 
 Step DecodeCsi(std::string_view bytes, bool timedOut) {
-    if (bytes.size() < 3) return Unfinished(bytes, timedOut);
+    if (bytes.size() < 3) return Unfinished(bytes, timedOut, Cut::CsiParameters);
     if (At(bytes, 2) == '[') { // Linux console F1..F5
-        if (bytes.size() < 4) return Unfinished(bytes, timedOut);
+        if (bytes.size() < 4) return Unfinished(bytes, timedOut, Cut::None);
         const uint8_t f = At(bytes, 3);
         if (f < 0x40 || f > 0x7E) return Step{3, NoKey};
         return Step{4, f >= 'A' && f <= 'E' ? Extended(static_cast<uint8_t>(ScanCode::F1 + f - 'A'))
                                             : NoKey};
     }
     size_t i = 2;
-    while (i < bytes.size() && At(bytes, i) >= 0x30 && At(bytes, i) <= 0x3F) ++i;
+    while (i < bytes.size() && IsCsiParameter(At(bytes, i))) ++i;
     const size_t paramsEnd = i;
-    while (i < bytes.size() && At(bytes, i) >= 0x20 && At(bytes, i) <= 0x2F) ++i;
-    if (i == bytes.size()) return Unfinished(bytes, timedOut);
+    while (i < bytes.size() && IsCsiIntermediate(At(bytes, i))) ++i;
+    if (i == bytes.size())
+        return Unfinished(bytes, timedOut,
+                          i > paramsEnd ? Cut::CsiIntermediates : Cut::CsiParameters);
     const uint8_t final = At(bytes, i);
     if (final < 0x40 || final > 0x7E) return Step{static_cast<int>(i), NoKey};
+    // Longer than any key: dropped, as it is when it arrives in pieces.
+    if (i + 1 > LongestSequence) return Step{static_cast<int>(i + 1), NoKey};
     return Step{static_cast<int>(i + 1), CsiKey(bytes.substr(2, paramsEnd - 2),
                                                 bytes.substr(paramsEnd, i - paramsEnd), final)};
 }
 
 Step DecodeSs3(std::string_view bytes, bool timedOut) {
     size_t i = 2;
-    while (i < bytes.size() &&
-           ((At(bytes, i) >= '0' && At(bytes, i) <= '9') || At(bytes, i) == ';'))
-        ++i;
-    if (i == bytes.size()) return Unfinished(bytes, timedOut);
+    while (i < bytes.size() && IsSs3Parameter(At(bytes, i))) ++i;
+    if (i == bytes.size()) return Unfinished(bytes, timedOut, Cut::Ss3Parameters);
     const uint8_t final = At(bytes, i);
     if (final < 0x40 || final > 0x7E) return Step{static_cast<int>(i), NoKey};
+    if (i + 1 > LongestSequence) return Step{static_cast<int>(i + 1), NoKey};
     Key key = NoKey;
     if (const uint8_t scan = CursorKey(final); scan != 0)
         key = Extended(scan);
@@ -205,15 +233,14 @@ std::vector<uint8_t> Drain(Stream& stream, bool timedOut) {
     std::vector<uint8_t> codes;
     size_t pos = 0;
     while (pos < stream.Pending.size()) {
-        if (stream.SkippingSequence) {
-            pos += SkipSequenceRest(std::string_view(stream.Pending).substr(pos),
-                                    stream.SkippingSequence);
+        if (stream.Skipping != Cut::None) {
+            pos += SkipSequenceRest(std::string_view(stream.Pending).substr(pos), stream.Skipping);
             continue;
         }
         const Step step =
             DecodeNext(std::string_view(stream.Pending).substr(pos), stream.Utf8, timedOut);
         if (step.Used == 0) break;
-        stream.SkippingSequence = step.CutInSequence;
+        stream.Skipping = step.CutAt;
         pos += static_cast<size_t>(step.Used);
         codes.insert(codes.end(), step.Result.Codes, step.Result.Codes + step.Result.Count);
     }

@@ -32,10 +32,13 @@ struct Key {
     int Count = 0; // 1 ordinary, 2 extended (0, scan code), 0 no key: the bytes are dropped
 };
 
+// Where an over-long escape sequence was cut off, so that its rest is dropped too.
+enum class Cut : uint8_t { None, CsiParameters, CsiIntermediates, Ss3Parameters };
+
 struct Step {
     int Used = 0; // bytes taken from the front; 0 when the key is not complete yet
     Key Result;
-    bool CutInSequence = false; // an over-long sequence was dropped before its final byte
+    Cut CutAt = Cut::None; // an over-long sequence was dropped before its final byte
 };
 
 // Decodes the key at the front of `bytes`.
@@ -57,7 +60,7 @@ Step DecodeNext(std::string_view bytes, bool utf8, bool timedOut);
 struct Stream {
     bool Utf8 = true;
     std::string Pending;
-    bool SkippingSequence = false; // the rest of a dropped sequence is still to come
+    Cut Skipping = Cut::None; // the rest of a dropped sequence is still to come
 };
 
 // Appends `bytes` and returns the codes of every key now complete, in order.

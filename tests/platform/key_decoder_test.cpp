@@ -146,18 +146,29 @@ TEST(KeyDecoderTest, EndlessSequenceIsDroppedWithoutWaiting) {
 }
 
 TEST(KeyDecoderTest, OverlongSequenceGivesTheSameKeysWholeOrInPieces) {
-    const std::string bytes = "\x1b[" + std::string(16, '?') + "7" + std::string(17, '?') +
-                              "7~" + "\x1b[3~x";
-    Stream whole;
-    const Codes want = Feed(whole, bytes);
-    EXPECT_EQ(want, (Codes{0, Scan::Delete, 'x'}));
-    Stream pieces;
-    Codes got;
-    for (char c : bytes) {
-        const Codes step = Feed(pieces, std::string(1, c));
-        got.insert(got.end(), step.begin(), step.end());
+    struct Case {
+        std::string Bytes;
+        Codes Want;
+    };
+    const std::string q(34, '?');
+    const Case cases[] = {
+        {"\x1b[" + q + "7~\x1b[3~x", {0, Scan::Delete, 'x'}},
+        {"\x1b[" + q + "/?7~", {'?', '7', '~'}}, // a parameter after an intermediate ends it
+        {"\x1b[" + q + "//A", {}},
+        {"\x1bO" + std::string(34, '1') + "Pz", {'z'}},
+        {"\x1b[1;" + std::string(27, '5') + "A", {0, Scan::Up}}, // 32 bytes: still a key
+    };
+    for (const Case& c : cases) {
+        Stream whole;
+        EXPECT_EQ(Feed(whole, c.Bytes), c.Want) << c.Bytes;
+        Stream pieces;
+        Codes got;
+        for (char b : c.Bytes) {
+            const Codes step = Feed(pieces, std::string(1, b));
+            got.insert(got.end(), step.begin(), step.end());
+        }
+        EXPECT_EQ(got, c.Want) << c.Bytes;
     }
-    EXPECT_EQ(got, want);
 }
 
 TEST(KeyDecoderTest, CutSequencesAfterTheDelay) {
