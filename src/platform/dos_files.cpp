@@ -95,18 +95,30 @@ uint8_t Parse(std::string_view path, ParsedPath& out) {
     return ResultOk;
 }
 
+// The parts of the starting directory with the host directory each lies in:
+// where a directory may be passed through but not listed, they are the only
+// way back to the host spelling of a name.
+std::vector<std::pair<std::string, Component>> StartPathParts;
+
 // Finds a DOS name in a host directory; false when there is no such entry.
-// listError is 0, or errno when the directory could not be listed.
-bool Lookup(const std::string& hostDir, const std::string& dos, std::string& host, int& listError) {
+// Hidden entries are found only with hiddenToo. listError is 0, or errno when
+// the directory could not be listed.
+bool Lookup(const std::string& hostDir, const std::string& dos, bool hiddenToo, std::string& host,
+            int& listError) {
     const auto table = Detail::TableOf(hostDir);
     listError = table ? 0 : errno;
     if (table) {
         const Detail::TableEntry* e = Detail::FindDos(*table, dos);
-        if (e == nullptr) return false;
+        if (e == nullptr || ((e->Flags & Detail::EntryHidden) && !hiddenToo)) return false;
         host = std::string(table->HostOf(*e));
         return true;
     }
     // A directory that may be passed through but not listed: try the likely spellings.
+    for (const auto& [dir, part] : StartPathParts)
+        if (dir == hostDir && part.Dos == dos) {
+            host = part.Host;
+            return true;
+        }
     std::string lower = dos;
     for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     for (const std::string& name : {dos, lower}) {
@@ -136,7 +148,9 @@ uint8_t Walk(const ParsedPath& parsed, size_t count, Detail::ResolvedDir& out) {
         std::string dos, host;
         int listError = 0;
         if (!DosNames::NormalizeTyped(part, dos)) return ResultPathNotFound;
-        if (!Lookup(out.HostPath, dos, host, listError)) return ResultPathNotFound;
+        // A hidden directory may be passed through, so that a working directory
+        // inside one keeps a name.
+        if (!Lookup(out.HostPath, dos, true, host, listError)) return ResultPathNotFound;
         const std::string next = Detail::JoinHost(out.HostPath, host);
         struct stat st;
         if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
@@ -209,7 +223,8 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
     if (last == "." || last == ".." || !DosNames::NormalizeTyped(last, out.Dos))
         return ResultBadName;
     int listError = 0;
-    out.Found = Lookup(out.Dir.HostPath, out.Dos, out.Host, listError);
+    // A hidden file is never opened, erased or renamed by a name the user never saw.
+    out.Found = Lookup(out.Dir.HostPath, out.Dos, false, out.Host, listError);
     if (listError == ENOENT || listError == ENOTDIR) return ResultBadName;
     if (!out.Found) out.Host = out.Dos;
     out.HostPath = JoinHost(out.Dir.HostPath, out.Host);
@@ -220,6 +235,7 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
 
 bool StartUp(std::string& whyNot) {
     Pending = ResultOk;
+    StartPathParts.clear();
     Detail::ForgetTables();
     Detail::ForgetSearches();
     char* here = getcwd(nullptr, 0);
@@ -266,6 +282,7 @@ bool StartUp(std::string& whyNot) {
         const std::string name = rest.substr(start, end - start);
         const auto table = Detail::TableOf(host);
         Drives[best].Current.push_back({name, Detail::DosNameOf(table.get(), name)});
+        StartPathParts.push_back({host, Drives[best].Current.back()});
         host = Detail::JoinHost(host, name);
         start = end + 1;
     }

@@ -20,7 +20,11 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
     DosFiles::Reset(file, 1);
     const long long size = DosFiles::FileSize(file);
     uint8_t code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code};
+    if (code != DosFiles::ResultOk) {
+        DosFiles::Close(file);
+        DosFiles::TakeResultCode();
+        return {TotalOutcome::Failed, code};
+    }
 
     std::string head;
     bool needMore = true;

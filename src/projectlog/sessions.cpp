@@ -10,6 +10,30 @@
 #include "screen/text_format.h"
 
 namespace ProjectLog {
+namespace {
+
+struct OpenLine {
+    bool Open = false;
+    uint8_t Failure = DosFiles::ResultOk;
+};
+
+// Whether the log's last line is still open: it does not end in a line end.
+OpenLine LastLineOpen(const std::string& name) {
+    DosFiles::RecordFile log;
+    DosFiles::Assign(log, name);
+    DosFiles::Reset(log, 1);
+    const long long size = DosFiles::FileSize(log);
+    char last = '\n';
+    if (size > 0) {
+        DosFiles::Seek(log, size - 1);
+        DosFiles::ReadRecords(log, &last, 1);
+    }
+    DosFiles::Close(log);
+    const uint8_t code = DosFiles::TakeResultCode();
+    return {code == DosFiles::ResultOk && last != '\n', code};
+}
+
+} // namespace
 
 void BeginSession(std::string_view fileName, std::string_view module, uint8_t command) {
     const std::string name = Screen::Cut80(fileName);
@@ -54,6 +78,17 @@ void EndSession(uint8_t command) {
         return;
     }
     const std::string& name = taken.Record.FileName;
+    // A start-time file whose half-line never reached the log (the program was
+    // stopped between the two) must not leave a finish without its start.
+    const OpenLine open = LastLineOpen(name);
+    if (open.Failure != DosFiles::ResultOk) {
+        ReportFailure(open.Failure, name, command);
+        return;
+    }
+    if (!open.Open) {
+        Tell(NoOpenLineText(name));
+        return;
+    }
 
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);

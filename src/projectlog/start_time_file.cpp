@@ -20,7 +20,10 @@ Claim ClaimStartTimeFile(std::string_view line) {
     DosFiles::CreateWhole(App::StartTimeFileName, line);
     const uint8_t code = DosFiles::TakeResultCode();
     if (code == DosFiles::ResultOk) return {ClaimOutcome::Claimed, 0};
-    if (Input::FileExists(App::StartTimeFileName)) return {ClaimOutcome::AlreadyOpen, 0};
+    // The name is taken, by another copy's session or by a file that cannot be
+    // opened: either way no session can begin here.
+    if (code == DosFiles::ResultBadName || Input::FileExists(App::StartTimeFileName))
+        return {ClaimOutcome::AlreadyOpen, 0};
     return {ClaimOutcome::Failed, code};
 }
 

@@ -23,4 +23,8 @@ std::string NoTotalText(std::string_view fileName) {
     return Screen::Cut80("No time used so far in \"" + Screen::Cut80(fileName) + "\" !");
 }
 
+std::string NoOpenLineText(std::string_view fileName) {
+    return Screen::Cut80("No session is open in \"" + Screen::Cut80(fileName) + "\" !");
+}
+
 } // namespace ProjectLog

@@ -17,5 +17,7 @@ void ReportFailure(uint8_t code, std::string_view fileName, uint8_t command);
 void Tell(std::string_view message);
 // The message for a log whose line 2 holds no running total.
 std::string NoTotalText(std::string_view fileName);
+// The message for a log whose last line is not an open session line.
+std::string NoOpenLineText(std::string_view fileName);
 
 } // namespace ProjectLog

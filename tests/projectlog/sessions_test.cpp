@@ -260,6 +260,27 @@ TEST_F(SessionsTest, TotalStopsAt999HoursAndLineKeepsTrueTime) {
     EXPECT_EQ(Messages, std::vector<std::string>{std::string(TotalAtLimitText)});
 }
 
+TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
+    // A start-time file whose half-line never reached the log.
+    for (const std::string& before : {Fresh, Fresh + OpenLine + Closing, std::string()}) {
+        Messages.clear();
+        Drive.WriteFile("ALPHA.LOG", before);
+        Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
+        EndSession(EndCode);
+        EXPECT_EQ(Log(), before);
+        EXPECT_EQ(Messages, std::vector<std::string>{NoOpenLineText("ALPHA.LOG")});
+        EXPECT_FALSE(SessionOpen());
+    }
+}
+
+TEST_F(SessionsTest, StartTimeFileThatCannotBeOpenedCountsAsAnOpenSession) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Drive.MakeDir("ST_TIME.TMP");
+    BeginSession("ALPHA.LOG", "DESIGN", BeginCode);
+    EXPECT_EQ(Messages, std::vector<std::string>{std::string(AlreadyStartedText)});
+    EXPECT_EQ(Log(), Fresh);
+}
+
 TEST_F(SessionsTest, EndOnVanishedLogReportsOnceAndClosesSession) {
     Drive.WriteFile("ST_TIME.TMP", "C:\\GONE.LOG 09:15:00\r\n");
     EndSession(EndCode);
