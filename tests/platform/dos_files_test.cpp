@@ -248,6 +248,21 @@ TEST_F(FilesTest, CreateWholeNeverReplacesAndLeavesNothingElse) {
     EXPECT_EQ(files, 1u) << "only ST_TIME.TMP, no file left aside";
 }
 
+TEST_F(FilesTest, HiddenFilesAreNeverReachedByAName) {
+    Drive.WriteFile(".hidden", "secret");
+    Drive.WriteFile(".profile.d", "p");
+    for (const char* name : {"HIDDEN~1", "HIDDEN", "PROFIL~1.D"}) {
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        EXPECT_EQ(TakeResultCode(), ResultBadName) << name;
+        Erase(name);
+        EXPECT_EQ(TakeResultCode(), ResultBadName) << name;
+    }
+    EXPECT_EQ(Drive.ReadFile(".hidden"), "secret");
+    EXPECT_TRUE(Drive.Exists(".profile.d"));
+}
+
 TEST_F(FilesTest, TheFirstFailureStaysPendingUntilItIsTaken) {
     Erase("NONE.LOG");
     ChangeDirectory("Q:\\");
