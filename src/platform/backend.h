@@ -10,6 +10,7 @@ void Open();
 // Sends what changed on the screen since the last call.
 void Present();
 // Key codes as the console reports them: an extended key is 0 followed by its scan code.
+// KeyWaiting waits out the escape delay of a key still arriving, nothing longer.
 bool KeyWaiting();
 uint8_t ReadKeyCode(); // blocks until a code is there
 // Blocks until a key code is waiting or the wall clock reaches a new second.

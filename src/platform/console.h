@@ -27,7 +27,8 @@ void SetBackground(uint8_t colour); // 0..7
 // its bottom; CR goes to column 1, LF to the next row. Every other byte is a glyph.
 void WriteText(std::string_view text);
 
-// True while a key is waiting; consumes nothing and never blocks.
+// True while a key is waiting; consumes nothing. Returns at once, but for the
+// escape delay when the bytes of a key are still arriving.
 bool KeyWaiting();
 // Waits for one key: its character code; an extended key gives 0, then its scan code.
 uint8_t ReadKeyCode();

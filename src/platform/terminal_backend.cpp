@@ -461,6 +461,9 @@ void Present() {
 bool KeyWaiting() {
     if (T.Terminal == nullptr) return false;
     Gather(0);
+    // The start of a key that is still arriving (a lone ESC, say) is settled
+    // now, so that a key typed just before the question is not missed.
+    while (T.Keys.empty() && KeyDecoder::HasPending(T.Input)) Gather(EscapeWaitMs());
     return !T.Keys.empty();
 }
 

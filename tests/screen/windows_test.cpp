@@ -63,7 +63,6 @@ TEST_F(WindowsTest, EraseSplashLeavesSlot15Colours) {
     EraseWindow(Window(SplashWindow));
     EXPECT_TRUE(AllBlank(1, 1, 37, 6));
     EXPECT_TRUE(AllColoured(1, 1, 37, 6, 7, 0));
-    WriteInSlot("", 15);
     Console::WriteText("x");
     EXPECT_EQ(Console::Foreground(CellAt(1, 1)), 7);
 }
