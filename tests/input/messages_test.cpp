@@ -3,7 +3,10 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "screen/windows.h"
+
+#include <sys/stat.h>
 #include "support/screen_fixture.h"
+#include "support/temp_drive.h"
 
 namespace {
 
@@ -84,6 +87,33 @@ TEST_F(MessagesTest, ReportWithNothingPendingIsSilent) {
     EXPECT_FALSE(Input::ReportIOError("X", 0));
     EXPECT_EQ(Headless::BellCount(), 0);
     EXPECT_TRUE(AllBlank(1, 25, 80, 25));
+}
+
+TEST_F(MessagesTest, ReportOfAPendingFailureBeepsOnceAndClearsIt) {
+    TestSupport::TempDrive drive;
+    DosFiles::Erase("NONE.LOG");
+    std::string row;
+    Headless::SetIdleHook([&row] {
+        row = RowText(25);
+        Headless::PushKeys("\x1b");
+    });
+    EXPECT_TRUE(Input::ReportIOError("C:\\NONE.LOG", 7));
+    EXPECT_EQ(Headless::BellCount(), 1);
+    EXPECT_NE(row.find("Cannot find \"C:\\NONE.LOG\"--Press ESC to continue."), std::string::npos);
+    EXPECT_FALSE(Input::ReportIOError("C:\\NONE.LOG", 7));
+    EXPECT_EQ(Headless::BellCount(), 1);
+}
+
+TEST_F(MessagesTest, FileExistsTreatsReadOnlyAsMissing) {
+    TestSupport::TempDrive drive;
+    drive.WriteFile("A.LOG", "a");
+    drive.WriteFile("RO.LOG", "r");
+    chmod(drive.HostPath("RO.LOG").c_str(), 0444);
+    EXPECT_TRUE(Input::FileExists("A.LOG"));
+    EXPECT_TRUE(Input::FileExists("c:\\a.log"));
+    EXPECT_FALSE(Input::FileExists("RO.LOG"));
+    EXPECT_FALSE(Input::FileExists("NONE.LOG"));
+    EXPECT_EQ(DosFiles::TakeResultCode(), 0) << "nothing left pending";
 }
 
 TEST_F(MessagesTest, AskYesNoOnRow5) {
