@@ -54,7 +54,8 @@ void WriteFile(const std::string& name, long long size, const std::string& line)
            "  Time used so far :001:30:30\r\n"
            "    Module         Date           Start         Finish        Elapsed Time\r\n";
     for (long long left = size; left > 0; left -= static_cast<long long>(chunk.size()))
-        out.write(chunk.data(), static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+        out.write(chunk.data(),
+                  static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
     out.close();
     sync(); // so that End session's flush to disk pays for its own bytes only
 }
@@ -77,7 +78,11 @@ void BM_EndSession(benchmark::State& state) {
     }
     std::filesystem::remove(Drive().Root + "/LOG.TXT");
 }
-BENCHMARK(BM_EndSession)->Arg(1 << 10)->Arg(100 << 20)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_EndSession)
+    ->Arg(1 << 10)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 // Pages through the first `pages` screens of the file and leaves with ESC; the
 // time per page is the figure.
@@ -85,7 +90,9 @@ void BM_ViewerPage(benchmark::State& state) {
     Drive();
     const long long size = state.range(0);
     constexpr int Pages = 200;
-    WriteFile("BIG.TXT", size, "A line of text for the viewer, long enough to be cut at the window's edge......\r\n");
+    WriteFile(
+        "BIG.TXT", size,
+        "A line of text for the viewer, long enough to be cut at the window's edge......\r\n");
     for (auto _ : state) {
         int left = Pages;
         Headless::SetIdleHook([&] { Headless::PushKey(--left > 0 ? ' ' : 27); });

@@ -182,14 +182,16 @@ void WriteTextFile(const std::string& path, long long size) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (long long left = size; left > 0; left -= static_cast<long long>(chunk.size()))
-        out.write(chunk.data(), static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+        out.write(chunk.data(),
+                  static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
 }
 
 // A log with `size` bytes of finished sessions and one begun at 09:00:00.
 void WriteLog(const std::string& path, long long size) {
-    const std::string head = "                                     ALPHA\r\n"
-                             "  Time used so far :001:30:30\r\n"
-                             "    Module         Date           Start         Finish        Elapsed Time\r\n";
+    const std::string head =
+        "                                     ALPHA\r\n"
+        "  Time used so far :001:30:30\r\n"
+        "    Module         Date           Start         Finish        Elapsed Time\r\n";
     const std::string line =
         "DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n";
     std::string chunk;
@@ -224,9 +226,11 @@ void Startup() {
         plain.push_back(MsBetween(t0, WaitFor(c, MenuShown)));
         Finish(c);
     }
-    std::printf("startup.menu_with_key_ahead_ms      median %.1f  max %.1f  (5 runs)\n", Median(ahead), Max(ahead));
-    std::printf("startup.menu_without_key_ms         median %.1f  (2 runs; the start-up box waits 1.5 s)\n",
-                Median(plain));
+    std::printf("startup.menu_with_key_ahead_ms      median %.1f  max %.1f  (5 runs)\n",
+                Median(ahead), Max(ahead));
+    std::printf(
+        "startup.menu_without_key_ms         median %.1f  (2 runs; the start-up box waits 1.5 s)\n",
+        Median(plain));
 }
 
 void TicksAndKeys() {
@@ -243,7 +247,8 @@ void TicksAndKeys() {
         ticks.push_back(static_cast<double>(n));
         total += n;
     }
-    std::printf("clock.tick_bytes                    median %.0f  max %.0f  (5 ticks at the menu, %zu bytes in all)\n",
+    std::printf("clock.tick_bytes                    median %.0f  max %.0f  (5 ticks at the menu, "
+                "%zu bytes in all)\n",
                 Median(ticks), Max(ticks), total);
 
     // Begin session's prompt, then characters typed into it and rubbed out again.
@@ -262,12 +267,16 @@ void TicksAndKeys() {
         Send(c, "\x7f");
         rubBytes.push_back(static_cast<double>(ReadBurst(c, 20, 500).Bytes));
     }
-    std::printf("key.typed_char_bytes                median %.0f  max %.0f  (a letter typed at the prompt)\n",
+    std::printf("key.typed_char_bytes                median %.0f  max %.0f  (a letter typed at the "
+                "prompt)\n",
                 Median(bytes), Max(bytes));
-    std::printf("key.backspace_bytes                 median %.0f  max %.0f\n", Median(rubBytes), Max(rubBytes));
-    std::printf("key.to_flushed_screen_ms            median %.3f  max %.3f  (key written to last byte read)\n",
+    std::printf("key.backspace_bytes                 median %.0f  max %.0f\n", Median(rubBytes),
+                Max(rubBytes));
+    std::printf("key.to_flushed_screen_ms            median %.3f  max %.3f  (key written to last "
+                "byte read)\n",
                 Median(lastMs), Max(lastMs));
-    std::printf("key.to_first_byte_ms                median %.3f  max %.3f\n", Median(firstMs), Max(firstMs));
+    std::printf("key.to_first_byte_ms                median %.3f  max %.3f\n", Median(firstMs),
+                Max(firstMs));
     Finish(c);
 }
 
@@ -293,9 +302,11 @@ void Viewer(const std::string& label, long long size) {
     Send(c, "\x1b");
     ReadBurst(c, 100, 1000);
     const long rss = Finish(c);
-    std::printf("viewer.%-5s first_page_ms %.1f  next_page_ms median %.3f max %.3f  page_bytes median %.0f  "
+    std::printf("viewer.%-5s first_page_ms %.1f  next_page_ms median %.3f max %.3f  page_bytes "
+                "median %.0f  "
                 "peak_rss_kib %ld  (file made in %.0f ms)\n",
-                label.c_str(), firstPage, Median(pageMs), Max(pageMs), Median(pageBytes), rss, makeMs);
+                label.c_str(), firstPage, Median(pageMs), Max(pageMs), Median(pageBytes), rss,
+                makeMs);
     fs::remove_all(dir);
 }
 
@@ -330,15 +341,18 @@ void EndSession(const std::string& label, long long size) {
         Send(c, "E");
         // Done when the line is complete and the total is new; the screen shows nothing for it.
         while (fs::file_size(log) != before + 33 || TotalOf(log) == oldTotal) {
-            if (MsSince(t0) > 10000) throw std::runtime_error("End session did not complete the log");
+            if (MsSince(t0) > 10000)
+                throw std::runtime_error("End session did not complete the log");
         }
         ms.push_back(MsSince(t0));
         ReadBurst(c, 30, 500);
         rss = std::max(rss, Finish(c));
-        if (fs::exists(dir + "/ST_TIME.TMP")) throw std::runtime_error("ST_TIME.TMP is still there");
+        if (fs::exists(dir + "/ST_TIME.TMP"))
+            throw std::runtime_error("ST_TIME.TMP is still there");
     }
-    std::printf("end_session.%-5s key_to_log_updated_ms median %.2f max %.2f  peak_rss_kib %ld  (5 runs)\n",
-                label.c_str(), Median(ms), Max(ms), rss);
+    std::printf(
+        "end_session.%-5s key_to_log_updated_ms median %.2f max %.2f  peak_rss_kib %ld  (5 runs)\n",
+        label.c_str(), Median(ms), Max(ms), rss);
     fs::remove_all(dir);
 }
 

@@ -151,10 +151,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzDrive::Make();
     namespace fs = std::filesystem;
     const std::string& root = FuzzDrive::Root();
-    for (const char* dir : {"sub", "sub/deeper", "Sub Dir Long", ".git"}) fs::create_directory(root + "/" + dir);
-    for (const char* file : {"readme.txt", "README.TXT", "Long File Name.text", "caf\xc3\xa9.log", ".hidden",
-                             "a.b.c", "x~1.txt", "NAME.", "trailing ", "sub/inner.dat", "sub/deeper/x.y",
-                             "Sub Dir Long/Project Alpha.log"})
+    for (const char* dir : {"sub", "sub/deeper", "Sub Dir Long", ".git"})
+        fs::create_directory(root + "/" + dir);
+    for (const char* file : {"readme.txt", "README.TXT", "Long File Name.text", "caf\xc3\xa9.log",
+                             ".hidden", "a.b.c", "x~1.txt", "NAME.", "trailing ", "sub/inner.dat",
+                             "sub/deeper/x.y", "Sub Dir Long/Project Alpha.log"})
         FuzzDrive::WriteHostFile(file, "x\r\n");
     return 0;
 }
@@ -163,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t newline = input.find('\n');
     const std::string_view a = input.substr(0, newline);
-    const std::string_view b = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+    const std::string_view b =
+        newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
     CheckNames(a, b);
     CheckNames(b, a);
     CheckSearch(a);

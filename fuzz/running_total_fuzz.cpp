@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
@@ -71,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         elapsed = std::string(input.substr(0, 8));
         input.remove_prefix(elapsed.size());
     } else {
-        const auto byte = [&](size_t i) { return i < input.size() ? static_cast<uint8_t>(input[i]) : 0; };
-        elapsed = TwoDigits(byte(0) % 24) + ":" + TwoDigits(byte(1) % 60) + ":" + TwoDigits(byte(2) % 60);
+        const auto byte = [&](size_t i) {
+            return i < input.size() ? static_cast<uint8_t>(input[i]) : 0;
+        };
+        elapsed =
+            TwoDigits(byte(0) % 24) + ":" + TwoDigits(byte(1) % 60) + ":" + TwoDigits(byte(2) % 60);
         input.remove_prefix(std::min<size_t>(3, input.size()));
     }
     const std::string_view log = input;
@@ -124,11 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ProjectLog::NewTotal sum =
             ProjectLog::AddedTotal(log.substr(at, ProjectLog::TotalLength), elapsed);
         FUZZ_CHECK(update.Outcome == (sum.Clamped ? ProjectLog::TotalOutcome::Clamped
-                                             : ProjectLog::TotalOutcome::Updated));
+                                                  : ProjectLog::TotalOutcome::Updated));
         FUZZ_CHECK(after.compare(0, at, log.substr(0, at)) == 0);
         FUZZ_CHECK(after.compare(at, ProjectLog::TotalLength, sum.Text) == 0);
         FUZZ_CHECK(after.compare(at + ProjectLog::TotalLength, std::string::npos,
-                            log.substr(at + ProjectLog::TotalLength)) == 0);
+                                 log.substr(at + ProjectLog::TotalLength)) == 0);
     }
     return 0;
 }

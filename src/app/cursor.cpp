@@ -12,8 +12,12 @@ void HideCursor() {
     Console::SetCursorShape(0x20, 0);
 }
 
-void RestoreCursor() { Console::SetCursorShape(Saved.Start, Saved.End); }
+void RestoreCursor() {
+    Console::SetCursorShape(Saved.Start, Saved.End);
+}
 
-const CursorShape& SavedCursorShape() { return Saved; }
+const CursorShape& SavedCursorShape() {
+    return Saved;
+}
 
 } // namespace App

@@ -10,15 +10,14 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: quorvant [C|M|B]\n"
-    "A full-screen time logger for projects.\n"
-    "  C       colour screen\n"
-    "  M or B  monochrome screen\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
-    "QUORVANT_PRINTER names the printer file, or |command.\n";
+constexpr const char* Usage = "Usage: quorvant [C|M|B]\n"
+                              "A full-screen time logger for projects.\n"
+                              "  C       colour screen\n"
+                              "  M or B  monochrome screen\n"
+                              "  --help     show this text\n"
+                              "  --version  show the version\n"
+                              "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
+                              "QUORVANT_PRINTER names the printer file, or |command.\n";
 
 } // namespace
 

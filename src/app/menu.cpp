@@ -55,15 +55,24 @@ CommandCode ReadMenuCommand() {
     static const Input::KeySet keys =
         Input::MakeKeySet({'B', 'R', 'T', 'E', 'P', 'S', 'H', 'Z', Input::KeyEsc});
     switch (Input::ReadKeyFrom(keys, false)) {
-    case 'B': return BeginSessionCommand;
-    case 'E': return EndSessionCommand;
-    case 'P': return PrintLogCommand;
-    case 'R': return RenameProjectCommand;
-    case 'T': return TypeProjectCommand;
-    case 'S': return StartProjectCommand;
-    case 'H': return HelpCommand;
-    case 'Z': return ZapProjectCommand;
-    default: return QuitCommand;
+    case 'B':
+        return BeginSessionCommand;
+    case 'E':
+        return EndSessionCommand;
+    case 'P':
+        return PrintLogCommand;
+    case 'R':
+        return RenameProjectCommand;
+    case 'T':
+        return TypeProjectCommand;
+    case 'S':
+        return StartProjectCommand;
+    case 'H':
+        return HelpCommand;
+    case 'Z':
+        return ZapProjectCommand;
+    default:
+        return QuitCommand;
     }
 }
 
@@ -102,14 +111,29 @@ void DispatchCommand(CommandCode code) {
         if (code == BeginSessionCommand && answer.size() > 14) answer.resize(14);
     }
     switch (code) {
-    case BeginSessionCommand: ProjectLog::BeginSession(name, answer, BeginSessionCommand); break;
-    case PrintLogCommand: ProjectLog::PrintLog(name); break;
-    case RenameProjectCommand: ProjectLog::RenameProject(name, answer); break;
-    case TypeProjectCommand: Input::ViewFile(name); break;
-    case StartProjectCommand: ProjectLog::StartProject(name, answer, StartProjectCommand); break;
-    case HelpCommand: Input::ViewFile(HelpPath()); break;
-    case ZapProjectCommand: ProjectLog::ZapProject(name); break;
-    default: break;
+    case BeginSessionCommand:
+        ProjectLog::BeginSession(name, answer, BeginSessionCommand);
+        break;
+    case PrintLogCommand:
+        ProjectLog::PrintLog(name);
+        break;
+    case RenameProjectCommand:
+        ProjectLog::RenameProject(name, answer);
+        break;
+    case TypeProjectCommand:
+        Input::ViewFile(name);
+        break;
+    case StartProjectCommand:
+        ProjectLog::StartProject(name, answer, StartProjectCommand);
+        break;
+    case HelpCommand:
+        Input::ViewFile(HelpPath());
+        break;
+    case ZapProjectCommand:
+        ProjectLog::ZapProject(name);
+        break;
+    default:
+        break;
     }
 }
 

@@ -64,7 +64,9 @@ void StartUp() {
     Screen::UpdateClock();
 }
 
-CommandCode MenuChoice() { return Choice; }
+CommandCode MenuChoice() {
+    return Choice;
+}
 
 void RunProgram() {
     StartUp();

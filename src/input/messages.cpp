@@ -22,8 +22,8 @@ void ShowMessage(std::string_view text) {
     Console::MoveCursor(1, 2);
     Screen::SelectColourSlot(0);
     Console::ClearToLineEnd();
-    const std::string line =
-        Screen::FitText(Screen::CentreText(Screen::Cut80(message + "--Press ESC to continue.")), 79);
+    const std::string line = Screen::FitText(
+        Screen::CentreText(Screen::Cut80(message + "--Press ESC to continue.")), 79);
     Screen::WriteAt(line, 0, 1, 2);
     ReadKeyFrom(MakeKeySet({KeyEsc}), false);
     Screen::SelectColourSlot(15);

@@ -11,7 +11,11 @@ void Set(int argc, char** argv) {
     First = Count > 0 ? argv[1] : "";
 }
 
-int ArgumentCount() { return Count; }
-std::string FirstArgument() { return First; }
+int ArgumentCount() {
+    return Count;
+}
+std::string FirstArgument() {
+    return First;
+}
 
 } // namespace CommandLine

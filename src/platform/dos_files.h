@@ -78,7 +78,7 @@ void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);
 void Seek(RecordFile& file, long long record);
 long long FileSize(RecordFile& file); // in records
-void Close(RecordFile& file); // puts what was written on disk
+void Close(RecordFile& file);         // puts what was written on disk
 
 // ---- Whole files ---------------------------------------------------------
 // Creates a new file holding bytes, on disk, all at once: no one ever sees it

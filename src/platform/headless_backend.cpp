@@ -57,12 +57,16 @@ void Reset() {
 void PushKeys(std::string_view codes) {
     for (char c : codes) State.Keys.push_back(static_cast<uint8_t>(c));
 }
-void PushKey(uint8_t code) { State.Keys.push_back(code); }
+void PushKey(uint8_t code) {
+    State.Keys.push_back(code);
+}
 void PushExtended(uint8_t scanCode) {
     State.Keys.push_back(0);
     State.Keys.push_back(scanCode);
 }
-size_t KeysLeft() { return State.Keys.size(); }
+size_t KeysLeft() {
+    return State.Keys.size();
+}
 
 void SetClock(int year, int month, int day, int hour, int minute, int second) {
     State.Millis = MillisOf(year, month, day, hour, minute, second);
@@ -70,21 +74,37 @@ void SetClock(int year, int month, int day, int hour, int minute, int second) {
 void AdvanceClock(long long seconds) {
     if (seconds > 0) State.Millis += seconds * 1000;
 }
-void SetHasColours(bool colours) { State.Colours = colours; }
-void SetIdleHook(std::function<void()> hook) { State.IdleHook = std::move(hook); }
-void SetPauseHook(std::function<void()> hook) { State.PauseHook = std::move(hook); }
+void SetHasColours(bool colours) {
+    State.Colours = colours;
+}
+void SetIdleHook(std::function<void()> hook) {
+    State.IdleHook = std::move(hook);
+}
+void SetPauseHook(std::function<void()> hook) {
+    State.PauseHook = std::move(hook);
+}
 
-int BellCount() { return State.Bells; }
-long long PausedMilliseconds() { return State.Paused; }
-int PresentCount() { return State.Presents; }
+int BellCount() {
+    return State.Bells;
+}
+long long PausedMilliseconds() {
+    return State.Paused;
+}
+int PresentCount() {
+    return State.Presents;
+}
 
 } // namespace Headless
 
 namespace Backend {
 
 void Open() {}
-void Present() { ++State.Presents; }
-bool KeyWaiting() { return !State.Keys.empty(); }
+void Present() {
+    ++State.Presents;
+}
+bool KeyWaiting() {
+    return !State.Keys.empty();
+}
 
 uint8_t ReadKeyCode() {
     while (State.Keys.empty()) Idle();
@@ -104,10 +124,16 @@ void Pause(int milliseconds) {
     if (State.PauseHook) State.PauseHook();
 }
 
-void Bell() { ++State.Bells; }
-bool HasColours() { return State.Colours; }
+void Bell() {
+    ++State.Bells;
+}
+bool HasColours() {
+    return State.Colours;
+}
 
-void Close(int exitCode) { throw Headless::ProgramEnded{exitCode}; }
+void Close(int exitCode) {
+    throw Headless::ProgramEnded{exitCode};
+}
 
 } // namespace Backend
 

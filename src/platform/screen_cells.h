@@ -23,7 +23,11 @@ struct ScreenImage {
 // The screen as drawn so far; owned by the console, read by presenters and tests.
 const ScreenImage& Screen();
 
-inline uint8_t Foreground(const Cell& c) { return c.Attr & 0x0F; }
-inline uint8_t Background(const Cell& c) { return (c.Attr >> 4) & 0x07; }
+inline uint8_t Foreground(const Cell& c) {
+    return c.Attr & 0x0F;
+}
+inline uint8_t Background(const Cell& c) {
+    return (c.Attr >> 4) & 0x07;
+}
 
 } // namespace Console

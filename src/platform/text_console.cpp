@@ -14,9 +14,13 @@ struct ConsoleState {
 
 ConsoleState State;
 
-uint8_t CurrentAttr() { return static_cast<uint8_t>((State.Fore & 0x0F) | ((State.Back & 0x07) << 4)); }
+uint8_t CurrentAttr() {
+    return static_cast<uint8_t>((State.Fore & 0x0F) | ((State.Back & 0x07) << 4));
+}
 
-void Touch() { ++State.Image.Version; }
+void Touch() {
+    ++State.Image.Version;
+}
 
 void BlankRect(int x1, int y1, int x2, int y2) {
     const Cell blank{' ', CurrentAttr()};
@@ -41,7 +45,9 @@ void NextRow() {
 
 } // namespace
 
-const ScreenImage& Screen() { return State.Image; }
+const ScreenImage& Screen() {
+    return State.Image;
+}
 
 void StartUp() {
     State = ConsoleState{};
@@ -68,8 +74,12 @@ void MoveCursor(int x, int y) {
     Touch();
 }
 
-int CursorColumn() { return State.Image.CursorX - State.X1 + 1; }
-int CursorRow() { return State.Image.CursorY - State.Y1 + 1; }
+int CursorColumn() {
+    return State.Image.CursorX - State.X1 + 1;
+}
+int CursorRow() {
+    return State.Image.CursorY - State.Y1 + 1;
+}
 
 void ClearWindow() {
     BlankRect(State.X1, State.Y1, State.X2, State.Y2);
@@ -81,8 +91,12 @@ void ClearToLineEnd() {
     BlankRect(State.Image.CursorX, State.Image.CursorY, State.X2, State.Image.CursorY);
 }
 
-void SetForeground(uint8_t colour) { State.Fore = colour & 0x0F; }
-void SetBackground(uint8_t colour) { State.Back = colour & 0x07; }
+void SetForeground(uint8_t colour) {
+    State.Fore = colour & 0x0F;
+}
+void SetBackground(uint8_t colour) {
+    State.Back = colour & 0x07;
+}
 
 void WriteText(std::string_view text) {
     for (char ch : text) {
@@ -95,7 +109,8 @@ void WriteText(std::string_view text) {
             NextRow();
             continue;
         }
-        State.Image.Cells[State.Image.CursorY - 1][State.Image.CursorX - 1] = Cell{c, CurrentAttr()};
+        State.Image.Cells[State.Image.CursorY - 1][State.Image.CursorX - 1] =
+            Cell{c, CurrentAttr()};
         if (State.Image.CursorX < State.X2) {
             ++State.Image.CursorX;
         } else {
@@ -126,7 +141,9 @@ void Pause(int milliseconds) {
     Backend::Pause(milliseconds);
 }
 
-void ToneOn(int) { Backend::Bell(); }
+void ToneOn(int) {
+    Backend::Bell();
+}
 void ToneOff() {}
 
 void GetCursorShape(uint8_t& start, uint8_t& end) {
@@ -141,6 +158,8 @@ void SetCursorShape(uint8_t start, uint8_t end) {
     Touch();
 }
 
-uint8_t GetVideoMode() { return Backend::HasColours() ? 3 : 7; }
+uint8_t GetVideoMode() {
+    return Backend::HasColours() ? 3 : 7;
+}
 
 } // namespace Console

@@ -36,9 +36,8 @@ std::string FormatDate(int year, int month, int day) {
 }
 
 std::string FormatTime(int hour, int minute, int second) {
-    return FitText(TwoDigitText(hour, 1) + ":" + TwoDigitText(minute, 1) + ":" +
-                       TwoDigitText(second, 1),
-                   8);
+    return FitText(
+        TwoDigitText(hour, 1) + ":" + TwoDigitText(minute, 1) + ":" + TwoDigitText(second, 1), 8);
 }
 
 std::string DateText() {

@@ -4,7 +4,9 @@
 
 namespace Screen {
 
-std::string Cut80(std::string_view text) { return std::string(text.substr(0, MaxText)); }
+std::string Cut80(std::string_view text) {
+    return std::string(text.substr(0, MaxText));
+}
 
 std::string NumberText(int value, int width) {
     std::string digits = std::to_string(static_cast<int16_t>(value));

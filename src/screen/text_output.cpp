@@ -18,7 +18,8 @@ void WriteAt(std::string_view text, int slot, int column, int row) {
 
 void WriteMenuItem(std::string_view text, int column, int row) {
     Console::MoveCursor(column, row);
-    for (char c : text.substr(0, MaxText)) WriteInSlot(std::string_view(&c, 1), c >= 'A' && c <= 'Z' ? 8 : 9);
+    for (char c : text.substr(0, MaxText))
+        WriteInSlot(std::string_view(&c, 1), c >= 'A' && c <= 'Z' ? 8 : 9);
 }
 
 void WriteKeyLegend(std::string_view key, std::string_view label) {

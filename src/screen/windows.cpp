@@ -24,10 +24,18 @@ void WriteRun(uint8_t c, int count) {
 
 } // namespace
 
-const Palette& ActivePalette() { return Active; }
-void UseMonoPalette() { Active = MonoPalette; }
-void UseColourPalette() { Active = ColourPalette; }
-const WindowSpec& CurrentWindow() { return Current; }
+const Palette& ActivePalette() {
+    return Active;
+}
+void UseMonoPalette() {
+    Active = MonoPalette;
+}
+void UseColourPalette() {
+    Active = ColourPalette;
+}
+const WindowSpec& CurrentWindow() {
+    return Current;
+}
 
 void SelectColourSlot(uint8_t slot) {
     const SlotColours& c = Active[slot & 0x0F];
@@ -88,7 +96,9 @@ void EraseWindow(WindowSpec window) {
     Console::ClearWindow();
 }
 
-SavedPlace SavePlace() { return {Current, Console::CursorColumn(), Console::CursorRow()}; }
+SavedPlace SavePlace() {
+    return {Current, Console::CursorColumn(), Console::CursorRow()};
+}
 
 void RestorePlace(const SavedPlace& place) {
     SelectWindow(place.Window);

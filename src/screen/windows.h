@@ -31,19 +31,21 @@ enum WindowName : uint8_t {
 };
 
 constexpr std::array<WindowSpec, WindowCount> WindowTable{{
-    {1, 1, 25, 80, 15, NoFrame},     // ScreenWindow
-    {1, 2, 7, 35, 7, DoubleFrame},   // MenuWindow
+    {1, 1, 25, 80, 15, NoFrame},      // ScreenWindow
+    {1, 2, 7, 35, 7, DoubleFrame},    // MenuWindow
     {1, 14, 10, 80, 12, DoubleFrame}, // PickerWindow
-    {1, 1, 2, 80, 3, NoFrame},       // TitleWindow
-    {1, 9, 5, 80, 15, NoFrame},      // PromptWindow
+    {1, 1, 2, 80, 3, NoFrame},        // TitleWindow
+    {1, 9, 5, 80, 15, NoFrame},       // PromptWindow
     {1, 10, 15, 80, 10, SingleFrame}, // ViewerWindow
-    {1, 24, 2, 80, 15, NoFrame},     // StatusWindow
-    {1, 1, 6, 37, 1, DoubleFrame},   // SplashWindow
-    {66, 1, 4, 14, 2, NoFrame},      // ClockWindow
+    {1, 24, 2, 80, 15, NoFrame},      // StatusWindow
+    {1, 1, 6, 37, 1, DoubleFrame},    // SplashWindow
+    {66, 1, 4, 14, 2, NoFrame},       // ClockWindow
 }};
 static_assert(WindowTable.size() == WindowCount);
 
-constexpr WindowSpec Window(WindowName name) { return WindowTable[name]; }
+constexpr WindowSpec Window(WindowName name) {
+    return WindowTable[name];
+}
 
 struct SlotColours {
     uint8_t Fore;
@@ -52,12 +54,40 @@ struct SlotColours {
 using Palette = std::array<SlotColours, 16>;
 
 constexpr Palette ColourPalette{{
-    {15, 4}, {15, 1}, {15, 0}, {14, 0}, {0, 7}, {7, 1}, {11, 0}, {14, 3},
-    {14, 3}, {15, 3}, {10, 0}, {14, 0}, {15, 0}, {14, 1}, {15, 1}, {7, 0},
+    {15, 4},
+    {15, 1},
+    {15, 0},
+    {14, 0},
+    {0, 7},
+    {7, 1},
+    {11, 0},
+    {14, 3},
+    {14, 3},
+    {15, 3},
+    {10, 0},
+    {14, 0},
+    {15, 0},
+    {14, 1},
+    {15, 1},
+    {7, 0},
 }};
 constexpr Palette MonoPalette{{
-    {15, 0}, {15, 0}, {15, 0}, {15, 0}, {0, 7}, {7, 0}, {15, 0}, {15, 0},
-    {15, 0}, {7, 0}, {15, 0}, {15, 0}, {7, 0}, {0, 7}, {8, 7}, {7, 0},
+    {15, 0},
+    {15, 0},
+    {15, 0},
+    {15, 0},
+    {0, 7},
+    {7, 0},
+    {15, 0},
+    {15, 0},
+    {15, 0},
+    {7, 0},
+    {15, 0},
+    {15, 0},
+    {7, 0},
+    {0, 7},
+    {8, 7},
+    {7, 0},
 }};
 
 // Six characters per frame style: top-left, top-right, bottom-left,

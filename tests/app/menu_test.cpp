@@ -40,14 +40,13 @@ TEST_F(MenuTest, CommandKeysInEitherCase) {
     Headless::PushKeys("x9\rb");
     Headless::PushExtended(72);
     Headless::PushKeys("eEpPrRtTsShHzZ\x1b");
-    const App::CommandCode want[] = {App::BeginSessionCommand,  App::EndSessionCommand,
-                                     App::EndSessionCommand,    App::PrintLogCommand,
-                                     App::PrintLogCommand,      App::RenameProjectCommand,
-                                     App::RenameProjectCommand, App::TypeProjectCommand,
-                                     App::TypeProjectCommand,   App::StartProjectCommand,
-                                     App::StartProjectCommand,  App::HelpCommand,
-                                     App::HelpCommand,          App::ZapProjectCommand,
-                                     App::ZapProjectCommand,    App::QuitCommand};
+    const App::CommandCode want[] = {
+        App::BeginSessionCommand,  App::EndSessionCommand,   App::EndSessionCommand,
+        App::PrintLogCommand,      App::PrintLogCommand,     App::RenameProjectCommand,
+        App::RenameProjectCommand, App::TypeProjectCommand,  App::TypeProjectCommand,
+        App::StartProjectCommand,  App::StartProjectCommand, App::HelpCommand,
+        App::HelpCommand,          App::ZapProjectCommand,   App::ZapProjectCommand,
+        App::QuitCommand};
     for (App::CommandCode w : want) EXPECT_EQ(App::ReadMenuCommand(), w);
     EXPECT_EQ(Headless::BellCount(), 0);
 }

@@ -36,9 +36,10 @@ TEST_F(StartUpTest, PaletteFromArgumentOrVideoMode) {
         bool Mono;
     };
     const Case cases[] = {
-        {nullptr, true, false}, {nullptr, false, true}, {"m", true, true},  {"Mono", true, true},
-        {"b", true, true},      {"B", true, true},      {"c", false, false}, {"Colour", false, false},
-        {"1", true, false},     {"/x", false, true},    {"", true, false},
+        {nullptr, true, false}, {nullptr, false, true},   {"m", true, true},
+        {"Mono", true, true},   {"b", true, true},        {"B", true, true},
+        {"c", false, false},    {"Colour", false, false}, {"1", true, false},
+        {"/x", false, true},    {"", true, false},
     };
     for (const Case& c : cases) {
         SetArgument(c.Arg);
@@ -90,7 +91,8 @@ TEST_F(StartUpTest, CtrlCDuringTheSplashInterrupts) {
 TEST_F(StartUpTest, ScreenAfterStartUp) {
     Headless::PushKeys(" ");
     App::StartUp();
-    EXPECT_EQ(RowText(1), std::string(8, ' ') + "QUORVANT" + std::string(51, ' ') + "MAR 7, 1988  ");
+    EXPECT_EQ(RowText(1),
+              std::string(8, ' ') + "QUORVANT" + std::string(51, ' ') + "MAR 7, 1988  ");
     EXPECT_TRUE(AllColoured(1, 1, 65, 1, 14, 0));
     EXPECT_TRUE(AllColoured(67, 1, 67, 1, 15, 0));
     EXPECT_EQ(RowText(2, 71, 78), "09:15:00");

@@ -6,11 +6,11 @@
 //
 // Prints "killed" or "exited N" and exits 0; exits 2 when WAIT-FOR did not
 // appear within 5 seconds.
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,15 +72,19 @@ int main(int argc, char** argv) {
     const long long killAt = NowUs() + delayUs;
     // Keep reading so that the program never blocks on a full terminal.
     for (long long left; (left = killAt - NowUs()) > 0;) {
-        if (left > 2000) Drain(master, seen, static_cast<int>(left / 1000 - 1));
-        else while (NowUs() < killAt) {
+        if (left > 2000)
+            Drain(master, seen, static_cast<int>(left / 1000 - 1));
+        else
+            while (NowUs() < killAt) {
             }
     }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) std::puts("killed");
-    else std::printf("exited %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        std::puts("killed");
+    else
+        std::printf("exited %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     close(master);
     return 0;
 }

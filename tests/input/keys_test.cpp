@@ -17,9 +17,9 @@ struct KeyCase {
 
 TEST_F(KeysTest, KeyCodesAsTheCallerSeesThem) {
     const KeyCase cases[] = {
-        {{'a'}, 'A'},      {{'z'}, 'Z'},        {{'1'}, '1'},      {{'-'}, '-'},
-        {{0xE9}, 0xE9},    {{0, 81}, 209},      {{0, 72}, 200},    {{0, 71}, 199},
-        {{0, 129}, 1},     {{0, 128}, 0},       {{0}, 0},          {{13}, 13},
+        {{'a'}, 'A'},   {{'z'}, 'Z'},   {{'1'}, '1'},   {{'-'}, '-'},
+        {{0xE9}, 0xE9}, {{0, 81}, 209}, {{0, 72}, 200}, {{0, 71}, 199},
+        {{0, 129}, 1},  {{0, 128}, 0},  {{0}, 0},       {{13}, 13},
     };
     for (const KeyCase& c : cases) {
         for (uint8_t b : c.Codes) Headless::PushKey(b);
@@ -29,7 +29,8 @@ TEST_F(KeysTest, KeyCodesAsTheCallerSeesThem) {
 }
 
 TEST_F(KeysTest, CtrlCAndAltEqualsEndTheProgram) {
-    for (const std::vector<uint8_t>& codes : {std::vector<uint8_t>{3}, std::vector<uint8_t>{0, 131}}) {
+    for (const std::vector<uint8_t>& codes :
+         {std::vector<uint8_t>{3}, std::vector<uint8_t>{0, 131}}) {
         for (uint8_t b : codes) Headless::PushKey(b);
         try {
             Input::WaitKey(false);

@@ -31,11 +31,17 @@ TEST_F(LineEditorTest, KeysOfTheEditor) {
         {"backspace on empty", "\x08\x08q\r", "Q", p + "Q       "},
         {"ctrl-a clears", "abc\x01z\r", "Z", p + "Z       "},
         {"ctrl-u clears", "abc\x15\r", "", p + "        "},
-        {"ctrl-x clears", "abc\x18" "de\r", "DE", p + "DE      "},
+        {"ctrl-x clears",
+         "abc\x18"
+         "de\r",
+         "DE", p + "DE      "},
         {"escape cancels", "abc\x1b", Input::CancelText, p + "        "},
         {"enter on empty", "\r", "", p + "        "},
         {"space first", " a b\r", " A B", p + " A B    "},
-        {"ignored keys", "a\t\x7f\xe9" "b\r", "AB", p + "AB      "},
+        {"ignored keys",
+         "a\t\x7f\xe9"
+         "b\r",
+         "AB", p + "AB      "},
     };
     for (const EditCase& c : cases) {
         Screen::EraseWindow(Screen::Window(Screen::PromptWindow));

@@ -4,9 +4,9 @@
 #include "platform/dos_files.h"
 #include "screen/windows.h"
 
-#include <sys/stat.h>
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +29,8 @@ class MessagesTest : public ScreenTest {
 
 TEST_F(MessagesTest, ShortMessageIsCentred) {
     const std::string row = ShownRow("There is no starting time yet !");
-    EXPECT_EQ(row, std::string(12, ' ') + "There is no starting time yet !--Press ESC to continue." +
+    EXPECT_EQ(row, std::string(12, ' ') +
+                       "There is no starting time yet !--Press ESC to continue." +
                        std::string(13, ' '));
 }
 
@@ -77,7 +78,8 @@ TEST(IOErrorTextTest, TextsByCodeAndCommand) {
         {3, 5, "IO error #3"},
         {101, 0, "IO error #101"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Input::IOErrorText(c.Code, "C:\\A.LOG", c.Command), c.Want);
+    for (const Case& c : cases)
+        EXPECT_EQ(Input::IOErrorText(c.Code, "C:\\A.LOG", c.Command), c.Want);
     const std::string eighty(80, 'N');
     EXPECT_EQ(Input::IOErrorText(1, eighty, 0), ("Cannot find \"" + eighty).substr(0, 80));
 }

@@ -244,7 +244,8 @@ TEST_F(FilesTest, CreateWholeNeverReplacesAndLeavesNothingElse) {
     CreateWhole("NODIR\\X.TMP", "x");
     EXPECT_EQ(TakeResultCode(), ResultBadName);
     size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Drive.Root())) ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Drive.Root()))
+        ++files;
     EXPECT_EQ(files, 1u) << "only ST_TIME.TMP, no file left aside";
 }
 
