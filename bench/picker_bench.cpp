@@ -1,6 +1,8 @@
 // Page turns of the file picker on a directory of 100,000 files, mapped as C:.
 #include "picker/picker.h"
 
+#include "scratch_drive.h"
+
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/headless.h"
@@ -23,40 +25,19 @@ constexpr int PageCount = (EntryCount + Picker::PageSize - 1) / Picker::PageSize
 constexpr const char* Pattern = "C:\\*.*";
 
 // The directory is made once for the whole run and removed at exit.
-class BigDrive {
-  public:
-    BigDrive() {
-        char tmpl[] = "/tmp/quorvant-bench-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
-        Root = tmpl;
-        char name[32];
-        for (int i = 0; i < EntryCount; ++i) {
-            std::snprintf(name, sizeof name, "/F%07d.LOG", i);
-            const int fd = ::open((Root + name).c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd < 0) throw std::runtime_error("cannot create " + Root + name);
-            ::close(fd);
-        }
-        setenv("QUORVANT_DRIVE_C", Root.c_str(), 1);
-        std::filesystem::current_path(Root);
-        std::string why;
-        if (!DosFiles::StartUp(why)) throw std::runtime_error("drive start-up: " + why);
-        Headless::Reset();
-        Console::StartUp();
-        Screen::UseColourPalette();
-        Screen::OpenWindow(Screen::Window(Screen::PickerWindow));
+void MakeEntries(const std::string& root) {
+    char name[32];
+    for (int i = 0; i < EntryCount; ++i) {
+        std::snprintf(name, sizeof name, "/F%07d.LOG", i);
+        const int fd = ::open((root + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0) throw std::runtime_error("cannot create " + root + name);
+        ::close(fd);
     }
-    ~BigDrive() {
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(Root, ec);
-    }
-
-  private:
-    std::string Root;
-};
+}
 
 void NeedDrive() {
-    static BigDrive drive;
+    static Bench::ScratchDrive drive(MakeEntries);
+    Screen::OpenWindow(Screen::Window(Screen::PickerWindow));
 }
 
 void OpenOnFirstPage(Picker::EntryPage& page) {

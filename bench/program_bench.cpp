@@ -5,6 +5,7 @@
 #include "platform/dos_files.h"
 #include "platform/headless.h"
 #include "projectlog/project_commands.h"
+#include "scratch_drive.h"
 #include "screen/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -18,30 +19,8 @@
 
 namespace {
 
-class ScratchDrive {
-  public:
-    ScratchDrive() {
-        char tmpl[] = "/tmp/quorvant-bench-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
-        Root = tmpl;
-        setenv("QUORVANT_DRIVE_C", Root.c_str(), 1);
-        std::filesystem::current_path(Root);
-        std::string why;
-        if (!DosFiles::StartUp(why)) throw std::runtime_error("drive start-up: " + why);
-        Headless::Reset();
-        Console::StartUp();
-        Screen::UseColourPalette();
-    }
-    ~ScratchDrive() {
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(Root, ec);
-    }
-    std::string Root;
-};
-
-ScratchDrive& Drive() {
-    static ScratchDrive drive;
+Bench::ScratchDrive& Drive() {
+    static Bench::ScratchDrive drive;
     return drive;
 }
 
@@ -70,6 +49,9 @@ void BM_EndSession(benchmark::State& state) {
         {
             std::ofstream st(Drive().Root + "/ST_TIME.TMP", std::ios::binary | std::ios::trunc);
             st << "C:\\LOG.TXT 09:00:00\r\n";
+            // The half-line that Begin session leaves open.
+            std::ofstream log(Drive().Root + "/LOG.TXT", std::ios::binary | std::ios::app);
+            log << "DESIGN         MAR 7, 1988      09:00:00";
         }
         state.ResumeTiming();
         ProjectLog::EndSession(1);

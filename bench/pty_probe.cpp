@@ -331,6 +331,9 @@ void EndSession(const std::string& label, long long size) {
         {
             std::ofstream st(dir + "/ST_TIME.TMP", std::ios::binary | std::ios::trunc);
             st << "C:\\LOG.TXT 08:00:00\r\n";
+            // The half-line that Begin session leaves open.
+            std::ofstream open(log, std::ios::binary | std::ios::app);
+            open << "DESIGN         MAR 7, 1988      08:00:00";
         }
         const auto before = fs::file_size(log);
         const std::string oldTotal = TotalOf(log);
