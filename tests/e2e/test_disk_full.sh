@@ -67,15 +67,7 @@ disk_full() {
     row_empty 25 || fail "$1: a second message followed: \"$(screen_row 25)\""
     wait_until 3 rows_empty 9 13 || fail "$1: did not go back to the menu"
 }
-begin_alpha() {
-    send_keys B
-    wait_for_row 3 9 '^Project filename:$' || fail "no Begin session prompt"
-    type_text ALPHA.LOG
-    send_keys Enter
-    wait_for_row 3 10 '^Module for log entry:$' || fail "no module prompt"
-    type_text DESIGN
-    send_keys Enter
-}
+begin_alpha() { begin_session ALPHA.LOG DESIGN; }
 quit() {
     send_keys Escape
     [ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
@@ -85,24 +77,12 @@ quit() {
 rm -rf ./*
 fill_to 0
 run_at '1988-03-07 09:00:00'
-send_keys S
-wait_for_row 3 9 '^New project filename: ?$' || fail "no Start project prompt"
-type_text ALPHA.LOG
-send_keys Enter
-wait_for_row 3 10 '^Name of new project: ?$' || fail "no project name prompt"
-type_text ALPHA
-send_keys Enter
+start_project ALPHA.LOG ALPHA
 disk_full "Start project on a full disk"
 only_files "Start project on a full disk" FILLER
 # With room again the same name can be started.
 rm FILLER
-send_keys S
-wait_for_row 3 9 '^New project filename: ?$' || fail "no Start project prompt"
-type_text ALPHA.LOG
-send_keys Enter
-wait_for_row 3 10 '^Name of new project: ?$' || fail "no project name prompt"
-type_text ALPHA
-send_keys Enter
+start_project ALPHA.LOG ALPHA
 expect_message "Start project after the disk-full failure" "File ALPHA.LOG has been created!"
 dismiss
 quit

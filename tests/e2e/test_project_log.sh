@@ -126,22 +126,10 @@ for config in $E2E_CONFIGS; do
     # A session over midnight on the 17th, with a module name cut to 14 characters.
     end_run
     run_at '1988-03-17 23:59:30'
-    send_keys S
-    wait_for_row 3 9 '^New project filename: ?$' || fail "[$tag] no Start project prompt"
-    type_text NIGHT.LOG
-    send_keys Enter
-    wait_for_row 2 10 '^Name of new project: ?$' || fail "[$tag] no project name prompt"
-    type_text 'Night shift'
-    send_keys Enter
+    start_project NIGHT.LOG 'Night shift' "$tag"
     expect_message "[$tag] Start project" "File NIGHT.LOG has been created!"
     dismiss
-    send_keys B
-    wait_for_row 3 9 '^Project filename:$' || fail "[$tag] no Begin session prompt"
-    type_text NIGHT.LOG
-    send_keys Enter
-    wait_for_row 3 10 '^Module for log entry:$' || fail "[$tag] no module prompt"
-    type_text 'OVERNIGHT-BUILD-RUN'
-    send_keys Enter
+    begin_session NIGHT.LOG OVERNIGHT-BUILD-RUN "$tag"
     back_at_menu "Begin session"
     expect_bytes "[$tag] ST_TIME.TMP" ST_TIME.TMP 'C:\\NIGHT.LOG 23:59:30\r\n'
     end_run

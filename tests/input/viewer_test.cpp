@@ -31,12 +31,7 @@ class ViewerTest : public ScreenTest {
             Shot shot;
             for (int row = 1; row <= 25; ++row) shot.Rows[row] = RowText(row);
             Shots.push_back(shot);
-            uint8_t key = 27;
-            if (!Answers.empty()) {
-                key = static_cast<uint8_t>(Answers.front());
-                Answers.pop_front();
-            }
-            Headless::PushKey(key);
+            PushNextAnswer(Answers);
         });
     }
     void TearDown() override { Headless::SetIdleHook(nullptr); }

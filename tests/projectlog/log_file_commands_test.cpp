@@ -29,12 +29,7 @@ class LogFileCommandsTest : public ScreenTest {
                 const size_t first = row.find_first_not_of(' ');
                 Messages.push_back(row.substr(first, end - first));
             }
-            uint8_t key = 27;
-            if (!Answers.empty()) {
-                key = static_cast<uint8_t>(Answers.front());
-                Answers.pop_front();
-            }
-            Headless::PushKey(key);
+            PushNextAnswer(Answers);
         });
     }
     void TearDown() override { Headless::SetIdleHook(nullptr); }

@@ -33,6 +33,15 @@ bool AllBlank(int x1, int y1, int x2, int y2) {
     return true;
 }
 
+void PushNextAnswer(std::deque<char>& answers) {
+    uint8_t key = 27;
+    if (!answers.empty()) {
+        key = static_cast<uint8_t>(answers.front());
+        answers.pop_front();
+    }
+    Headless::PushKey(key);
+}
+
 void ScreenTest::SetUp() {
     Headless::Reset();
     Console::StartUp();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace TestSupport {
@@ -16,6 +17,9 @@ const Console::Cell& CellAt(int column, int row);
 bool AllColoured(int x1, int y1, int x2, int y2, int fore, int back);
 // True when every cell of the rectangle is a blank.
 bool AllBlank(int x1, int y1, int x2, int y2);
+
+// Types the next scripted answer, or ESC when none is left.
+void PushNextAnswer(std::deque<char>& answers);
 
 class ScreenTest : public ::testing::Test {
   protected:
