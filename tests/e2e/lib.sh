@@ -10,7 +10,9 @@ fi
 E2E_SOCKET="quorvant-e2e-$$-$RANDOM"
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-e2e.XXXXXX")
 E2E_PANE=main
-printf 'set -g status off\nset -g default-size 80x25\nset -g history-limit 0\n' >"$E2E_WORK/tmux.conf"
+# exit-empty off: between two runs the server must not be shutting down while
+# the next session is asked for, or tmux answers "server exited unexpectedly".
+printf 'set -g exit-empty off\nset -g status off\nset -g default-size 80x25\nset -g history-limit 0\n' >"$E2E_WORK/tmux.conf"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"; }
 
@@ -72,8 +74,14 @@ start_program() {
         echo 'exec sleep 600'
     } >"$E2E_WORK/run.sh"
     local rows=${E2E_ROWS:-25}
-    e2e_tmux new-session -d -s "$E2E_PANE" -x 80 -y "$rows" "bash $E2E_WORK/run.sh $E2E_WORK" ||
-        fail "tmux could not start a session"
+    # A server still starting up or going away under load can refuse once.
+    local try
+    for try in 1 2 3 4 5; do
+        e2e_tmux new-session -d -s "$E2E_PANE" -x 80 -y "$rows" "bash $E2E_WORK/run.sh $E2E_WORK" && break
+        [ "$try" = 5 ] && fail "tmux could not start a session"
+        e2e_tmux kill-session -t "$E2E_PANE" >/dev/null 2>&1
+        sleep 0.2
+    done
     local size
     size=$(e2e_tmux display-message -p -t "$E2E_PANE" '#{pane_width}x#{pane_height}')
     [ "$size" = "80x$rows" ] || fail "the pane is $size, not 80x$rows"
