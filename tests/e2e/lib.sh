@@ -175,28 +175,27 @@ menu_shown() {
 # Types text literally (no key names).
 type_text() { send_keys -l -- "$1"; }
 
+# answer ROW REGEX TEXT WHAT: once ROW matches REGEX, types TEXT and Enter.
+answer() {
+    wait_for_row 3 "$1" "$2" || fail "no $4"
+    type_text "$3"
+    send_keys Enter
+}
+
 # start_project FILE TITLE [TAG]: answers Start project's two prompts.
 start_project() {
     local tag=${3:+[$3] }
     send_keys S
-    wait_for_row 3 9 '^New project filename: ?$' || fail "${tag}no Start project prompt"
-    type_text "$1"
-    send_keys Enter
-    wait_for_row 3 10 '^Name of new project: ?$' || fail "${tag}no project name prompt"
-    type_text "$2"
-    send_keys Enter
+    answer 9 '^New project filename: ?$' "$1" "${tag}Start project prompt"
+    answer 10 '^Name of new project: ?$' "$2" "${tag}project name prompt"
 }
 
 # begin_session FILE MODULE [TAG]: answers Begin session's two prompts.
 begin_session() {
     local tag=${3:+[$3] }
     send_keys B
-    wait_for_row 3 9 '^Project filename:$' || fail "${tag}no Begin session prompt"
-    type_text "$1"
-    send_keys Enter
-    wait_for_row 3 10 '^Module for log entry:$' || fail "${tag}no module prompt"
-    type_text "$2"
-    send_keys Enter
+    answer 9 '^Project filename:$' "$1" "${tag}Begin session prompt"
+    answer 10 '^Module for log entry:$' "$2" "${tag}module prompt"
 }
 
 # The text of row 25 (trailing blanks dropped) while MESSAGE is shown.

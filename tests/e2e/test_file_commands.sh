@@ -33,9 +33,7 @@ make_files() {
 # ask KEY PROMPT ANSWER: a command's first prompt, answered.
 ask() {
     send_keys "$1"
-    wait_for_row 3 9 "^$2 ?\$" || fail "[$tag] no prompt \"$2\" for $1"
-    type_text "$3"
-    send_keys Enter
+    answer 9 "^$2 ?\$" "$3" "[$tag] prompt \"$2\" for $1"
 }
 legend_at_end() { [ "$(screen_row 25)" = "$(printf '%25s' '')Any Key-exit   [ END OF FILE ]" ]; }
 legend_more() { [ "$(screen_row 25)" = "$(printf '%25s' '')SPACE-next screen     ESC-exit" ]; }
@@ -108,18 +106,14 @@ for config in $E2E_CONFIGS; do
     [ -f A.LOG ] || fail "[$tag] ESC at \"Rename to:\" renamed the file"
 
     ask R "Project to rename:" A.LOG
-    wait_for_row 3 10 '^Rename to: ?$' || fail "[$tag] no \"Rename to:\" prompt"
-    type_text c.log
-    send_keys Enter
+    answer 10 '^Rename to: ?$' c.log "[$tag] \"Rename to:\" prompt"
     expect_message "[$tag] Rename onto an existing name" 'The file "C.LOG" already exists'
     dismiss
     expect_bytes "[$tag] renamed-from file" A.LOG 'first\r\n'
     expect_bytes "[$tag] existing file" C.LOG 'other\r\n'
 
     ask R "Project to rename:" A.LOG
-    wait_for_row 3 10 '^Rename to: ?$' || fail "[$tag] no \"Rename to:\" prompt"
-    type_text B.LOG
-    send_keys Enter
+    answer 10 '^Rename to: ?$' B.LOG "[$tag] \"Rename to:\" prompt"
     wait_until 3 test -f B.LOG || fail "[$tag] A.LOG was not renamed to B.LOG"
     [ ! -e A.LOG ] || fail "[$tag] A.LOG is still there after the rename"
     wait_until 3 rows_empty 9 13 || fail "[$tag] Rename project did not go back to the menu"
@@ -127,9 +121,7 @@ for config in $E2E_CONFIGS; do
     expect_bytes "[$tag] renamed file" B.LOG 'first\r\n'
 
     ask R "Project to rename:" NOPE.LOG
-    wait_for_row 3 10 '^Rename to: ?$' || fail "[$tag] no \"Rename to:\" prompt"
-    type_text D.LOG
-    send_keys Enter
+    answer 10 '^Rename to: ?$' D.LOG "[$tag] \"Rename to:\" prompt"
     expect_message "[$tag] Rename of a missing file" 'Cannot find "C:\NOPE.LOG"'
     dismiss
     [ ! -e D.LOG ] || fail "[$tag] renaming a missing file made D.LOG"

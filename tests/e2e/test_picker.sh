@@ -98,9 +98,7 @@ for config in $E2E_CONFIGS; do
 
     # ESC in the picker: nothing opens, rows 14..25 are blank again.
     send_keys T
-    wait_for_row 3 9 '^Project to type: ?$' || fail "[$tag] no Type project prompt"
-    type_text '*.log'
-    send_keys Enter
+    answer 9 '^Project to type: ?$' '*.log' "[$tag] Type project prompt"
     wait_for_row 3 15 'F01\.LOG' || fail "[$tag] the picker did not open for *.LOG"
     [ "$(screen_row 9)" = 'Project to type: C:\*.LOG' ] || fail "[$tag] echo is \"$(screen_row 9)\""
     send_keys Escape
@@ -109,9 +107,7 @@ for config in $E2E_CONFIGS; do
 
     # No match: "No file(s)", and ESC ends it.
     send_keys T
-    wait_for_row 3 9 '^Project to type: ?$' || fail "[$tag] no Type project prompt"
-    type_text '*.XYZ'
-    send_keys Enter
+    answer 9 '^Project to type: ?$' '*.XYZ' "[$tag] Type project prompt"
     wait_until 3 has_text "No file(s)" || fail "[$tag] no \"No file(s)\" for an empty listing"
     [ "$(screen_cut 18 35 44)" = "No file(s)" ] || fail "[$tag] \"No file(s)\" not at row 18, column 35"
     check_cell "No file(s)" 18 35 11 0

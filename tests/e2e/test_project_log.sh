@@ -73,26 +73,20 @@ for config in $E2E_CONFIGS; do
     back_at_menu "Start project"
 
     send_keys S
-    wait_for_row 3 9 '^New project filename: ?$' || fail "[$tag] no Start project prompt"
-    type_text ALPHA.LOG
-    send_keys Enter
+    answer 9 '^New project filename: ?$' ALPHA.LOG "[$tag] Start project prompt"
     expect_message "[$tag] Start project on an existing name" 'File "ALPHA.LOG" already exists !'
     row_empty 10 || fail "[$tag] a second prompt was shown for an existing name"
     dismiss
 
     send_keys B
-    wait_for_row 3 9 '^Project filename:$' || fail "[$tag] no Begin session prompt"
-    type_text nope.log
-    send_keys Enter
+    answer 9 '^Project filename:$' nope.log "[$tag] Begin session prompt"
     expect_message "[$tag] Begin session on a missing log" 'Cannot find file "C:\NOPE.LOG" !'
     row_empty 10 || fail "[$tag] module asked for a missing log"
     dismiss
     [ ! -e ST_TIME.TMP ] || fail "[$tag] ST_TIME.TMP made for a missing log"
 
     send_keys B
-    wait_for_row 3 9 '^Project filename:$' || fail "[$tag] no Begin session prompt"
-    type_text ALPHA.LOG
-    send_keys Enter
+    answer 9 '^Project filename:$' ALPHA.LOG "[$tag] Begin session prompt"
     wait_for_row 3 10 '^Module for log entry:$' || fail "[$tag] no module prompt on row 10"
     [ "$(screen_row 9)" = 'Project filename:C:\ALPHA.LOG' ] ||
         fail "[$tag] resolved name not echoed: \"$(screen_row 9)\""
