@@ -1,3 +1,3 @@
 add_executable(quorvant_picker_bench bench/picker_bench.cpp)
 target_link_libraries(quorvant_picker_bench PRIVATE
-  quorvant_headless quorvant_core quorvant_headless benchmark::benchmark)
+  quorvant_core quorvant_headless benchmark::benchmark)

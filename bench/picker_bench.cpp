@@ -3,9 +3,9 @@
 
 #include "scratch_drive.h"
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/headless.h"
+#include "platform/console/console.h"
+#include "platform/console/headless.h"
+#include "platform/dos/dos_files.h"
 #include "screen/windows.h"
 
 #include <benchmark/benchmark.h>

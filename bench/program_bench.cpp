@@ -1,10 +1,10 @@
 // End session and the viewer's page turn, in process over the headless console,
 // on small and large files: neither may take longer as the file grows.
+#include "app/project_commands.h"
 #include "input/viewer.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/headless.h"
-#include "projectlog/project_commands.h"
+#include "platform/console/console.h"
+#include "platform/console/headless.h"
+#include "platform/dos/dos_files.h"
 #include "scratch_drive.h"
 #include "screen/windows.h"
 
@@ -54,7 +54,7 @@ void BM_EndSession(benchmark::State& state) {
             log << "DESIGN         MAR 7, 1988      09:00:00";
         }
         state.ResumeTiming();
-        ProjectLog::EndSession(1);
+        App::RunEndSession();
         if (DosFiles::TakeResultCode() != DosFiles::ResultOk || Headless::BellCount() != 0)
             throw std::runtime_error("End session failed");
     }

@@ -1,9 +1,9 @@
 // A fresh directory under /tmp mapped as drive C: and made current, with a
 // fresh headless console; removed when the benchmark ends.
 #pragma once
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/headless.h"
+#include "platform/console/console.h"
+#include "platform/console/headless.h"
+#include "platform/dos/dos_files.h"
 #include "screen/windows.h"
 
 #include <cstdlib>

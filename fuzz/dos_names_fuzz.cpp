@@ -6,8 +6,8 @@
 // or second name.
 #include "fuzz_check.h"
 #include "fuzz_drive.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 
 #include <cstdint>
 #include <filesystem>

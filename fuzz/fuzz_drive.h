@@ -2,7 +2,7 @@
 // run, removed again at exit, so harnesses that go through the file layer
 // never touch anything else.
 #pragma once
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <cstdio>
 #include <cstdlib>

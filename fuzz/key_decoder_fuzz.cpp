@@ -4,7 +4,7 @@
 //
 // Input: one byte of flags (bit 0: UTF-8 terminal; the rest seed the cuts), then the stream.
 #include "fuzz_check.h"
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 #include <algorithm>
 #include <cstdint>

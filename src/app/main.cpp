@@ -1,9 +1,9 @@
 #include "app/startup.h"
-#include "platform/backend.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/printer.h"
+#include "platform/console/backend.h"
+#include "platform/console/console.h"
+#include "platform/dos/command_line.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/printer.h"
 
 #include <cstdio>
 #include <cstring>

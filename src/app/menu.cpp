@@ -1,18 +1,22 @@
 #include "app/menu.h"
 
+#include "app/outcome_messages.h"
+#include "app/project_commands.h"
 #include "input/keys.h"
 #include "input/line_editor.h"
 #include "input/messages.h"
 #include "input/viewer.h"
 #include "picker/resolve_name.h"
-#include "platform/dos_files.h"
-#include "projectlog/project_commands.h"
+#include "platform/dos/dos_files.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
 #include <array>
 
 namespace App {
+
+using namespace Commands;
+
 namespace {
 
 struct MenuItem {
@@ -79,7 +83,7 @@ CommandCode ReadMenuCommand() {
 void DispatchCommand(CommandCode code) {
     if (code >= QuitCommand) return;
     if (code == BeginSessionCommand && Input::FileExists(StartTimeFileName)) {
-        Refuse("One project already has been started !");
+        Refuse(AlreadyStartedText);
         return;
     }
     if (code == EndSessionCommand) {
@@ -87,7 +91,7 @@ void DispatchCommand(CommandCode code) {
             Refuse("There is no starting time yet !");
             return;
         }
-        ProjectLog::EndSession(EndSessionCommand);
+        RunEndSession();
         return;
     }
     std::string name;
@@ -112,25 +116,25 @@ void DispatchCommand(CommandCode code) {
     }
     switch (code) {
     case BeginSessionCommand:
-        ProjectLog::BeginSession(name, answer, BeginSessionCommand);
+        RunBeginSession(name, answer);
         break;
     case PrintLogCommand:
-        ProjectLog::PrintLog(name);
+        RunPrintLog(name);
         break;
     case RenameProjectCommand:
-        ProjectLog::RenameProject(name, answer);
+        RunRenameProject(name, answer);
         break;
     case TypeProjectCommand:
         Input::ViewFile(name);
         break;
     case StartProjectCommand:
-        ProjectLog::StartProject(name, answer, StartProjectCommand);
+        RunStartProject(name, answer);
         break;
     case HelpCommand:
         Input::ViewFile(HelpPath());
         break;
     case ZapProjectCommand:
-        ProjectLog::ZapProject(name);
+        RunZapProject(name);
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 set(QV_APP_SOURCES
-  src/app/cursor.cpp
-  src/app/shutdown.cpp
   src/app/startup.cpp
   src/app/menu.cpp
+  src/app/project_commands.cpp
+  src/app/outcome_messages.cpp
 )

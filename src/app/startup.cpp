@@ -1,17 +1,20 @@
 #include "app/startup.h"
 
-#include "app/cursor.h"
 #include "app/menu.h"
-#include "app/shutdown.h"
 #include "input/keys.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/dos/command_line.h"
 #include "screen/corner_clock.h"
+#include "screen/cursor.h"
+#include "screen/shutdown.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
 namespace App {
+
+using namespace Commands;
+
 namespace {
 
 CommandCode Choice = QuitCommand;
@@ -54,7 +57,7 @@ void DrawTitleBar() {
 }
 
 void StartUp() {
-    HideCursor();
+    Screen::HideCursor();
     Console::ClearWindow();
     Screen::ForgetShownClock();
     if (WantsMonochrome()) Screen::UseMonoPalette();
@@ -77,7 +80,7 @@ void RunProgram() {
         Screen::EraseWindow(Screen::Window(Screen::PromptWindow));
         Choice = ReadMenuCommand();
     }
-    ExitProgram("");
+    Screen::ExitProgram("");
 }
 
 } // namespace App

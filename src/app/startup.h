@@ -1,6 +1,6 @@
 // Bringing the screen up, the command loop, and the parts of the first screen.
 #pragma once
-#include "app/commands.h"
+#include "commands/commands.h"
 
 namespace App {
 
@@ -15,6 +15,6 @@ void DrawTitleBar();
 // StartUp, then commands until ESC; ends through ExitProgram.
 [[noreturn]] void RunProgram();
 // The command read last from the menu.
-CommandCode MenuChoice();
+Commands::CommandCode MenuChoice();
 
 } // namespace App

@@ -1,9 +1,9 @@
 #include "input/keys.h"
 
-#include "app/cursor.h"
-#include "app/shutdown.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/corner_clock.h"
+#include "screen/cursor.h"
+#include "screen/shutdown.h"
 
 namespace Input {
 
@@ -18,7 +18,7 @@ void AddRange(KeySet& set, KeyCode first, KeyCode last) {
 }
 
 KeyCode WaitKey(bool showCursor) {
-    if (showCursor) App::RestoreCursor();
+    if (showCursor) Screen::RestoreCursor();
     for (;;) {
         Screen::UpdateClock();
         if (Console::KeyWaiting()) break;
@@ -26,9 +26,9 @@ KeyCode WaitKey(bool showCursor) {
     }
     KeyCode c = Console::ReadKeyCode();
     if (c == 0 && Console::KeyWaiting()) c = static_cast<KeyCode>(Console::ReadKeyCode() + 128);
-    if (c == KeyCtrlC) App::ExitProgram("** INTERRUPTED **");
+    if (c == KeyCtrlC) Screen::ExitProgram("** INTERRUPTED **");
     if (c >= 'a' && c <= 'z') c = static_cast<KeyCode>(c - 'a' + 'A');
-    if (showCursor) App::HideCursor();
+    if (showCursor) Screen::HideCursor();
     return c;
 }
 

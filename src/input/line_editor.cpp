@@ -1,7 +1,7 @@
 #include "input/line_editor.h"
 
 #include "input/keys.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"

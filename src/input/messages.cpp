@@ -1,8 +1,8 @@
 #include "input/messages.h"
 
 #include "input/keys.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
@@ -58,13 +58,7 @@ bool ReportIOError(std::string_view fileName, uint8_t command) {
 }
 
 bool FileExists(std::string_view fileName) {
-    DosFiles::RecordFile file;
-    DosFiles::Assign(file, Screen::Cut80(fileName));
-    DosFiles::Reset(file, 128);
-    if (DosFiles::TakeResultCode() != DosFiles::ResultOk) return false;
-    DosFiles::Close(file);
-    DosFiles::TakeResultCode();
-    return true;
+    return DosFiles::FileExists(Screen::Cut80(fileName));
 }
 
 } // namespace Input

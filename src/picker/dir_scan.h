@@ -2,7 +2,7 @@
 // Only one page is ever held: paging forward continues the open search, and
 // paging back restarts it from the first entry.
 #pragma once
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <array>
 #include <cstdint>

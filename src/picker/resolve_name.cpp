@@ -1,12 +1,12 @@
 #include "picker/resolve_name.h"
 
-#include "app/commands.h"
+#include "commands/commands.h"
 #include "input/line_editor.h"
 #include "input/messages.h"
 #include "picker/dir_scan.h"
 #include "picker/picker.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
@@ -18,7 +18,7 @@ constexpr int EchoWidth = 55;
 constexpr int EchoSlot = 15;
 
 void Echo(std::string_view text, int row, uint8_t command) {
-    const int column = static_cast<int>(App::PromptTable[command].Prompt1.size()) + 1;
+    const int column = static_cast<int>(Commands::PromptTable[command].Prompt1.size()) + 1;
     Screen::WriteAt(Screen::FitText(text, EchoWidth), EchoSlot, column, row);
 }
 
@@ -78,7 +78,7 @@ void ExpandName(std::string& dir, std::string& name) {
 }
 
 void ResolvePath(std::string& name, int echoRow, uint8_t command) {
-    const App::PromptSpec& spec = App::PromptTable[command];
+    const Commands::PromptSpec& spec = Commands::PromptTable[command];
     std::string dirPart = Screen::Cut80(name);
     std::string namePart;
     SplitPath(dirPart, namePart);
@@ -87,7 +87,7 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
     const std::string saved = Screen::Cut80(DosFiles::CurrentDirectory(0));
     // Without the trailing backslash, which only a root may carry when entered.
     if (!dirPart.empty()) DosFiles::ChangeDirectory(StripSlash(dirPart));
-    if (Input::ReportIOError(AddSlash(dirPart), App::StartProjectCommand)) {
+    if (Input::ReportIOError(AddSlash(dirPart), Commands::StartProjectCommand)) {
         name = Input::CancelText;
         return;
     }
@@ -108,7 +108,7 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
 }
 
 std::string ResolveFileName(uint8_t command) {
-    const App::PromptSpec& spec = App::PromptTable[command];
+    const Commands::PromptSpec& spec = Commands::PromptTable[command];
     const int echoRow = Console::CursorRow();
     std::string answer = Input::Prompt(spec.Prompt1, 1);
     if (answer.empty() && spec.NameMode == NoResolution) answer = Input::CancelText;

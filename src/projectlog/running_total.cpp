@@ -1,6 +1,6 @@
 #include "projectlog/running_total.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
 #include "screen/text_format.h"
 
@@ -23,7 +23,7 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
     if (code != DosFiles::ResultOk) {
         DosFiles::Close(file);
         DosFiles::TakeResultCode();
-        return {TotalOutcome::Failed, code};
+        return {TotalOutcome::Failed, code, {}};
     }
 
     std::string head;
@@ -41,8 +41,8 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
     if (code != DosFiles::ResultOk || at == NoTotal) {
         DosFiles::Close(file);
         DosFiles::TakeResultCode();
-        if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code};
-        return {TotalOutcome::NoTotal, 0};
+        if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};
+        return {TotalOutcome::NoTotal, 0, {}};
     }
 
     const NewTotal total = AddedTotal(std::string_view(head).substr(at, TotalLength), elapsed);
@@ -50,8 +50,8 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
     DosFiles::WriteRecords(file, total.Text.data(), static_cast<int>(TotalLength));
     DosFiles::Close(file);
     code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code};
-    return {total.Clamped ? TotalOutcome::Clamped : TotalOutcome::Updated, 0};
+    if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};
+    return {total.Clamped ? TotalOutcome::Clamped : TotalOutcome::Updated, 0, total.Text};
 }
 
 } // namespace ProjectLog

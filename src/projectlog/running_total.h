@@ -1,6 +1,7 @@
 // The update in place of a log's running total.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ProjectLog {
@@ -15,6 +16,7 @@ enum class TotalOutcome : uint8_t {
 struct TotalUpdate {
     TotalOutcome Outcome = TotalOutcome::Failed;
     uint8_t Failure = 0;
+    std::string Total; // the nine characters written, when Updated or Clamped
 };
 
 // Adds elapsed (hh:mm:ss) to the running total of the log by overwriting its

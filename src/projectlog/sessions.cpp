@@ -1,12 +1,10 @@
-// Begin session and End session.
-#include "app/commands.h"
-#include "platform/dos_files.h"
+#include "projectlog/sessions.h"
+
+#include "commands/commands.h"
+#include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
-#include "projectlog/project_commands.h"
 #include "projectlog/running_total.h"
 #include "projectlog/start_time_file.h"
-#include "projectlog/tell_user.h"
-#include "screen/corner_clock.h"
 #include "screen/text_format.h"
 
 namespace ProjectLog {
@@ -35,89 +33,96 @@ OpenLine LastLineOpen(const std::string& name) {
 
 } // namespace
 
-void BeginSession(std::string_view fileName, std::string_view module, uint8_t command) {
-    const std::string name = Screen::Cut80(fileName);
-    const std::string moduleText = Screen::Cut80(module);
+BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
+                         std::string_view time) {
+    BeginResult result;
+    result.FileName = Screen::Cut80(fileName);
+    const std::string& name = result.FileName;
 
-    const Claim claim = ClaimStartTimeFile(StartTimeLine(name, Screen::TimeText()));
+    const Claim claim = ClaimStartTimeFile(StartTimeLine(name, time));
     if (claim.Outcome == ClaimOutcome::AlreadyOpen) {
-        Tell(AlreadyStartedText);
-        return;
+        result.Outcome = BeginOutcome::AlreadyOpen;
+        return result;
     }
     if (claim.Outcome == ClaimOutcome::Failed) {
-        ReportFailure(claim.Failure, name, command);
-        return;
+        result.Failure = claim.Failure;
+        return result;
     }
 
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);
     DosFiles::Append(log); // never creates the log
-    const std::string date = Screen::DateText();
-    DosFiles::Write(log, SessionOpening(moduleText, date, Screen::TimeText()));
+    DosFiles::Write(log, SessionOpening(Screen::Cut80(module), date, time));
     DosFiles::Flush(log);
     DosFiles::Close(log);
-    const uint8_t code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) {
+    result.Failure = DosFiles::TakeResultCode();
+    if (result.Failure != DosFiles::ResultOk) {
         // The file layer has cut the log back; without its half-line the
         // session must not stay open either.
-        DosFiles::Erase(App::StartTimeFileName);
+        DosFiles::Erase(Commands::StartTimeFileName);
         DosFiles::TakeResultCode();
-        ReportFailure(code, name, command);
+        return result;
     }
+    result.Outcome = BeginOutcome::Began;
+    return result;
 }
 
-void EndSession(uint8_t command) {
+EndResult EndSession(std::string_view time) {
+    EndResult result;
     const StartTimeRead taken = TakeStartTimeFile();
     if (taken.EraseFailure != DosFiles::ResultOk) {
         // Still there, it would let the same session be ended twice.
-        ReportFailure(taken.EraseFailure, App::StartTimeFileName, command);
-        return;
+        result.Failure = taken.EraseFailure;
+        result.FileName = Commands::StartTimeFileName;
+        return result;
     }
     if (!taken.Record.Found) {
-        Tell(DamagedStartTimeText);
-        return;
+        result.Outcome = EndOutcome::StartTimeDamaged;
+        return result;
     }
-    const std::string& name = taken.Record.FileName;
+    result.FileName = taken.Record.FileName;
+    result.Start = taken.Record.Start;
+    const std::string& name = result.FileName;
     // A start-time file whose half-line never reached the log (the program was
     // stopped between the two) must not leave a finish without its start.
     const OpenLine open = LastLineOpen(name);
     if (open.Failure != DosFiles::ResultOk) {
-        ReportFailure(open.Failure, name, command);
-        return;
+        result.Failure = open.Failure;
+        return result;
     }
     if (!open.Open) {
-        Tell(NoOpenLineText(name));
-        return;
+        result.Outcome = EndOutcome::NoOpenLine;
+        return result;
     }
 
+    result.Finish = std::string(time);
+    result.Elapsed = ElapsedTime(result.Start, result.Finish);
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);
     DosFiles::Append(log);
-    const std::string finish = Screen::TimeText();
-    const std::string elapsed = ElapsedTime(taken.Record.Start, finish);
-    DosFiles::Write(log, SessionClosing(finish, elapsed));
+    DosFiles::Write(log, SessionClosing(result.Finish, result.Elapsed));
     DosFiles::Close(log);
-    const uint8_t code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) {
-        // A session line that did not reach the log adds nothing to the total.
-        ReportFailure(code, name, command);
-        return;
-    }
+    result.Failure = DosFiles::TakeResultCode();
+    // A session line that did not reach the log adds nothing to the total.
+    if (result.Failure != DosFiles::ResultOk) return result;
 
-    const TotalUpdate update = AddToRunningTotal(elapsed, name);
+    const TotalUpdate update = AddToRunningTotal(result.Elapsed, name);
+    result.Total = update.Total;
     switch (update.Outcome) {
     case TotalOutcome::Updated:
+        result.Outcome = EndOutcome::Ended;
         break;
     case TotalOutcome::Clamped:
-        Tell(TotalAtLimitText);
+        result.Outcome = EndOutcome::TotalClamped;
         break;
     case TotalOutcome::NoTotal:
-        Tell(NoTotalText(name));
+        result.Outcome = EndOutcome::NoTotal;
         break;
     case TotalOutcome::Failed:
-        ReportFailure(update.Failure, name, command);
+        result.Failure = update.Failure;
         break;
     }
+    return result;
 }
 
 } // namespace ProjectLog

@@ -1,8 +1,7 @@
 #include "projectlog/start_time_file.h"
 
-#include "app/commands.h"
-#include "input/messages.h"
-#include "platform/dos_files.h"
+#include "commands/commands.h"
+#include "platform/dos/dos_files.h"
 
 #include <string>
 
@@ -17,12 +16,12 @@ constexpr int MaxLineRead = 255;
 Claim ClaimStartTimeFile(std::string_view line) {
     // Created whole and never over an existing one, so a second program cannot
     // take over an open session and the file is never seen half written.
-    DosFiles::CreateWhole(App::StartTimeFileName, line);
+    DosFiles::CreateWhole(Commands::StartTimeFileName, line);
     const uint8_t code = DosFiles::TakeResultCode();
     if (code == DosFiles::ResultOk) return {ClaimOutcome::Claimed, 0};
     // The name is taken, by another copy's session or by a file that cannot be
     // opened: either way no session can begin here.
-    if (code == DosFiles::ResultBadName || Input::FileExists(App::StartTimeFileName))
+    if (code == DosFiles::ResultBadName || DosFiles::FileExists(Commands::StartTimeFileName))
         return {ClaimOutcome::AlreadyOpen, 0};
     return {ClaimOutcome::Failed, code};
 }
@@ -30,14 +29,14 @@ Claim ClaimStartTimeFile(std::string_view line) {
 StartTimeRead TakeStartTimeFile() {
     StartTimeRead read;
     DosFiles::TextFile file;
-    DosFiles::Assign(file, App::StartTimeFileName);
+    DosFiles::Assign(file, Commands::StartTimeFileName);
     DosFiles::Reset(file);
     const std::string line = DosFiles::ReadString(file, MaxLineRead);
     DosFiles::Close(file);
     read.ReadFailure = DosFiles::TakeResultCode();
     if (read.ReadFailure == DosFiles::ResultOk) read.Record = ParseStartTimeLine(line);
     // Removed whatever it held, so that a damaged file never blocks the next session.
-    DosFiles::Erase(App::StartTimeFileName);
+    DosFiles::Erase(Commands::StartTimeFileName);
     read.EraseFailure = DosFiles::TakeResultCode();
     return read;
 }

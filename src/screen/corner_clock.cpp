@@ -1,6 +1,6 @@
 #include "screen/corner_clock.h"
 
-#include "platform/clock.h"
+#include "platform/console/clock.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"

@@ -1,6 +1,6 @@
 #include "screen/text_output.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text_format.h"
 #include "screen/windows.h"
 

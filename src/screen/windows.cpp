@@ -1,6 +1,6 @@
 #include "screen/windows.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace Screen {
 namespace {

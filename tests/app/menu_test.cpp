@@ -1,6 +1,6 @@
 #include "app/menu.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
@@ -12,7 +12,7 @@ using namespace TestSupport;
 class MenuTest : public ScreenTest {
   protected:
     // What row 25 showed while the command waited for ESC; empty when nothing was shown.
-    std::string RunCommand(App::CommandCode code) {
+    std::string RunCommand(Commands::CommandCode code) {
         std::string message;
         Headless::SetIdleHook([&message] {
             if (message.empty() && RowText(25) != std::string(80, ' ')) {
@@ -40,24 +40,26 @@ TEST_F(MenuTest, CommandKeysInEitherCase) {
     Headless::PushKeys("x9\rb");
     Headless::PushExtended(72);
     Headless::PushKeys("eEpPrRtTsShHzZ\x1b");
-    const App::CommandCode want[] = {
-        App::BeginSessionCommand,  App::EndSessionCommand,   App::EndSessionCommand,
-        App::PrintLogCommand,      App::PrintLogCommand,     App::RenameProjectCommand,
-        App::RenameProjectCommand, App::TypeProjectCommand,  App::TypeProjectCommand,
-        App::StartProjectCommand,  App::StartProjectCommand, App::HelpCommand,
-        App::HelpCommand,          App::ZapProjectCommand,   App::ZapProjectCommand,
-        App::QuitCommand};
-    for (App::CommandCode w : want) EXPECT_EQ(App::ReadMenuCommand(), w);
+    const Commands::CommandCode want[] = {
+        Commands::BeginSessionCommand,  Commands::EndSessionCommand,
+        Commands::EndSessionCommand,    Commands::PrintLogCommand,
+        Commands::PrintLogCommand,      Commands::RenameProjectCommand,
+        Commands::RenameProjectCommand, Commands::TypeProjectCommand,
+        Commands::TypeProjectCommand,   Commands::StartProjectCommand,
+        Commands::StartProjectCommand,  Commands::HelpCommand,
+        Commands::HelpCommand,          Commands::ZapProjectCommand,
+        Commands::ZapProjectCommand,    Commands::QuitCommand};
+    for (Commands::CommandCode w : want) EXPECT_EQ(App::ReadMenuCommand(), w);
     EXPECT_EQ(Headless::BellCount(), 0);
 }
 
 TEST_F(MenuTest, SessionPreconditionsFollowTheStartTimeFile) {
     TempDrive drive;
-    EXPECT_EQ(Trimmed(RunCommand(App::EndSessionCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::EndSessionCommand)),
               "There is no starting time yet !--Press ESC to continue.");
     EXPECT_EQ(Headless::BellCount(), 1);
     drive.WriteFile("ST_TIME.TMP", "C:\\A.LOG 09:00:00\r\n");
-    EXPECT_EQ(Trimmed(RunCommand(App::BeginSessionCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::BeginSessionCommand)),
               "One project already has been started !--Press ESC to continue.");
     EXPECT_EQ(Headless::BellCount(), 2);
     EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
@@ -66,12 +68,12 @@ TEST_F(MenuTest, SessionPreconditionsFollowTheStartTimeFile) {
 TEST_F(MenuTest, BeginSessionOnAMissingLogAndEscAtThePrompt) {
     TempDrive drive;
     Headless::PushKeys("nope.log\r");
-    EXPECT_EQ(Trimmed(RunCommand(App::BeginSessionCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::BeginSessionCommand)),
               "Cannot find file \"C:\\NOPE.LOG\" !--Press ESC to continue.");
     EXPECT_EQ(Headless::BellCount(), 1);
     EXPECT_EQ(RowText(10, 1, 21), std::string(21, ' ')) << "no module prompt";
     Headless::PushKeys("abc\x1b");
-    EXPECT_EQ(RunCommand(App::BeginSessionCommand), "");
+    EXPECT_EQ(RunCommand(Commands::BeginSessionCommand), "");
     EXPECT_EQ(Headless::BellCount(), 1);
 }
 
@@ -79,7 +81,7 @@ TEST_F(MenuTest, StartProjectRefusesAnExistingFile) {
     TempDrive drive;
     drive.WriteFile("ALPHA.LOG", "x");
     Headless::PushKeys("alpha.log\r");
-    EXPECT_EQ(Trimmed(RunCommand(App::StartProjectCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::StartProjectCommand)),
               "File \"ALPHA.LOG\" already exists !--Press ESC to continue.");
     EXPECT_EQ(drive.ReadFile("ALPHA.LOG"), "x");
 }
@@ -89,10 +91,10 @@ TEST_F(MenuTest, EscOrEmptyAtTheSecondPromptDoesNothing) {
     drive.WriteFile("ALPHA.LOG", "x");
     for (const char* second : {"\x1b", "\r"}) {
         Headless::PushKeys(std::string("alpha.log\r") + second);
-        EXPECT_EQ(RunCommand(App::RenameProjectCommand), "");
+        EXPECT_EQ(RunCommand(Commands::RenameProjectCommand), "");
         EXPECT_TRUE(drive.Exists("ALPHA.LOG"));
         Headless::PushKeys(std::string("new.log\r") + second);
-        EXPECT_EQ(RunCommand(App::StartProjectCommand), "");
+        EXPECT_EQ(RunCommand(Commands::StartProjectCommand), "");
         EXPECT_FALSE(drive.Exists("NEW.LOG"));
         EXPECT_EQ(Headless::KeysLeft(), 0u);
     }
@@ -101,10 +103,10 @@ TEST_F(MenuTest, EscOrEmptyAtTheSecondPromptDoesNothing) {
 TEST_F(MenuTest, HelpIsLookedForInTheCurrentDirectory) {
     TempDrive drive;
     drive.MakeDir("WORK");
-    EXPECT_EQ(Trimmed(RunCommand(App::HelpCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::HelpCommand)),
               "Cannot find \"Quorva.hlp\"--Press ESC to continue.");
     DosFiles::ChangeDirectory("C:\\WORK");
-    EXPECT_EQ(Trimmed(RunCommand(App::HelpCommand)),
+    EXPECT_EQ(Trimmed(RunCommand(Commands::HelpCommand)),
               "Cannot find \"C:\\WORK\\Quorva.hlp\"--Press ESC to continue.");
 }
 

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/cursor.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/dos/command_line.h"
+#include "screen/cursor.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "input/keys.h"
 
-#include "app/cursor.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "screen/cursor.h"
 #include "support/screen_fixture.h"
 
 namespace {

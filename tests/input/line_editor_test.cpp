@@ -1,6 +1,6 @@
 #include "input/line_editor.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 

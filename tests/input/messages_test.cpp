@@ -1,7 +1,7 @@
 #include "input/messages.h"
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_files.h"
 #include "screen/windows.h"
 
 #include "support/screen_fixture.h"

@@ -1,6 +1,6 @@
 #include "input/viewer.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"

@@ -1,7 +1,7 @@
 #include "picker/picker.h"
 
 #include "input/line_editor.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/text_format.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"

@@ -1,9 +1,9 @@
 #include "picker/resolve_name.h"
 
-#include "app/commands.h"
+#include "commands/commands.h"
 #include "input/line_editor.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
@@ -110,11 +110,11 @@ class ResolveTest : public ScreenTest {
 };
 
 std::string PromptLine(uint8_t command, const std::string& after) {
-    return Screen::FitText(std::string(App::PromptTable[command].Prompt1) + after, 80);
+    return Screen::FitText(std::string(Commands::PromptTable[command].Prompt1) + after, 80);
 }
 
 TEST_F(ResolveTest, TypedNamesResolveAgainstDrivesAndDirectories) {
-    constexpr uint8_t Type = App::TypeProjectCommand, Start = App::StartProjectCommand;
+    constexpr uint8_t Type = Commands::TypeProjectCommand, Start = Commands::StartProjectCommand;
     const std::set<std::string> data{"..", "A.LOG", "SUB"}, sub{"..", "B.LOG"},
         root{"DATA", "ROOT.LOG"};
     struct Case {
@@ -176,8 +176,8 @@ TEST_F(ResolveTest, TypedNamesResolveAgainstDrivesAndDirectories) {
 
 TEST_F(ResolveTest, EscAtThePromptCancelsWithoutEcho) {
     Headless::PushKeys("A.LOG\x1b");
-    EXPECT_EQ(Picker::ResolveFileName(App::TypeProjectCommand), Cancel);
-    EXPECT_EQ(RowText(9), PromptLine(App::TypeProjectCommand, ""));
+    EXPECT_EQ(Picker::ResolveFileName(Commands::TypeProjectCommand), Cancel);
+    EXPECT_EQ(RowText(9), PromptLine(Commands::TypeProjectCommand, ""));
 }
 
 TEST_F(ResolveTest, EchoCellsAndLongPaths) {
@@ -196,7 +196,7 @@ TEST_F(ResolveTest, EchoCellsAndLongPaths) {
     for (const Case& c : cases) {
         FreshPrompt();
         Headless::PushKeys(c.Answer + "\r");
-        EXPECT_EQ(Picker::ResolveFileName(App::TypeProjectCommand), c.Want);
+        EXPECT_EQ(Picker::ResolveFileName(Commands::TypeProjectCommand), c.Want);
         // "Project to type: " is 17 characters: the echo fills columns 18..72.
         EXPECT_EQ(RowText(9, 18, 72), Screen::FitText(c.Want, 55)) << c.Answer;
         EXPECT_TRUE(AllColoured(18, 9, 72, 9, 7, 0)) << "slot 15";

@@ -2,7 +2,7 @@
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

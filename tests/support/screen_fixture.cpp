@@ -1,8 +1,8 @@
 #include "support/screen_fixture.h"
 
-#include "app/cursor.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/corner_clock.h"
+#include "screen/cursor.h"
 #include "screen/windows.h"
 
 namespace TestSupport {
@@ -47,7 +47,7 @@ void ScreenTest::SetUp() {
     Console::StartUp();
     Screen::UseColourPalette();
     Screen::ForgetShownClock();
-    App::HideCursor();
+    Screen::HideCursor();
     // The clock is drawn now, so that a test sees only what its own step changes.
     Screen::UpdateClock();
     Screen::SelectWindow(Screen::Window(Screen::ScreenWindow));

@@ -1,7 +1,7 @@
 // A fresh headless console and screen for each test, and ways to read it back.
 #pragma once
-#include "platform/headless.h"
-#include "platform/screen_cells.h"
+#include "platform/console/headless.h"
+#include "platform/console/screen_cells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "support/temp_drive.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,14 @@ bool TempDrive::Exists(const std::string& relative) const {
 
 void TempDrive::MakeDir(const std::string& relative) const {
     std::filesystem::create_directories(HostPath(relative));
+}
+
+std::vector<std::string> TempDrive::RootFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(RootPath))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string TempDrive::MapDrive(char letter) {

@@ -2,6 +2,7 @@
 // that touch files. Nothing outside it is ever touched.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -19,6 +20,8 @@ class TempDrive {
     std::string ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
     void MakeDir(const std::string& relative) const;
+    // The names in the root, sorted, to see that nothing is left lying about.
+    std::vector<std::string> RootFiles() const;
     // Maps another drive letter to a new directory beside the root; gives its host path.
     std::string MapDrive(char letter);
 

@@ -1,0 +1,90 @@
+#include "app/outcome_messages.h"
+
+#include "commands/commands.h"
+#include "input/messages.h"
+#include "screen/text_format.h"
+
+namespace App {
+namespace {
+
+Message Failure(uint8_t code, std::string_view fileName, Commands::CommandCode command) {
+    return {Input::IOErrorText(code, fileName, command), true};
+}
+
+Message Beeped(std::string_view text) {
+    return {std::string(text), true};
+}
+
+} // namespace
+
+std::string NoTotalText(std::string_view fileName) {
+    return Screen::Cut80("No time used so far in \"" + Screen::Cut80(fileName) + "\" !");
+}
+
+std::string NoOpenLineText(std::string_view fileName) {
+    return Screen::Cut80("No session is open in \"" + Screen::Cut80(fileName) + "\" !");
+}
+
+std::string CannotFindText(std::string_view fileName) {
+    return Screen::Cut80("Cannot find \"" + std::string(fileName) + "\"");
+}
+
+Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
+    using ProjectLog::BeginOutcome;
+    switch (result.Outcome) {
+    case BeginOutcome::Began:
+        return {};
+    case BeginOutcome::AlreadyOpen:
+        return Beeped(AlreadyStartedText);
+    case BeginOutcome::Failed:
+        break;
+    }
+    return Failure(result.Failure, result.FileName, Commands::BeginSessionCommand);
+}
+
+Message EndSessionMessage(const ProjectLog::EndResult& result) {
+    using ProjectLog::EndOutcome;
+    switch (result.Outcome) {
+    case EndOutcome::Ended:
+        return {};
+    case EndOutcome::TotalClamped:
+        return Beeped(TotalAtLimitText);
+    case EndOutcome::NoTotal:
+        return Beeped(NoTotalText(result.FileName));
+    case EndOutcome::StartTimeDamaged:
+        return Beeped(DamagedStartTimeText);
+    case EndOutcome::NoOpenLine:
+        return Beeped(NoOpenLineText(result.FileName));
+    case EndOutcome::Failed:
+        break;
+    }
+    return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);
+}
+
+Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_view fileName,
+                            std::string_view shownName) {
+    if (result.Outcome == ProjectLog::StartOutcome::Created)
+        return {Screen::Cut80("File " + std::string(fileName) + " has been created!"), false};
+    return Failure(result.Failure, shownName, Commands::StartProjectCommand);
+}
+
+Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_view oldName,
+                             std::string_view newName) {
+    using ProjectLog::FileOutcome;
+    switch (result.Outcome) {
+    case FileOutcome::Done:
+        return {};
+    case FileOutcome::NotFound:
+        return {CannotFindText(oldName), false};
+    case FileOutcome::Failed:
+        break;
+    }
+    return Failure(result.Failure, newName, Commands::RenameProjectCommand);
+}
+
+Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName) {
+    if (result.Outcome == ProjectLog::FileOutcome::Done) return {};
+    return Failure(result.Failure, fileName, Commands::ZapProjectCommand);
+}
+
+} // namespace App

@@ -1,0 +1,38 @@
+// What the menu says of each outcome of the log operations: the text for the
+// message row and whether a beep comes first. Pure: nothing is shown here.
+#pragma once
+#include "projectlog/log_file_operations.h"
+#include "projectlog/sessions.h"
+#include "projectlog/start_project.h"
+
+#include <string>
+#include <string_view>
+
+namespace App {
+
+constexpr std::string_view AlreadyStartedText = "One project already has been started !";
+constexpr std::string_view DamagedStartTimeText = "ST_TIME.TMP was damaged and has been removed !";
+constexpr std::string_view TotalAtLimitText = "Time used so far stays at 999:59:59 !";
+
+struct Message {
+    std::string Text; // empty: there is nothing to say
+    bool Beep = true;
+};
+
+// The message for a log whose line 2 holds no running total.
+std::string NoTotalText(std::string_view fileName);
+// The message for a log whose last line is not an open session line.
+std::string NoOpenLineText(std::string_view fileName);
+// "Cannot find" for a log that Rename project or Zap project cannot open.
+std::string CannotFindText(std::string_view fileName);
+
+Message BeginSessionMessage(const ProjectLog::BeginResult& result);
+Message EndSessionMessage(const ProjectLog::EndResult& result);
+// shownName: the name failures are reported under (the file within the current directory).
+Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_view fileName,
+                            std::string_view shownName);
+Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_view oldName,
+                             std::string_view newName);
+Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName);
+
+} // namespace App

@@ -1,0 +1,16 @@
+// The menu's project commands: each runs its log operation on the names the
+// dispatcher has asked for and shows the outcome on the message row.
+#pragma once
+#include <string_view>
+
+namespace App {
+
+void RunBeginSession(std::string_view fileName, std::string_view module);
+void RunEndSession();
+void RunStartProject(std::string_view fileName, std::string_view projectName);
+void RunPrintLog(std::string_view fileName);
+void RunRenameProject(std::string_view oldName, std::string_view newName);
+// Asks "Destroy NAME (Y/N)?" first; erases only on Y.
+void RunZapProject(std::string_view fileName);
+
+} // namespace App

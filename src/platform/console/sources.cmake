@@ -1,0 +1,13 @@
+# The text console: the in-memory screen, key decoding, code page 437 glyphs,
+# and the two backends, one of which is linked into each program.
+set(QV_CONSOLE_SOURCES
+  src/platform/console/text_console.cpp
+  src/platform/console/key_decoder.cpp
+  src/platform/console/cp437.cpp
+)
+set(QV_CONSOLE_TERMINAL_SOURCES
+  src/platform/console/terminal_backend.cpp
+)
+set(QV_CONSOLE_HEADLESS_SOURCES
+  src/platform/console/headless_backend.cpp
+)

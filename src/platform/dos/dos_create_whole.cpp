@@ -1,0 +1,64 @@
+// Creating a file whole, for files whose existence is itself the message.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace {
+
+using Detail::Fail;
+
+uint8_t CreateError(int error) {
+    return error == ENOSPC || error == EDQUOT ? ResultDiskFull : ResultBadName;
+}
+
+// Writes the bytes to an unnamed file in dir and links it in under target.
+// Gives -1 when the file system has no unnamed files, else a result code.
+int LinkUnnamed(const std::string& dir, const std::string& target, std::string_view bytes) {
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : CreateError(errno);
+    uint8_t code = Detail::WriteWhole(fd, bytes.data(), bytes.size());
+    if (code == ResultOk) code = Detail::SyncFile(fd);
+    if (code == ResultOk) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            code = errno == EEXIST ? ResultBadName : CreateError(errno);
+    }
+    close(fd);
+    return code;
+}
+
+// The same with a hidden name of this program's own, for file systems without
+// unnamed files; a hard link never replaces an existing name either.
+uint8_t LinkFromHidden(const std::string& dir, const std::string& target, std::string_view bytes) {
+    std::string aside = dir + "/.quorvant-XXXXXX";
+    const int fd = mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) return CreateError(errno);
+    uint8_t code = Detail::WriteWhole(fd, bytes.data(), bytes.size());
+    if (code == ResultOk) code = Detail::SyncFile(fd);
+    close(fd);
+    if (code == ResultOk && link(aside.c_str(), target.c_str()) != 0)
+        code = errno == EEXIST ? ResultBadName : CreateError(errno);
+    unlink(aside.c_str());
+    return code;
+}
+
+} // namespace
+
+void CreateWhole(std::string_view name, std::string_view bytes) {
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    if (where.Found) return Fail(ResultBadName);
+    int code = LinkUnnamed(where.Dir.HostPath, where.HostPath, bytes);
+    if (code < 0) code = LinkFromHidden(where.Dir.HostPath, where.HostPath, bytes);
+    Detail::Touched(where.Dir.HostPath);
+    if (code != ResultOk) return Fail(static_cast<uint8_t>(code));
+    Detail::SyncDirectory(where.Dir.HostPath);
+}
+
+} // namespace DosFiles

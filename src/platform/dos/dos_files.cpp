@@ -1,0 +1,326 @@
+// Drives, current directories, path resolution and the pending result code.
+#include "platform/dos/dos_files.h"
+
+#include "platform/dos/dos_internal.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace Detail {
+void ForgetSearches();
+} // namespace Detail
+
+namespace {
+
+using Detail::Component;
+
+struct Drive {
+    bool Mapped = false;
+    std::string Root; // host path, no trailing '/' except for "/"
+    std::vector<Component> Current;
+};
+
+std::array<Drive, 26> Drives;
+int CurrentDrive = 2;
+uint8_t Pending = ResultOk;
+
+std::string HostPathOf(const Drive& drive, const std::vector<Component>& parts) {
+    std::string path = drive.Root;
+    for (const Component& c : parts) path = Detail::JoinHost(path, c.Host);
+    return path;
+}
+
+std::string CanonicalRoot(const std::string& setting, const std::string& cwd) {
+    std::string path = setting[0] == '/' ? setting : cwd + "/" + setting;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    } else {
+        path = std::filesystem::path(path).lexically_normal().string();
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The part of path below root, or false when root does not contain it.
+bool Below(const std::string& root, const std::string& path, std::string& rest) {
+    if (root == "/") {
+        rest = path.substr(1);
+        return true;
+    }
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() == root.size()) {
+        rest.clear();
+        return true;
+    }
+    if (path[root.size()] != '/') return false;
+    rest = path.substr(root.size() + 1);
+    return true;
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+struct ParsedPath {
+    int Drive = 0;
+    bool Absolute = false;
+    std::vector<std::string_view> Parts; // the last one may be empty
+};
+
+uint8_t Parse(std::string_view path, ParsedPath& out) {
+    out = ParsedPath{};
+    out.Drive = CurrentDrive;
+    if (path.size() >= 2 && path[1] == ':') {
+        const char letter = static_cast<char>(path[0] & ~0x20);
+        if (letter < 'A' || letter > 'Z' || !Drives[letter - 'A'].Mapped) return ResultInvalidDrive;
+        out.Drive = letter - 'A';
+        path.remove_prefix(2);
+    }
+    out.Absolute = !path.empty() && IsSeparator(path[0]);
+    if (out.Absolute) path.remove_prefix(1);
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || IsSeparator(path[i])) {
+            out.Parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return ResultOk;
+}
+
+// The parts of the starting directory with the host directory each lies in:
+// where a directory may be passed through but not listed, they are the only
+// way back to the host spelling of a name.
+std::vector<std::pair<std::string, Component>> StartPathParts;
+
+// Finds a DOS name in a host directory; false when there is no such entry.
+// Hidden entries are found only with hiddenToo. listError is 0, or errno when
+// the directory could not be listed.
+bool Lookup(const std::string& hostDir, const std::string& dos, bool hiddenToo, std::string& host,
+            int& listError) {
+    const auto table = Detail::TableOf(hostDir);
+    listError = table ? 0 : errno;
+    if (table) {
+        const Detail::TableEntry* e = Detail::FindDos(*table, dos);
+        if (e == nullptr || ((e->Flags & Detail::EntryHidden) && !hiddenToo)) return false;
+        host = std::string(table->HostOf(*e));
+        return true;
+    }
+    // A directory that may be passed through but not listed: try the likely spellings.
+    for (const auto& [dir, part] : StartPathParts)
+        if (dir == hostDir && part.Dos == dos) {
+            host = part.Host;
+            return true;
+        }
+    std::string lower = dos;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const std::string& name : {dos, lower}) {
+        struct stat st;
+        if (lstat(Detail::JoinHost(hostDir, name).c_str(), &st) == 0) {
+            host = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks the directory parts of a parsed path from its starting directory.
+uint8_t Walk(const ParsedPath& parsed, size_t count, Detail::ResolvedDir& out) {
+    const Drive& drive = Drives[parsed.Drive];
+    out.Drive = parsed.Drive;
+    out.Parts = parsed.Absolute ? std::vector<Component>{} : drive.Current;
+    out.HostPath = HostPathOf(drive, out.Parts);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view part = parsed.Parts[i];
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!out.Parts.empty()) out.Parts.pop_back();
+            out.HostPath = HostPathOf(drive, out.Parts);
+            continue;
+        }
+        std::string dos, host;
+        int listError = 0;
+        if (!DosNames::NormalizeTyped(part, dos)) return ResultPathNotFound;
+        // A hidden directory may be passed through, so that a working directory
+        // inside one keeps a name.
+        if (!Lookup(out.HostPath, dos, true, host, listError)) return ResultPathNotFound;
+        const std::string next = Detail::JoinHost(out.HostPath, host);
+        struct stat st;
+        if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
+        out.Parts.push_back({host, dos});
+        out.HostPath = next;
+    }
+    return ResultOk;
+}
+
+} // namespace
+
+namespace Detail {
+
+void Fail(uint8_t code) {
+    if (Pending == ResultOk) Pending = code;
+}
+
+uint8_t CodeForOpenError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENAMETOOLONG:
+        return ResultBadName;
+    case ENOTDIR:
+        return ResultPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+        return ResultDiskFull;
+    case EMFILE:
+    case ENFILE:
+        return 4; // too many open files
+    default:
+        return ResultAccessDenied;
+    }
+}
+
+uint8_t CodeForWriteError(int error) {
+    return error == ENOSPC || error == EDQUOT ? ResultDiskFull : ResultWriteFault;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+    std::string path = dir;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+bool IsRoot(const ResolvedDir& dir) {
+    return dir.Parts.empty();
+}
+
+uint8_t ResolveDirectory(std::string_view path, ResolvedDir& out) {
+    ParsedPath parsed;
+    if (const uint8_t code = Parse(path, parsed)) return code;
+    return Walk(parsed, parsed.Parts.size(), out);
+}
+
+uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask) {
+    ParsedPath parsed;
+    if (const uint8_t code = Parse(path, parsed)) return code;
+    mask = std::string(parsed.Parts.back());
+    return Walk(parsed, parsed.Parts.size() - 1, dir);
+}
+
+uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
+    ParsedPath parsed;
+    if (const uint8_t code = Parse(path, parsed)) return code;
+    // A file whose directory is missing is simply a file that is not there.
+    if (Walk(parsed, parsed.Parts.size() - 1, out.Dir) != ResultOk) return ResultBadName;
+    const std::string_view last = parsed.Parts.back();
+    if (last == "." || last == ".." || !DosNames::NormalizeTyped(last, out.Dos))
+        return ResultBadName;
+    int listError = 0;
+    // A hidden file is never opened, erased or renamed by a name the user never saw.
+    out.Found = Lookup(out.Dir.HostPath, out.Dos, false, out.Host, listError);
+    if (listError == ENOENT || listError == ENOTDIR) return ResultBadName;
+    if (!out.Found) out.Host = out.Dos;
+    out.HostPath = JoinHost(out.Dir.HostPath, out.Host);
+    return ResultOk;
+}
+
+} // namespace Detail
+
+bool StartUp(std::string& whyNot) {
+    Pending = ResultOk;
+    StartPathParts.clear();
+    Detail::ForgetTables();
+    Detail::ForgetSearches();
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr) {
+        whyNot = "the working directory cannot be read";
+        return false;
+    }
+    const std::string cwd = here;
+    free(here);
+    bool any = false;
+    for (int d = 0; d < 26; ++d) {
+        Drives[d] = Drive{};
+        const std::string name = std::string("QUORVANT_DRIVE_") + static_cast<char>('A' + d);
+        const char* setting = getenv(name.c_str());
+        if (setting == nullptr || *setting == '\0') continue;
+        Drives[d].Mapped = true;
+        Drives[d].Root = CanonicalRoot(setting, cwd);
+        any = true;
+    }
+    if (!any) {
+        Drives[2].Mapped = true;
+        Drives[2].Root = "/";
+    }
+    int best = -1;
+    std::string rest;
+    for (int d = 0; d < 26; ++d) {
+        std::string below;
+        if (!Drives[d].Mapped || !Below(Drives[d].Root, cwd, below)) continue;
+        if (best < 0 || Drives[d].Root.size() > Drives[best].Root.size()) {
+            best = d;
+            rest = below;
+        }
+    }
+    if (best < 0) {
+        whyNot = "the working directory " + cwd + " is on no drive (see QUORVANT_DRIVE_<letter>)";
+        return false;
+    }
+    CurrentDrive = best;
+    std::string host = Drives[best].Root;
+    size_t start = 0;
+    while (start < rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        const std::string name = rest.substr(start, end - start);
+        const auto table = Detail::TableOf(host);
+        Drives[best].Current.push_back({name, Detail::DosNameOf(table.get(), name)});
+        StartPathParts.push_back({host, Drives[best].Current.back()});
+        host = Detail::JoinHost(host, name);
+        start = end + 1;
+    }
+    return true;
+}
+
+uint8_t TakeResultCode() {
+    const uint8_t code = Pending;
+    Pending = ResultOk;
+    return code;
+}
+
+std::string CurrentDirectory(int drive) {
+    const int d = drive == 0 ? CurrentDrive : drive - 1;
+    if (d < 0 || d >= 26) return "C:\\";
+    std::string text = std::string(1, static_cast<char>('A' + d)) + ":\\";
+    if (!Drives[d].Mapped) return text;
+    for (size_t i = 0; i < Drives[d].Current.size(); ++i) {
+        if (i > 0) text += '\\';
+        text += Drives[d].Current[i].Dos;
+    }
+    return text;
+}
+
+void ChangeDirectory(std::string_view path) {
+    ParsedPath parsed;
+    if (path.empty()) return Detail::Fail(ResultPathNotFound);
+    if (const uint8_t code = Parse(path, parsed)) return Detail::Fail(code);
+    const bool driveGiven = path.size() >= 2 && path[1] == ':';
+    if (driveGiven && path.size() == 2) {
+        CurrentDrive = parsed.Drive;
+        return;
+    }
+    Detail::ResolvedDir dir;
+    if (const uint8_t code = Walk(parsed, parsed.Parts.size(), dir)) return Detail::Fail(code);
+    if (access(dir.HostPath.c_str(), X_OK) != 0) return Detail::Fail(ResultAccessDenied);
+    Drives[dir.Drive].Current = std::move(dir.Parts);
+    if (driveGiven) CurrentDrive = parsed.Drive;
+}
+
+} // namespace DosFiles

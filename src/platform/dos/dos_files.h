@@ -1,0 +1,125 @@
+// DOS-style files over the host file system: drives, backslash paths and 8.3
+// names in capitals. No operation aborts: a failure leaves a result code pending
+// until TakeResultCode() is called.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace DosFiles {
+
+// Result codes.
+constexpr uint8_t ResultOk = 0;
+constexpr uint8_t ResultBadName = 1; // missing file, taken new name, file that cannot be made
+constexpr uint8_t ResultPathNotFound = 3;
+constexpr uint8_t ResultAccessDenied = 5;
+constexpr uint8_t ResultInvalidDrive = 15;
+constexpr uint8_t ResultReadFault = 100;
+constexpr uint8_t ResultWriteFault = 101;
+constexpr uint8_t ResultNotOpen = 103;
+constexpr uint8_t ResultDiskFull = 240;
+constexpr uint8_t ResultNotSameDevice = 17; // a rename from one drive to another
+
+// Maps the drives from the environment and makes the process's working
+// directory current. False, with a one-line reason, when no drive holds it.
+bool StartUp(std::string& whyNot);
+
+// The pending code, which is then cleared: 0 only when every operation since
+// the previous query succeeded. A later failure does not overwrite an earlier one.
+uint8_t TakeResultCode();
+
+// ---- Text files ----------------------------------------------------------
+enum class TextMode : uint8_t { Closed, Reading, Writing };
+
+struct TextFile {
+    std::string Name; // the DOS name bound to the file
+    TextMode Mode = TextMode::Closed;
+    int Handle = -1;
+    std::string Buffer; // read-ahead or pending output
+    size_t BufferPos = 0;
+    bool HitEnd = false; // the physical end or a byte 26 was reached
+};
+
+void Assign(TextFile& file, std::string_view name);
+void Reset(TextFile& file);   // open an existing file for reading
+void Rewrite(TextFile& file); // create, or empty, for writing
+// Open an existing file for writing at its end; a byte 26 in its last 128 bytes
+// and everything after it is cut off first.
+void Append(TextFile& file);
+// Writes what is pending in one write and puts it on disk.
+void Flush(TextFile& file);
+void Close(TextFile& file); // flushes a file open for writing
+
+// Reading. Lines end in CR LF, a lone LF or a lone CR.
+char ReadChar(TextFile& file); // 26 at the end
+// Reads at most maxLength characters, stopping before the line end.
+std::string ReadString(TextFile& file, int maxLength);
+void SkipLine(TextFile& file); // to the start of the next line
+// True at the physical end, at a byte 26, and for a file not open for reading.
+bool AtEnd(TextFile& file);
+
+// Writing; output reaches the file at Flush or Close, one write each.
+void Write(TextFile& file, std::string_view text, int width = 0); // right-aligned in width
+void WriteChar(TextFile& file, char c, int width = 0);
+void EndLine(TextFile& file); // CR LF
+
+// ---- Record files --------------------------------------------------------
+struct RecordFile {
+    std::string Name;
+    int Handle = -1;
+    int RecordSize = 128;
+};
+
+void Assign(RecordFile& file, std::string_view name);
+// Opens an existing file for reading and writing, at its start.
+void Reset(RecordFile& file, int recordSize);
+// Reads or writes count records at the current position; a short read is a failure.
+void ReadRecords(RecordFile& file, void* buffer, int count);
+void WriteRecords(RecordFile& file, const void* buffer, int count);
+void Seek(RecordFile& file, long long record);
+long long FileSize(RecordFile& file); // in records
+void Close(RecordFile& file);         // puts what was written on disk
+// True when the file can be opened for reading and writing. Takes whatever was
+// pending, so it leaves nothing pending.
+bool FileExists(std::string_view name);
+
+// ---- Whole files ---------------------------------------------------------
+// Creates a new file holding bytes, on disk, all at once: no one ever sees it
+// empty or half written, and nothing else is left behind, even when the program
+// is killed. A name that exists already gives code 1 and the file stays as it is.
+void CreateWhole(std::string_view name, std::string_view bytes);
+void Erase(std::string_view name);
+void Rename(std::string_view oldName, std::string_view newName);
+
+// ---- Directories ---------------------------------------------------------
+// Drive 0 is the current drive, 1 is A:, 2 is B: ... Gives letter, colon,
+// backslash and path ("C:\" for a root and for a drive that does not exist).
+std::string CurrentDirectory(int drive);
+// A leading drive and colon also changes the current drive.
+void ChangeDirectory(std::string_view path);
+
+constexpr uint8_t AttrReadOnly = 0x01;
+constexpr uint8_t AttrDirectory = 0x10;
+constexpr uint8_t AttrArchive = 0x20;
+
+struct SearchRecord {
+    std::string Name; // 8.3, capitals
+    uint8_t Attr = 0;
+    uint32_t Size = 0;
+    int Handle = -1; // the host side's search; replaced by the next FindFirst
+};
+
+// Starts a search of path (wildcards * and ? in its last part) for ordinary
+// files and, with AttrDirectory in attr, directories. Gives 0 and fills record
+// when an entry is found, a nonzero status at the end or on failure.
+int FindFirst(std::string_view path, uint8_t attr, SearchRecord& record);
+// The status at the end of a search and when nothing matches; a missing
+// directory gives 3 and a missing drive 15.
+constexpr int SearchNoMoreFiles = 18;
+int FindNext(SearchRecord& record);
+
+// ---- Pure helpers --------------------------------------------------------
+// DOS 8.3 wildcard match of one name (no path) against a mask.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+} // namespace DosFiles

@@ -1,0 +1,72 @@
+// Whole writes, syncing, and what the layer remembers about open handles.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace DosFiles::Detail {
+namespace {
+
+std::unordered_set<int>& Written() {
+    static std::unordered_set<int> handles;
+    return handles;
+}
+
+std::unordered_map<int, std::string>& Created() {
+    static std::unordered_map<int, std::string> dirs;
+    return dirs;
+}
+
+} // namespace
+
+void NoteWritten(int handle) {
+    Written().insert(handle);
+}
+bool TakeWritten(int handle) {
+    return Written().erase(handle) > 0;
+}
+void NoteCreated(int handle, const std::string& hostDir) {
+    Created()[handle] = hostDir;
+}
+
+std::string TakeCreated(int handle) {
+    const auto it = Created().find(handle);
+    if (it == Created().end()) return "";
+    std::string dir = std::move(it->second);
+    Created().erase(it);
+    return dir;
+}
+
+void SyncDirectory(const std::string& hostDir) {
+    const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd); // best effort: some file systems cannot sync a directory
+    close(fd);
+}
+
+uint8_t SyncFile(int handle) {
+    if (fsync(handle) == 0 || errno == EINVAL || errno == EROFS) return ResultOk;
+    return CodeForWriteError(errno);
+}
+
+uint8_t WriteWhole(int handle, const char* data, size_t size) {
+    struct stat st;
+    const off_t start = lseek(handle, 0, SEEK_CUR);
+    if (start < 0 || fstat(handle, &st) != 0) return ResultWriteFault;
+    ssize_t done;
+    do done = write(handle, data, size);
+    while (done < 0 && errno == EINTR);
+    if (done == static_cast<ssize_t>(size)) return ResultOk;
+    // A regular file takes fewer bytes than asked only when it has no room for more.
+    const uint8_t code = done >= 0 ? ResultDiskFull : CodeForWriteError(errno);
+    if (ftruncate(handle, st.st_size) == 0) fsync(handle);
+    lseek(handle, start, SEEK_SET);
+    return code;
+}
+
+} // namespace DosFiles::Detail

@@ -1,0 +1,100 @@
+// What the parts of the DOS file layer share: the pending result code, the
+// tables that give each host directory its DOS names, and path resolution.
+// Nothing outside src/platform includes this.
+#pragma once
+#include "platform/dos/dos_names.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DosFiles::Detail {
+
+// Leaves code pending unless an earlier failure already is.
+void Fail(uint8_t code);
+// The result code for a failed host call on a file that should exist.
+uint8_t CodeForOpenError(int error);
+// 240 for a full disk or quota, 101 for any other write failure.
+uint8_t CodeForWriteError(int error);
+
+// ---- Directory tables ------------------------------------------------------
+// One entry per host name ever seen in a directory during the run, so that an
+// alias never moves to another file.
+struct TableEntry {
+    uint32_t HostOffset = 0;
+    uint16_t HostLength = 0;
+    uint8_t Flags = 0;
+    std::array<char, 12> Dos{}; // NUL-padded
+};
+constexpr uint8_t EntryGone = 1;   // no longer on the host; its alias stays reserved
+constexpr uint8_t EntryHidden = 2; // a dot name: reachable by its alias, never listed
+
+struct DirTable {
+    std::string HostNames;           // every host name, back to back
+    std::vector<TableEntry> Entries; // in host name order
+    std::vector<uint32_t> ByDosName; // entries still present, in DOS order
+    std::string_view HostOf(const TableEntry& e) const {
+        return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
+    }
+};
+std::string_view DosOf(const TableEntry& e);
+
+// The table of a host directory, read again when the directory changed; null
+// with errno set when it cannot be read.
+std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
+// Forgets what is known of the directory's contents (after this layer changed it).
+void Touched(const std::string& hostDir);
+// The entry with this DOS name, or null.
+const TableEntry* FindDos(const DirTable& table, std::string_view dosName);
+// The DOS name of a host name in its directory's table; a best guess when unknown.
+std::string DosNameOf(const DirTable* table, std::string_view hostName);
+void ForgetTables();
+
+// ---- Paths ------------------------------------------------------------------
+struct Component {
+    std::string Host;
+    std::string Dos;
+};
+
+struct ResolvedDir {
+    int Drive = 0; // 0 for A:
+    std::vector<Component> Parts;
+    std::string HostPath;
+};
+
+struct ResolvedFile {
+    ResolvedDir Dir;
+    std::string Dos;  // the final name, normalized
+    std::string Host; // the host name it maps to, or the DOS name when new
+    bool Found = false;
+    std::string HostPath;
+};
+
+std::string JoinHost(const std::string& dir, std::string_view name);
+
+// Resolves a path naming a directory. Gives 0 or the result code.
+uint8_t ResolveDirectory(std::string_view path, ResolvedDir& out);
+// Resolves a path whose last part is a file name (no wildcards); a missing
+// directory on the way is a failure on the name (1), a missing drive is 15.
+uint8_t ResolveFile(std::string_view path, ResolvedFile& out);
+// Splits a search path into its directory, resolved, and its last part as typed.
+uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask);
+bool IsRoot(const ResolvedDir& dir);
+
+// Open-file bookkeeping that does not fit the records of the header.
+void NoteWritten(int handle);
+bool TakeWritten(int handle);
+void NoteCreated(int handle, const std::string& hostDir);
+std::string TakeCreated(int handle); // empty when not created by this layer
+void SyncDirectory(const std::string& hostDir);
+
+// Writes size bytes at the current position in one write(). A short or failed
+// write cuts the file back to its length before it, so a change lands whole or
+// not at all. Gives 0 or the result code.
+uint8_t WriteWhole(int handle, const char* data, size_t size);
+// Puts a file's data on disk; 0 or the result code.
+uint8_t SyncFile(int handle);
+
+} // namespace DosFiles::Detail

@@ -1,0 +1,107 @@
+// Record files: fixed-size records read and written in place.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace {
+
+using Detail::Fail;
+
+bool Open(RecordFile& file) {
+    if (file.Handle >= 0) return true;
+    Fail(ResultNotOpen);
+    return false;
+}
+
+size_t Bytes(const RecordFile& file, int count) {
+    return count > 0 ? static_cast<size_t>(count) * static_cast<size_t>(file.RecordSize) : 0;
+}
+
+} // namespace
+
+void Assign(RecordFile& file, std::string_view name) {
+    Close(file);
+    file.Name = std::string(name);
+}
+
+void Reset(RecordFile& file, int recordSize) {
+    Close(file);
+    file.RecordSize = recordSize > 0 ? recordSize : 128;
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    const int fd = open(where.HostPath.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    struct stat st;
+    // Without a write bit the file is read-only for every user, the super-user included.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+        close(fd);
+        return Fail(ResultAccessDenied);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Handle = fd;
+}
+
+void ReadRecords(RecordFile& file, void* buffer, int count) {
+    if (!Open(file)) return;
+    const size_t want = Bytes(file, count);
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t n = read(file.Handle, static_cast<char*>(buffer) + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(ResultReadFault);
+        got += static_cast<size_t>(n);
+    }
+}
+
+void WriteRecords(RecordFile& file, const void* buffer, int count) {
+    if (!Open(file)) return;
+    const size_t size = Bytes(file, count);
+    if (size == 0) return;
+    Detail::NoteWritten(file.Handle);
+    if (const uint8_t code =
+            Detail::WriteWhole(file.Handle, static_cast<const char*>(buffer), size))
+        Fail(code);
+}
+
+void Seek(RecordFile& file, long long record) {
+    if (!Open(file)) return;
+    if (record < 0 ||
+        lseek(file.Handle, static_cast<off_t>(record * file.RecordSize), SEEK_SET) < 0)
+        Fail(ResultReadFault);
+}
+
+long long FileSize(RecordFile& file) {
+    if (!Open(file)) return 0;
+    struct stat st;
+    if (fstat(file.Handle, &st) != 0) {
+        Fail(ResultReadFault);
+        return 0;
+    }
+    return static_cast<long long>(st.st_size) / file.RecordSize;
+}
+
+void Close(RecordFile& file) {
+    if (file.Handle < 0) return;
+    if (Detail::TakeWritten(file.Handle))
+        if (const uint8_t code = Detail::SyncFile(file.Handle)) Fail(code);
+    close(file.Handle);
+    file.Handle = -1;
+}
+
+bool FileExists(std::string_view name) {
+    RecordFile file;
+    Assign(file, name);
+    Reset(file, 128);
+    if (TakeResultCode() != ResultOk) return false;
+    Close(file);
+    TakeResultCode();
+    return true;
+}
+
+} // namespace DosFiles

@@ -1,0 +1,251 @@
+// Text files: lines ending in CR LF, LF or CR; the end at a byte 26; output
+// kept until Flush or Close and then written in one piece.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace {
+
+using Detail::Fail;
+
+constexpr size_t ReadChunk = 64 * 1024;
+constexpr char EndOfFile = 26;
+constexpr off_t AppendCutWindow = 128;
+
+void Drop(TextFile& file) {
+    if (file.Handle >= 0) close(file.Handle);
+    file.Mode = TextMode::Closed;
+    file.Handle = -1;
+    file.Buffer.clear();
+    file.Buffer.shrink_to_fit();
+    file.BufferPos = 0;
+    file.HitEnd = false;
+}
+
+// Opens an existing regular file; a FIFO or device on a drive must not block or stream forever.
+int OpenExisting(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool ReadOnly(int fd) {
+    struct stat st;
+    return fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0;
+}
+
+// The next byte without taking it; -1 at the physical end.
+int Peek(TextFile& file) {
+    if (file.BufferPos >= file.Buffer.size()) {
+        if (file.HitEnd) return -1;
+        file.Buffer.resize(ReadChunk);
+        ssize_t got;
+        do got = read(file.Handle, file.Buffer.data(), ReadChunk);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) Fail(ResultReadFault);
+        file.Buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        file.BufferPos = 0;
+        if (got <= 0) {
+            file.HitEnd = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(file.Buffer[file.BufferPos]);
+}
+
+bool Reading(TextFile& file) {
+    if (file.Mode == TextMode::Reading) return true;
+    Fail(ResultNotOpen);
+    return false;
+}
+
+bool Writing(TextFile& file) {
+    if (file.Mode == TextMode::Writing) return true;
+    Fail(ResultNotOpen);
+    return false;
+}
+
+void OpenForWriting(TextFile& file, int fd) {
+    file.Handle = fd;
+    file.Mode = TextMode::Writing;
+}
+
+} // namespace
+
+void Assign(TextFile& file, std::string_view name) {
+    Drop(file);
+    file.Name = std::string(name);
+}
+
+void Reset(TextFile& file) {
+    Drop(file);
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    const int fd = OpenExisting(where.HostPath, O_RDONLY);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    file.Handle = fd;
+    file.Mode = TextMode::Reading;
+}
+
+void Rewrite(TextFile& file) {
+    Drop(file);
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
+    if (where.Found) {
+        const int fd = OpenExisting(where.HostPath, O_WRONLY);
+        if (fd < 0 || ReadOnly(fd)) {
+            if (fd >= 0) close(fd);
+            return Fail(ResultBadName);
+        }
+        if (ftruncate(fd, 0) != 0) {
+            close(fd);
+            return Fail(ResultBadName);
+        }
+        return OpenForWriting(file, fd);
+    }
+    const int fd = open(where.HostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(errno == ENOSPC || errno == EDQUOT ? ResultDiskFull : ResultBadName);
+    Detail::Touched(where.Dir.HostPath);
+    Detail::NoteCreated(fd, where.Dir.HostPath);
+    OpenForWriting(file, fd);
+}
+
+void Append(TextFile& file) {
+    Drop(file);
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    const int fd = OpenExisting(where.HostPath, O_RDWR);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    if (ReadOnly(fd)) {
+        close(fd);
+        return Fail(ResultAccessDenied);
+    }
+    struct stat st;
+    fstat(fd, &st);
+    const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
+    char tail[AppendCutWindow];
+    const ssize_t got = pread(fd, tail, sizeof tail, from);
+    if (got < 0) {
+        close(fd);
+        return Fail(ResultReadFault);
+    }
+    const char* mark = std::find(tail, tail + got, EndOfFile);
+    if (mark != tail + got && ftruncate(fd, from + (mark - tail)) != 0) {
+        close(fd);
+        return Fail(ResultWriteFault);
+    }
+    lseek(fd, 0, SEEK_END);
+    OpenForWriting(file, fd);
+}
+
+void Flush(TextFile& file) {
+    if (file.Mode == TextMode::Reading) return;
+    if (!Writing(file)) return;
+    if (file.Buffer.empty()) return;
+    uint8_t code = Detail::WriteWhole(file.Handle, file.Buffer.data(), file.Buffer.size());
+    if (code == ResultOk) code = Detail::SyncFile(file.Handle);
+    file.Buffer.clear();
+    if (code != ResultOk) Fail(code);
+}
+
+void Close(TextFile& file) {
+    if (file.Mode == TextMode::Writing) {
+        Flush(file);
+        const std::string dir = Detail::TakeCreated(file.Handle);
+        if (!dir.empty()) Detail::SyncDirectory(dir);
+    }
+    Drop(file);
+}
+
+char ReadChar(TextFile& file) {
+    if (!Reading(file)) return EndOfFile;
+    const int c = Peek(file);
+    if (c < 0 || c == EndOfFile) {
+        file.HitEnd = true;
+        return EndOfFile;
+    }
+    ++file.BufferPos;
+    return static_cast<char>(c);
+}
+
+std::string ReadString(TextFile& file, int maxLength) {
+    std::string text;
+    if (!Reading(file)) return text;
+    while (static_cast<int>(text.size()) < maxLength) {
+        const int c = Peek(file);
+        if (c < 0) break;
+        // Take the rest of the line within this chunk in one step.
+        const char* begin = file.Buffer.data() + file.BufferPos;
+        const size_t room = std::min(file.Buffer.size() - file.BufferPos,
+                                     static_cast<size_t>(maxLength) - text.size());
+        const char* stop = std::find_if(begin, begin + room, [](char ch) {
+            return ch == '\r' || ch == '\n' || ch == EndOfFile;
+        });
+        text.append(begin, stop);
+        file.BufferPos += static_cast<size_t>(stop - begin);
+        if (stop != begin + room) {
+            if (*stop == EndOfFile) file.HitEnd = true;
+            break;
+        }
+    }
+    return text;
+}
+
+void SkipLine(TextFile& file) {
+    if (!Reading(file)) return;
+    for (;;) {
+        const int c = Peek(file);
+        if (c < 0) return;
+        const char* begin = file.Buffer.data() + file.BufferPos;
+        const char* end = file.Buffer.data() + file.Buffer.size();
+        const char* stop = std::find_if(
+            begin, end, [](char ch) { return ch == '\r' || ch == '\n' || ch == EndOfFile; });
+        file.BufferPos += static_cast<size_t>(stop - begin);
+        if (stop == end) continue;
+        if (*stop == EndOfFile) {
+            file.HitEnd = true;
+            return;
+        }
+        ++file.BufferPos;
+        if (*stop == '\r' && Peek(file) == '\n') ++file.BufferPos;
+        return;
+    }
+}
+
+bool AtEnd(TextFile& file) {
+    if (file.Mode != TextMode::Reading) return true;
+    const int c = Peek(file);
+    return c < 0 || c == EndOfFile;
+}
+
+void Write(TextFile& file, std::string_view text, int width) {
+    if (!Writing(file)) return;
+    if (width > static_cast<int>(text.size()))
+        file.Buffer.append(static_cast<size_t>(width) - text.size(), ' ');
+    file.Buffer.append(text);
+}
+
+void WriteChar(TextFile& file, char c, int width) {
+    Write(file, std::string_view(&c, 1), width);
+}
+
+void EndLine(TextFile& file) {
+    Write(file, "\r\n");
+}
+
+} // namespace DosFiles

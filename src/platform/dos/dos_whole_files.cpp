@@ -1,0 +1,67 @@
+// Erase and rename; neither ever replaces another file.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace {
+
+using Detail::Fail;
+
+// rename() that fails with EEXIST instead of replacing the target.
+int RenameNoReplace(const std::string& from, const std::string& to, bool directory) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
+    if (directory) return errno = EINVAL, -1;
+    if (link(from.c_str(), to.c_str()) != 0) return -1;
+    if (unlink(from.c_str()) != 0) {
+        const int error = errno;
+        unlink(to.c_str());
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Erase(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    struct stat st;
+    if (stat(where.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return Fail(ResultAccessDenied);
+    if (unlink(where.HostPath.c_str()) != 0) return Fail(Detail::CodeForOpenError(errno));
+    Detail::Touched(where.Dir.HostPath);
+    Detail::SyncDirectory(where.Dir.HostPath);
+}
+
+void Rename(std::string_view oldName, std::string_view newName) {
+    Detail::ResolvedFile from, to;
+    if (const uint8_t code = Detail::ResolveFile(oldName, from)) return Fail(code);
+    if (!from.Found) return Fail(ResultBadName);
+    if (const uint8_t code = Detail::ResolveFile(newName, to)) return Fail(code);
+    if (to.Dir.Drive != from.Dir.Drive) return Fail(ResultNotSameDevice);
+    if (to.Found) return Fail(ResultBadName);
+    struct stat st;
+    if (lstat(from.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
+    if (RenameNoReplace(from.HostPath, to.HostPath, S_ISDIR(st.st_mode)) != 0) {
+        const int error = errno;
+        if (error == EEXIST || error == ENOTEMPTY) return Fail(ResultBadName);
+        if (error == EXDEV) return Fail(ResultNotSameDevice);
+        return Fail(error == ENOENT ? ResultBadName : ResultAccessDenied);
+    }
+    Detail::Touched(from.Dir.HostPath);
+    Detail::Touched(to.Dir.HostPath);
+    Detail::SyncDirectory(to.Dir.HostPath);
+    if (to.Dir.HostPath != from.Dir.HostPath) Detail::SyncDirectory(from.Dir.HostPath);
+}
+
+} // namespace DosFiles

@@ -1,0 +1,15 @@
+# DOS drives, names, files, directory search, the printer and the command line
+# over the host.
+set(QV_DOS_SOURCES
+  src/platform/dos/dos_files.cpp
+  src/platform/dos/dos_names.cpp
+  src/platform/dos/dos_tables.cpp
+  src/platform/dos/dos_host_io.cpp
+  src/platform/dos/dos_text_files.cpp
+  src/platform/dos/dos_record_files.cpp
+  src/platform/dos/dos_whole_files.cpp
+  src/platform/dos/dos_create_whole.cpp
+  src/platform/dos/dos_search.cpp
+  src/platform/dos/printer.cpp
+  src/platform/dos/command_line.cpp
+)

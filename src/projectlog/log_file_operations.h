@@ -1,0 +1,28 @@
+// Print log, Rename project and Zap project as operations on a log handled as
+// a whole file. Nothing here beeps, draws or waits for a key; each leaves no
+// result code pending.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace ProjectLog {
+
+enum class FileOutcome : uint8_t {
+    Done,
+    NotFound, // RenameProject only: the log cannot be opened for reading and writing
+    Failed,   // see Failure
+};
+
+struct FileResult {
+    FileOutcome Outcome = FileOutcome::Failed;
+    uint8_t Failure = 0;
+};
+
+// Sends the log to the printer, each line cut to 80 characters, as one job.
+FileResult PrintLog(std::string_view fileName);
+// Gives the log its new name; an existing file of that name stays as it is.
+FileResult RenameProject(std::string_view oldName, std::string_view newName);
+// Erases the log; a missing one is Failed with code 1. The caller asks the user first.
+FileResult ZapProject(std::string_view fileName);
+
+} // namespace ProjectLog

@@ -1,0 +1,261 @@
+#include "app/outcome_messages.h"
+#include "app/project_commands.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_files.h"
+#include "projectlog/log_format.h"
+#include "support/screen_fixture.h"
+#include "support/temp_drive.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using namespace App;
+using namespace ProjectLog;
+using namespace TestSupport;
+
+const std::string Suffix = "--Press ESC to continue.";
+
+std::string Blanks(size_t n) {
+    return std::string(n, ' ');
+}
+
+// The worked example's log, line by line.
+const std::string Fresh = NewLogText("ALPHA");
+const std::string OpenLine = "DESIGN" + Blanks(9) + "MAR 7, 1988" + Blanks(6) + "09:15:00";
+const std::string Closing = Blanks(6) + "10:45:30" + Blanks(9) + "01:30:30\r\n";
+
+class SessionsTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        WatchMessages();
+    }
+    void TearDown() override { Headless::SetIdleHook(nullptr); }
+
+    // Each message as it stood on row 25, and ESC to dismiss it.
+    void WatchMessages() {
+        Headless::SetIdleHook([this] {
+            std::string row = RowText(25);
+            const size_t end = row.find(Suffix);
+            const size_t first = row.find_first_not_of(' ');
+            Messages.push_back(end == std::string::npos ? row : row.substr(first, end - first));
+            Headless::PushKeys("\x1b");
+        });
+    }
+
+    // What a later start of the program has: the files, and nothing else.
+    void NewRun() {
+        Headless::Reset();
+        Console::StartUp();
+        std::string why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        WatchMessages();
+    }
+
+    std::string Log() const { return Drive.ReadFile("ALPHA.LOG"); }
+    bool SessionOpen() const { return Drive.Exists("ST_TIME.TMP"); }
+
+    std::vector<std::string> RootFiles() const { return Drive.RootFiles(); }
+
+    TempDrive Drive;
+    std::vector<std::string> Messages;
+};
+
+TEST_F(SessionsTest, WorkedExampleAcrossTwoRuns) {
+    RunStartProject("ALPHA.LOG", "ALPHA");
+    EXPECT_EQ(Messages, std::vector<std::string>{"File ALPHA.LOG has been created!"});
+    EXPECT_EQ(Headless::BellCount(), 0);
+    EXPECT_EQ(Log(), Fresh);
+    ASSERT_EQ(Log().size(), 151u);
+
+    Messages.clear();
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Log(), Fresh + OpenLine);
+    EXPECT_EQ(OpenLine.size(), 40u);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "ALPHA.LOG 09:15:00\r\n");
+
+    NewRun();
+    Headless::SetClock(1988, 3, 7, 10, 45, 30);
+    RunEndSession();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Headless::BellCount(), 0);
+    const std::string want = Blanks(37) + "ALPHA\r\n  Time used so far :001:30:30\r\n" +
+                             HeadingsLine() + "\r\n" + OpenLine + Closing;
+    EXPECT_EQ(Log(), want);
+    EXPECT_EQ(Log().size(), 151u + 73u);
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_EQ(RootFiles(), std::vector<std::string>{"ALPHA.LOG"});
+}
+
+TEST_F(SessionsTest, SecondSessionOnDay17AcrossMidnightAddsUp) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Headless::SetClock(1988, 3, 17, 23, 59, 30);
+    RunBeginSession("ALPHA.LOG", "CODE");
+    const std::string opening = "CODE" + Blanks(11) + "MAR 17, 1988" + Blanks(6) + "23:59:30";
+    EXPECT_EQ(Log(), Fresh + opening);
+
+    NewRun();
+    Headless::SetClock(1988, 3, 18, 0, 0, 10);
+    RunEndSession();
+    const std::string line = opening + Blanks(6) + "00:00:10" + Blanks(9) + "00:00:40\r\n";
+    EXPECT_EQ(line.size(), 72u + 2u);
+    EXPECT_EQ(Log().substr(Fresh.size()), line);
+    EXPECT_EQ(Log().substr(64, 9), "000:00:40");
+    EXPECT_EQ(Log().size(), Fresh.size() + line.size());
+}
+
+TEST_F(SessionsTest, FullPathIsRecordedAndUsedAsGiven) {
+    Drive.MakeDir("WORK");
+    Drive.WriteFile("WORK/ALPHA.LOG", Fresh);
+    RunBeginSession("C:\\WORK\\ALPHA.LOG", "DESIGN");
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\WORK\\ALPHA.LOG 09:15:00\r\n");
+    Headless::AdvanceClock(60);
+    RunEndSession();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Drive.ReadFile("WORK/ALPHA.LOG").substr(64, 9), "000:01:00");
+}
+
+TEST_F(SessionsTest, BeginThatCannotAppendLeavesBothFilesAsTheyWere) {
+    // A log without a write bit refuses the append even to the super-user.
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    std::filesystem::permissions(Drive.HostPath("ALPHA.LOG"), std::filesystem::perms::owner_read);
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    EXPECT_EQ(Messages, std::vector<std::string>{"IO error #5"});
+    EXPECT_EQ(Log(), Fresh);
+
+    // A directory of that name exists, but nothing can be appended to it.
+    Drive.MakeDir("BETA.LOG");
+    RunBeginSession("BETA.LOG", "DESIGN");
+    EXPECT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Headless::BellCount(), 2);
+    EXPECT_FALSE(SessionOpen());
+    EXPECT_EQ(RootFiles(), (std::vector<std::string>{"ALPHA.LOG", "BETA.LOG"}));
+}
+
+TEST_F(SessionsTest, BeginOnMissingLogCreatesNothing) {
+    RunBeginSession("C:\\GONE.LOG", "DESIGN");
+    EXPECT_EQ(Messages, std::vector<std::string>{"Cannot find \"C:\\GONE.LOG\""});
+    EXPECT_TRUE(RootFiles().empty());
+}
+
+TEST_F(SessionsTest, BeginWhileAnotherCopyHoldsTheSessionChangesNothing) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Drive.WriteFile("ST_TIME.TMP", "OTHER.LOG 08:00:00\r\n");
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    EXPECT_EQ(Messages, std::vector<std::string>{std::string(AlreadyStartedText)});
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "OTHER.LOG 08:00:00\r\n");
+    EXPECT_EQ(Log(), Fresh);
+    EXPECT_EQ(RootFiles(), (std::vector<std::string>{"ALPHA.LOG", "ST_TIME.TMP"}));
+}
+
+TEST_F(SessionsTest, DamagedStartTimeFileIsRemovedAndLogUntouched) {
+    const std::string damaged[] = {
+        "",
+        "ALPHA.LOG09:15:00\r\n",
+        " 09:15:00\r\n",
+        std::string(5000, 'A'),
+        "ALPHA.LOG\r\n 09:15:00\r\n",
+    };
+    for (const std::string& content : damaged) {
+        Messages.clear();
+        Drive.WriteFile("ALPHA.LOG", Fresh + OpenLine);
+        Drive.WriteFile("ST_TIME.TMP", content);
+        RunEndSession();
+        EXPECT_EQ(Messages, std::vector<std::string>{std::string(DamagedStartTimeText)}) << content;
+        EXPECT_EQ(Log(), Fresh + OpenLine) << content;
+        EXPECT_FALSE(SessionOpen()) << content;
+    }
+    // Not stuck: the next session begins as usual.
+    Messages.clear();
+    RunBeginSession("ALPHA.LOG", "NEXT");
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(SessionOpen());
+}
+
+TEST_F(SessionsTest, LogWithoutTotalGetsOnlyItsLineCompleted) {
+    const std::string logs[] = {
+        "TITLE\r\nno total here\r\n" + OpenLine,
+        "TITLE\r\n  Time used so far :000:00\r\n" + OpenLine,
+        "  T:I:T:L:E  \r\n\r\n" + OpenLine,
+        OpenLine,
+    };
+    for (const std::string& before : logs) {
+        Messages.clear();
+        Drive.WriteFile("ALPHA.LOG", before);
+        Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
+        Headless::SetClock(1988, 3, 7, 10, 45, 30);
+        RunEndSession();
+        EXPECT_EQ(Log(), before + Closing);
+        EXPECT_EQ(Messages, std::vector<std::string>{NoTotalText("ALPHA.LOG")});
+        EXPECT_FALSE(SessionOpen());
+    }
+}
+
+TEST_F(SessionsTest, ColonInTitleIsNeverTakenForTheTotal) {
+    RunStartProject("ALPHA.LOG", "A:B");
+    const std::string fresh = Log();
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    Headless::SetClock(1988, 3, 7, 10, 45, 30);
+    RunEndSession();
+    EXPECT_EQ(Log().substr(0, 40), Blanks(38) + "A:");
+    EXPECT_EQ(Log().substr(fresh.find("000:00:00"), 9), "001:30:30");
+    EXPECT_EQ(Log().size(), fresh.size() + 73u);
+}
+
+TEST_F(SessionsTest, TotalStopsAt999HoursAndLineKeepsTrueTime) {
+    std::string before = Fresh + OpenLine;
+    before.replace(64, 9, "999:00:00");
+    Drive.WriteFile("ALPHA.LOG", before);
+    Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
+    Headless::SetClock(1988, 3, 7, 10, 45, 30);
+    RunEndSession();
+    std::string want = before + Closing;
+    want.replace(64, 9, "999:59:59");
+    EXPECT_EQ(Log(), want);
+    EXPECT_EQ(Messages, std::vector<std::string>{std::string(TotalAtLimitText)});
+}
+
+TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
+    // A start-time file whose half-line never reached the log.
+    for (const std::string& before : {Fresh, Fresh + OpenLine + Closing, std::string()}) {
+        Messages.clear();
+        Drive.WriteFile("ALPHA.LOG", before);
+        Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
+        RunEndSession();
+        EXPECT_EQ(Log(), before);
+        EXPECT_EQ(Messages, std::vector<std::string>{NoOpenLineText("ALPHA.LOG")});
+        EXPECT_FALSE(SessionOpen());
+    }
+}
+
+TEST_F(SessionsTest, StartTimeFileThatCannotBeOpenedCountsAsAnOpenSession) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Drive.MakeDir("ST_TIME.TMP");
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    EXPECT_EQ(Messages, std::vector<std::string>{std::string(AlreadyStartedText)});
+    EXPECT_EQ(Log(), Fresh);
+}
+
+TEST_F(SessionsTest, EndOnVanishedLogReportsOnceAndClosesSession) {
+    Drive.WriteFile("ST_TIME.TMP", "C:\\GONE.LOG 09:15:00\r\n");
+    RunEndSession();
+    EXPECT_EQ(Messages, std::vector<std::string>{"Cannot find \"C:\\GONE.LOG\""});
+    EXPECT_EQ(Headless::BellCount(), 1);
+    EXPECT_TRUE(RootFiles().empty());
+}
+
+TEST_F(SessionsTest, StartProjectNamesTheFileItCannotCreate) {
+    RunStartProject("NODIR\\A.LOG", "A");
+    Drive.MakeDir("WORK");
+    DosFiles::ChangeDirectory("C:\\WORK");
+    RunStartProject("NODIR\\A.LOG", "A");
+    EXPECT_EQ(Messages, (std::vector<std::string>{
+                            "Cannot create the project file \"NODIR\\A.LOG\"",
+                            "Cannot create the project file \"C:\\WORK\\NODIR\\A.LOG\""}));
+    EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+set(QV_TEST_CONSOLE
+  tests/platform/console/text_console_test.cpp
+  tests/platform/console/key_decoder_test.cpp
+  tests/platform/console/cp437_test.cpp
+)

@@ -1,0 +1,330 @@
+#include "platform/dos/dos_files.h"
+#include "support/temp_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using TestSupport::TempDrive;
+using namespace DosFiles;
+
+class FilesTest : public ::testing::Test {
+  protected:
+    // Reads a text file as Print log does: lines of at most width, the rest skipped.
+    std::vector<std::string> ReadLines(std::string_view name, int width) {
+        std::vector<std::string> lines;
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        while (!AtEnd(file) && lines.size() < 100) {
+            lines.push_back(ReadString(file, width));
+            SkipLine(file);
+        }
+        Close(file);
+        return lines;
+    }
+    void AppendText(std::string_view name, std::string_view text) {
+        TextFile file;
+        Assign(file, name);
+        Append(file);
+        Write(file, text);
+        Close(file);
+    }
+    TempDrive Drive;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FilesTest, LinesEndInCrLfLfOrCrAndTheFileEndsAtByte26) {
+    Drive.WriteFile("A.TXT", "ONE\r\nTWO\nTHREE\rFOUR\r\n\r\nSIX\x1aJUNK\r\nMORE");
+    EXPECT_EQ(ReadLines("A.TXT", 80), (Lines{"ONE", "TWO", "THREE", "FOUR", "", "SIX"}));
+    Drive.WriteFile("B.TXT", "NO LINE END");
+    EXPECT_EQ(ReadLines("B.TXT", 80), (Lines{"NO LINE END"}));
+    Drive.WriteFile("E.TXT", "");
+    EXPECT_EQ(ReadLines("E.TXT", 80), Lines{});
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+TEST_F(FilesTest, LongLinesAreCutAndTheirRestSkippedAcrossReadChunks) {
+    const std::string huge(70000, 'L');
+    // The CR of the second line is the last byte of the first 64 KiB chunk, its LF the first of the
+    // next.
+    const std::string pad(65536 - 1 - 3 - 2, 'P');
+    Drive.WriteFile("L.TXT", "ABC\r\n" + pad + "\r\nMID\r\n" + huge + "\r\nEND\r\n");
+    EXPECT_EQ(ReadLines("L.TXT", 80),
+              (Lines{"ABC", pad.substr(0, 80), "MID", huge.substr(0, 80), "END"}));
+
+    TextFile file;
+    Assign(file, "L.TXT");
+    Reset(file);
+    EXPECT_EQ(ReadString(file, 2), "AB");
+    EXPECT_EQ(ReadString(file, 5), "C") << "stops before the line end";
+    EXPECT_EQ(ReadChar(file), '\r');
+    EXPECT_EQ(ReadChar(file), '\n');
+    Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+TEST_F(FilesTest, ReadCharGives26AtTheEndAndClosedFilesAreAtTheirEnd) {
+    Drive.WriteFile("A.TXT", "X\x1aY");
+    TextFile file;
+    Assign(file, "A.TXT");
+    Reset(file);
+    EXPECT_EQ(ReadChar(file), 'X');
+    EXPECT_EQ(ReadChar(file), 26);
+    EXPECT_EQ(ReadChar(file), 26);
+    EXPECT_TRUE(AtEnd(file));
+    Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_TRUE(AtEnd(file));
+    EXPECT_EQ(ReadChar(file), 26);
+    EXPECT_EQ(TakeResultCode(), ResultNotOpen);
+
+    Assign(file, "MISSING.TXT");
+    Reset(file);
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    EXPECT_TRUE(AtEnd(file));
+}
+
+TEST_F(FilesTest, WritesAreRightAlignedAndReachTheFileAtFlush) {
+    TextFile file;
+    Assign(file, "OUT.TXT");
+    Rewrite(file);
+    Write(file, "AB", 5);
+    WriteChar(file, 'X', 3);
+    Write(file, "LONGER", 2);
+    WriteChar(file, 'Z');
+    EndLine(file);
+    EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "") << "nothing is written before Flush";
+    Flush(file);
+    EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "   AB  XLONGERZ\r\n");
+    Write(file, "MORE");
+    Close(file);
+    EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "   AB  XLONGERZ\r\nMORE");
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+
+    Write(file, "late");
+    EXPECT_EQ(TakeResultCode(), ResultNotOpen);
+    Rewrite(file);
+    Close(file);
+    EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "") << "Rewrite empties an existing file";
+}
+
+TEST_F(FilesTest, AppendCutsAtAByte26InTheLast128Bytes) {
+    struct Case {
+        std::string Old;
+        std::string Want;
+    };
+    const std::string early = "A\x1a" + std::string(200, 'B');
+    const std::string late = std::string(200, 'C') + "\x1aJUNK";
+    const Case cases[] = {
+        {"", "+"},
+        {"ABC", "ABC+"},
+        {"ABC\x1a", "ABC+"},
+        {"ABC\x1a\x1aJUNK\x1a", "ABC+"},
+        {early, early + "+"}, // too far from the end to count
+        {late, std::string(200, 'C') + "+"},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("LOG.TXT", c.Old);
+        AppendText("LOG.TXT", "+");
+        EXPECT_EQ(Drive.ReadFile("LOG.TXT"), c.Want) << c.Old.size() << " bytes before";
+    }
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    AppendText("NEW.TXT", "x");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    EXPECT_FALSE(Drive.Exists("NEW.TXT")) << "Append never creates";
+}
+
+TEST_F(FilesTest, ReadOnlyFilesCanBeReadButNotOpenedForWriting) {
+    Drive.WriteFile("RO.TXT", "keep\r\n");
+    chmod(Drive.HostPath("RO.TXT").c_str(), 0444);
+    EXPECT_EQ(ReadLines("RO.TXT", 80), (Lines{"keep"}));
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+
+    RecordFile record;
+    Assign(record, "RO.TXT");
+    Reset(record, 128);
+    EXPECT_NE(TakeResultCode(), ResultOk) << "the existence test counts it as missing";
+    AppendText("RO.TXT", "x");
+    EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
+    TextFile file;
+    Assign(file, "RO.TXT");
+    Rewrite(file);
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    Erase("RO.TXT");
+    EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
+    EXPECT_EQ(Drive.ReadFile("RO.TXT"), "keep\r\n");
+}
+
+TEST_F(FilesTest, RecordFilesReadAndWriteInPlace) {
+    Drive.WriteFile("R.DAT", "0123456789");
+    RecordFile file;
+    Assign(file, "r.dat");
+    Reset(file, 1);
+    EXPECT_EQ(FileSize(file), 10);
+    Seek(file, 4);
+    char got[3] = {};
+    ReadRecords(file, got, 3);
+    EXPECT_EQ(std::string(got, 3), "456");
+    Seek(file, 2);
+    WriteRecords(file, "XYZ", 3);
+    Seek(file, 9);
+    ReadRecords(file, got, 2);
+    EXPECT_EQ(TakeResultCode(), ResultReadFault) << "a short read is a failure";
+    Close(file);
+    EXPECT_EQ(Drive.ReadFile("R.DAT"), "01XYZ56789");
+
+    Reset(file, 128);
+    EXPECT_EQ(FileSize(file), 0);
+    Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    FileSize(file);
+    EXPECT_EQ(TakeResultCode(), ResultNotOpen);
+    Assign(file, "NONE.DAT");
+    Reset(file, 128);
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+}
+
+TEST_F(FilesTest, EraseAndRenameNeverTouchAnotherFile) {
+    Drive.MakeDir("DATA");
+    Drive.WriteFile("A.LOG", "a");
+    Drive.WriteFile("b.log", "b");
+    const std::string d = Drive.MapDrive('D');
+
+    struct Step {
+        const char* From;
+        const char* To; // nullptr: erase
+        uint8_t Code;
+    };
+    const Step steps[] = {
+        {"A.LOG", "B.LOG", ResultBadName}, // taken, in another case
+        {"NONE.LOG", "X.LOG", ResultBadName},      {"A.LOG", "A.LOG", ResultBadName},
+        {"A.LOG", "D:X.LOG", ResultNotSameDevice}, {"A.LOG", "BAD NAME", ResultBadName},
+        {"A.LOG", "NODIR\\X.LOG", ResultBadName},  {"A.LOG", "c.log", ResultOk},
+        {"C.LOG", "DATA\\MOVED.LOG", ResultOk},    {"DATA", nullptr, ResultAccessDenied},
+        {"NONE.LOG", nullptr, ResultBadName},      {"b.LOG", nullptr, ResultOk},
+    };
+    for (const Step& s : steps) {
+        if (s.To)
+            Rename(s.From, s.To);
+        else
+            Erase(s.From);
+        EXPECT_EQ(TakeResultCode(), s.Code) << s.From << " -> " << (s.To ? s.To : "erased");
+    }
+    EXPECT_FALSE(Drive.Exists("A.LOG"));
+    EXPECT_FALSE(Drive.Exists("b.log"));
+    EXPECT_EQ(Drive.ReadFile("DATA/MOVED.LOG"), "a");
+    EXPECT_TRUE(std::filesystem::is_empty(d));
+}
+
+TEST_F(FilesTest, RenameTakesTheNewNameFromTheCurrentDirectory) {
+    Drive.MakeDir("DATA");
+    Drive.WriteFile("X.LOG", "x");
+    ChangeDirectory("DATA");
+    Rename("C:\\X.LOG", "Y.LOG");
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("DATA/Y.LOG"), "x");
+}
+
+TEST_F(FilesTest, CreateWholeNeverReplacesAndLeavesNothingElse) {
+    CreateWhole("st_time.tmp", "C:\\A.LOG 09:15:00\r\n");
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\A.LOG 09:15:00\r\n");
+    CreateWhole("ST_TIME.TMP", "other");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\A.LOG 09:15:00\r\n");
+    CreateWhole("NODIR\\X.TMP", "x");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Drive.Root()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "only ST_TIME.TMP, no file left aside";
+}
+
+TEST_F(FilesTest, HiddenFilesAreNeverReachedByAName) {
+    Drive.WriteFile(".hidden", "secret");
+    Drive.WriteFile(".profile.d", "p");
+    for (const char* name : {"HIDDEN~1", "HIDDEN", "PROFIL~1.D"}) {
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        EXPECT_EQ(TakeResultCode(), ResultBadName) << name;
+        Erase(name);
+        EXPECT_EQ(TakeResultCode(), ResultBadName) << name;
+    }
+    EXPECT_EQ(Drive.ReadFile(".hidden"), "secret");
+    EXPECT_TRUE(Drive.Exists(".profile.d"));
+}
+
+TEST_F(FilesTest, TheFirstFailureStaysPendingUntilItIsTaken) {
+    Erase("NONE.LOG");
+    ChangeDirectory("Q:\\");
+    ChangeDirectory("NOPE");
+    EXPECT_EQ(TakeResultCode(), ResultBadName);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    ChangeDirectory("NOPE");
+    EXPECT_EQ(TakeResultCode(), ResultPathNotFound);
+}
+
+// A 64 KiB tmpfs as C:\FULL; only the super-user may mount one.
+class DiskFullTest : public FilesTest {
+  protected:
+    void SetUp() override {
+        Drive.MakeDir("FULL");
+        Mount = Drive.HostPath("FULL");
+        if (geteuid() != 0 || mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        Mounted = true;
+    }
+    void TearDown() override {
+        if (Mounted) umount2(Mount.c_str(), MNT_DETACH);
+    }
+    void Fill() {
+        const int fd = open((Mount + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'F');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        while (write(fd, block.data(), 1) > 0) {
+        }
+        close(fd);
+    }
+    std::string Mount;
+    bool Mounted = false;
+};
+
+TEST_F(DiskFullTest, AFailedWriteLeavesTheFileAtItsOldLength) {
+    Drive.WriteFile("FULL/LOG.TXT", "OLD\r\n");
+    Fill();
+    // Larger than the free space in the log's last page, so the write ends short.
+    AppendText("FULL\\LOG.TXT", std::string(20000, 'N'));
+    EXPECT_EQ(TakeResultCode(), ResultDiskFull);
+    EXPECT_EQ(Drive.ReadFile("FULL/LOG.TXT"), "OLD\r\n");
+
+    TextFile file;
+    Assign(file, "FULL\\NEW.TXT");
+    Rewrite(file);
+    Write(file, std::string(20000, 'N'));
+    Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultDiskFull);
+    EXPECT_EQ(Drive.ReadFile("FULL/NEW.TXT"), "");
+
+    RecordFile record;
+    Assign(record, "FULL\\LOG.TXT");
+    Reset(record, 1);
+    Seek(record, 5);
+    const std::string more(20000, 'R');
+    WriteRecords(record, more.data(), static_cast<int>(more.size()));
+    Close(record);
+    EXPECT_EQ(TakeResultCode(), ResultDiskFull);
+    EXPECT_EQ(Drive.ReadFile("FULL/LOG.TXT"), "OLD\r\n");
+}
+
+} // namespace
