@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FuzzDrive::WriteHostFile("ST_TIME.TMP", bytes);
-    const ProjectLog::StartTimeRead read = ProjectLog::TakeStartTimeFile();
+    const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
     FUZZ_CHECK(DosFiles::TakeResultCode() == DosFiles::ResultOk);
-    FUZZ_CHECK(read.ReadFailure == 0 && read.EraseFailure == 0);
+    FUZZ_CHECK(read.ReadFailure == 0 && ProjectLog::EraseStartTimeFile() == 0);
     CheckRecord(FirstLine(bytes, 255), read.Record);
     FUZZ_CHECK(!std::filesystem::exists(FuzzDrive::Root() + "/ST_TIME.TMP"));
     return 0;

@@ -8,6 +8,7 @@
 #include "input/viewer.h"
 #include "picker/resolve_name.h"
 #include "platform/dos/dos_files.h"
+#include "projectlog/start_time_file.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
@@ -82,17 +83,26 @@ CommandCode ReadMenuCommand() {
 
 void DispatchCommand(CommandCode code) {
     if (code >= QuitCommand) return;
-    if (code == BeginSessionCommand && Input::FileExists(StartTimeFileName)) {
-        Refuse(AlreadyStartedText);
-        return;
-    }
-    if (code == EndSessionCommand) {
-        if (!Input::FileExists(StartTimeFileName)) {
-            Refuse("There is no starting time yet !");
+    if (code == BeginSessionCommand || code == EndSessionCommand) {
+        // Every state of ST_TIME.TMP but the one the command needs is told before any prompt.
+        const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
+        const std::string problem = StartTimeStateText(state);
+        if (!problem.empty()) {
+            Refuse(problem);
             return;
         }
-        RunEndSession();
-        return;
+        if (code == BeginSessionCommand && state == ProjectLog::StartTimeState::Present) {
+            Refuse(AlreadyStartedText);
+            return;
+        }
+        if (code == EndSessionCommand) {
+            if (state == ProjectLog::StartTimeState::Absent) {
+                Refuse(NoStartTimeText);
+                return;
+            }
+            RunEndSession();
+            return;
+        }
     }
     std::string name;
     if (code != HelpCommand) {

@@ -2,6 +2,7 @@
 
 #include "commands/commands.h"
 #include "input/messages.h"
+#include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 
 namespace App {
@@ -25,6 +26,20 @@ std::string NoOpenLineText(std::string_view fileName) {
     return Screen::Cut80("No session is open in \"" + Screen::Cut80(fileName) + "\" !");
 }
 
+std::string StartTimeStateText(ProjectLog::StartTimeState state) {
+    using ProjectLog::StartTimeState;
+    switch (state) {
+    case StartTimeState::Unreadable:
+        return "ST_TIME.TMP cannot be read !";
+    case StartTimeState::NotAFile:
+        return "ST_TIME.TMP is not a file !";
+    case StartTimeState::Absent:
+    case StartTimeState::Present:
+        break;
+    }
+    return "";
+}
+
 std::string CannotFindText(std::string_view fileName) {
     return Screen::Cut80("Cannot find \"" + std::string(fileName) + "\"");
 }
@@ -36,6 +51,13 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
         return {};
     case BeginOutcome::AlreadyOpen:
         return Beeped(AlreadyStartedText);
+    case BeginOutcome::StartTimeUnusable:
+        return Beeped(StartTimeStateText(result.State));
+    case BeginOutcome::StartTimeNotCreated:
+        if (result.Failure == DosFiles::ResultDiskFull)
+            return Failure(result.Failure, Commands::StartTimeFileName,
+                           Commands::BeginSessionCommand);
+        return Beeped("ST_TIME.TMP cannot be created here !");
     case BeginOutcome::Failed:
         break;
     }
@@ -44,6 +66,7 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
 
 Message EndSessionMessage(const ProjectLog::EndResult& result) {
     using ProjectLog::EndOutcome;
+    const std::string quoted = "\"" + Screen::Cut80(result.FileName) + "\"";
     switch (result.Outcome) {
     case EndOutcome::Ended:
         return {};
@@ -51,10 +74,23 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
         return Beeped(TotalAtLimitText);
     case EndOutcome::NoTotal:
         return Beeped(NoTotalText(result.FileName));
+    case EndOutcome::NoStartTime:
+        return Beeped(NoStartTimeText);
+    case EndOutcome::StartTimeUnusable:
+        return Beeped(StartTimeStateText(result.State));
     case EndOutcome::StartTimeDamaged:
         return Beeped(DamagedStartTimeText);
+    case EndOutcome::NotALog:
+        return Beeped(Screen::Cut80(quoted + " is not a project log !"));
+    case EndOutcome::DamagedTotal:
+        return Beeped(Screen::Cut80("Time used so far in " + quoted + " is damaged !"));
     case EndOutcome::NoOpenLine:
         return Beeped(NoOpenLineText(result.FileName));
+    case EndOutcome::OtherSession:
+        return Beeped(
+            Screen::Cut80("No session begun at " + result.Start + " is open in " + quoted + " !"));
+    case EndOutcome::AlreadyEnded:
+        return Beeped(Screen::Cut80("The session in " + quoted + " was ended already !"));
     case EndOutcome::Failed:
         break;
     }

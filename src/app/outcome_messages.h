@@ -13,6 +13,7 @@ namespace App {
 constexpr std::string_view AlreadyStartedText = "One project already has been started !";
 constexpr std::string_view DamagedStartTimeText = "ST_TIME.TMP was damaged and has been removed !";
 constexpr std::string_view TotalAtLimitText = "Time used so far stays at 999:59:59 !";
+constexpr std::string_view NoStartTimeText = "There is no starting time yet !";
 
 struct Message {
     std::string Text; // empty: there is nothing to say
@@ -23,6 +24,9 @@ struct Message {
 std::string NoTotalText(std::string_view fileName);
 // The message for a log whose last line is not an open session line.
 std::string NoOpenLineText(std::string_view fileName);
+// What keeps a session from beginning or ending in each state of ST_TIME.TMP;
+// empty for a file that is simply absent or present.
+std::string StartTimeStateText(ProjectLog::StartTimeState state);
 // "Cannot find" for a log that Rename project or Zap project cannot open.
 std::string CannotFindText(std::string_view fileName);
 

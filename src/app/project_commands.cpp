@@ -30,7 +30,7 @@ void RunBeginSession(std::string_view fileName, std::string_view module) {
 }
 
 void RunEndSession() {
-    Show(EndSessionMessage(ProjectLog::EndSession(Screen::TimeText())));
+    Show(EndSessionMessage(ProjectLog::EndSession(Screen::DateText(), Screen::TimeText())));
 }
 
 void RunStartProject(std::string_view fileName, std::string_view projectName) {

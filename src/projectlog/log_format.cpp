@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace ProjectLog {
 namespace {
@@ -93,6 +94,70 @@ StartTimeRecord ParseStartTimeLine(std::string_view line) {
     return record;
 }
 
+bool IsTimeText(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    for (size_t i : {0, 1, 3, 4, 6, 7})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const auto two = [&](size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+    return two(0) < 24 && two(3) < 60 && two(6) < 60;
+}
+
+bool DateTextDays(std::string_view text, int64_t& days) {
+    // "MMM D, YYYY" or "MMM DD, YYYY"
+    if (text.size() < 11 || text.size() > 12 || text[3] != ' ') return false;
+    const auto month =
+        std::find(Screen::MonthNames.begin(), Screen::MonthNames.end(), text.substr(0, 3));
+    if (month == Screen::MonthNames.end()) return false;
+    const size_t comma = text.find(", ", 4);
+    if (comma == std::string_view::npos || comma < 5 || comma > 6 || text.size() != comma + 6)
+        return false; // one or two digits of day, four of year
+    const auto number = [](std::string_view digits, int64_t& value) {
+        value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return !digits.empty();
+    };
+    int64_t d = 0, y = 0;
+    if (!number(text.substr(4, comma - 4), d) || !number(text.substr(comma + 2), y)) return false;
+    const int64_t m = (month - Screen::MonthNames.begin()) + 1;
+    constexpr int DaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d < 1 || d > DaysIn[m - 1] || (m == 2 && d == 29 && !leap)) return false;
+    // Days from the civil calendar, counted from 1 January 1970.
+    const int64_t yy = m <= 2 ? y - 1 : y;
+    const int64_t era = yy / 400;
+    const int64_t yoe = yy - era * 400;
+    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    days = era * 146097 + doe - 719468;
+    return true;
+}
+
+SessionFields ParseSessionLine(std::string_view line) {
+    SessionFields fields;
+    if (line.size() <= ModuleColumns) return fields;
+    std::string_view module = line.substr(0, ModuleColumns);
+    while (!module.empty() && module.back() == ' ') module.remove_suffix(1);
+    std::vector<std::string_view> words;
+    for (size_t i = ModuleColumns; i < line.size() && words.size() < 7;) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        const size_t from = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > from) words.push_back(line.substr(from, i - from));
+    }
+    // Month, day and year, then the start; finish and elapsed when completed.
+    if (module.empty() || (words.size() != 4 && words.size() != 6)) return fields;
+    if (!IsTimeText(words[3])) return fields;
+    fields.Found = true;
+    fields.Closed = words.size() == 6;
+    fields.Module = std::string(module);
+    fields.Date = std::string(words[0]) + " " + std::string(words[1]) + " " + std::string(words[2]);
+    fields.Start = std::string(words[3]);
+    return fields;
+}
+
 int32_t PieceValue(std::string_view piece) {
     size_t i = 0;
     while (i < piece.size() && piece[i] == ' ') ++i;
@@ -133,10 +198,31 @@ std::string ElapsedTime(std::string_view start, std::string_view finish) {
     return SecondsToTime(s > f ? f + SecondsPerDay - s : f - s);
 }
 
+std::string SessionElapsed(std::string_view startDate, std::string_view start,
+                           std::string_view finishDate, std::string_view finish) {
+    int64_t from = 0, to = 0;
+    if (!DateTextDays(startDate, from) || !DateTextDays(finishDate, to))
+        return ElapsedTime(start, finish);
+    const int64_t seconds =
+        (to - from) * SecondsPerDay + TimeToSeconds(finish) - TimeToSeconds(start);
+    if (seconds < 0) return ElapsedTime(start, finish);
+    const int64_t hours = seconds / 3600;
+    const int32_t rest = static_cast<int32_t>(seconds % 3600);
+    const std::string h = hours < 10 ? "0" + std::to_string(hours) : std::to_string(hours);
+    return h + ":" + TwoDigits(rest / 60, 2) + ":" + TwoDigits(rest % 60, 2);
+}
+
 NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed) {
-    int32_t hours = PieceValue(Piece(oldTotal, 1, 3)) + PieceValue(Piece(elapsed, 1, 2));
-    int32_t minutes = PieceValue(Piece(oldTotal, 5, 2)) + PieceValue(Piece(elapsed, 4, 2));
-    int32_t seconds = PieceValue(Piece(oldTotal, 8, 2)) + PieceValue(Piece(elapsed, 7, 2));
+    // Elapsed hours are what stands before the first colon: two digits under 100 hours.
+    const size_t colon = elapsed.find(':');
+    const bool longHours = colon != std::string_view::npos && colon > 2;
+    const std::string_view rest = longHours ? elapsed.substr(colon - 2) : elapsed;
+    const int64_t elapsedHours = !longHours   ? PieceValue(Piece(elapsed, 1, 2))
+                                 : colon <= 6 ? PieceValue(elapsed.substr(0, colon))
+                                              : 1000; // more than the total can hold anyway
+    int64_t hours = PieceValue(Piece(oldTotal, 1, 3)) + elapsedHours;
+    int32_t minutes = PieceValue(Piece(oldTotal, 5, 2)) + PieceValue(Piece(rest, 4, 2));
+    int32_t seconds = PieceValue(Piece(oldTotal, 8, 2)) + PieceValue(Piece(rest, 7, 2));
     if (seconds >= 60) {
         seconds -= 60;
         ++minutes;
@@ -147,7 +233,7 @@ NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed) {
     }
     // Three digits are all the room there is in place; going on would wrap to 000.
     if (hours > 999) return {std::string(MaxTotal), true};
-    std::string h = TwoDigits(hours, 3);
+    std::string h = TwoDigits(static_cast<int32_t>(hours), 3);
     if (hours < 100) h = ("0" + h).substr(0, 3);
     return {h + ":" + TwoDigits(minutes, 2) + ":" + TwoDigits(seconds, 2), false};
 }
@@ -175,6 +261,28 @@ size_t LocateRunningTotal(std::string_view head, bool& needMore) {
     const std::string_view total = head.substr(i + 1, TotalLength);
     if (std::any_of(total.begin(), total.end(), IsLineEnd)) return NoTotal;
     return i + 1;
+}
+
+} // namespace ProjectLog
+
+namespace ProjectLog {
+
+HeadCheck CheckLogHead(std::string_view head) {
+    bool needMore = false;
+    const size_t at = LocateRunningTotal(head, needMore);
+    if (at == NoTotal) return HeadCheck::NotALog;
+    size_t line2 = head.find_first_of("\r\n");
+    line2 += (head[line2] == '\r' && head[line2 + 1] == '\n') ? 2 : 1;
+    if (at != line2 + TotalLabel.size() || head.substr(line2, TotalLabel.size()) != TotalLabel)
+        return HeadCheck::NotALog;
+    if (!IsLineEnd(head[at + TotalLength])) return HeadCheck::NotALog;
+    const std::string_view total = head.substr(at, TotalLength);
+    for (size_t i = 0; i < TotalLength; ++i) {
+        const bool colon = i == 3 || i == 6;
+        if (colon ? total[i] != ':' : (total[i] < '0' || total[i] > '9'))
+            return HeadCheck::DamagedTotal;
+    }
+    return HeadCheck::ProjectLog;
 }
 
 } // namespace ProjectLog

@@ -46,6 +46,25 @@ struct StartTimeRecord {
 // Reads a line of the start-time file (without its line end).
 StartTimeRecord ParseStartTimeLine(std::string_view line);
 
+// hh:mm:ss with hours 00..23 and minutes and seconds 00..59.
+bool IsTimeText(std::string_view text);
+// The day number (days since 1 January 1970) of a date text such as
+// "MAR 7, 1988"; false when the text is not a date.
+bool DateTextDays(std::string_view text, int64_t& days);
+
+// What a session line holds: the module (columns 1 to 15, blanks after it
+// dropped), then blank-separated date, start, and for a completed line finish
+// and elapsed time.
+struct SessionFields {
+    bool Found = false;  // a module field, a date and a start time were there
+    bool Closed = false; // finish and elapsed follow the start
+    std::string Module;
+    std::string Date;
+    std::string Start;
+};
+// Reads one line of the log without its line end.
+SessionFields ParseSessionLine(std::string_view line);
+
 // A piece of text read as a whole number: leading blanks skipped, a sign
 // allowed; anything else (or nothing) gives 0.
 int32_t PieceValue(std::string_view piece);
@@ -57,11 +76,18 @@ std::string SecondsToTime(int32_t seconds);
 // finish - start as a time text, across midnight when start is later.
 std::string ElapsedTime(std::string_view start, std::string_view finish);
 
+// The true time from start to finish, the dates counted: hh:mm:ss with as
+// many hour digits as needed, at least two. When a date cannot be read, or the
+// finish lies before the start, the time within one day of ElapsedTime.
+std::string SessionElapsed(std::string_view startDate, std::string_view start,
+                           std::string_view finishDate, std::string_view finish);
+
 struct NewTotal {
     std::string Text;     // always 9 characters
     bool Clamped = false; // the sum passed 999:59:59 and was held there
 };
-// The running total after adding elapsed (hh:mm:ss) to the old 9-character total.
+// The running total after adding elapsed (hh:mm:ss, the hours those before its
+// first colon) to the old 9-character total.
 NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed);
 
 // Where the running total starts in the first bytes of a log: just after the
@@ -70,5 +96,16 @@ NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed);
 // is then set when more bytes of the log could still change the answer.
 constexpr size_t NoTotal = std::string_view::npos;
 size_t LocateRunningTotal(std::string_view head, bool& needMore);
+
+// How far a log's running total is read: line 2 must begin within this many bytes.
+constexpr size_t HeadLimit = 64 * 1024;
+
+enum class HeadCheck : uint8_t {
+    ProjectLog,   // line 2 is the running-total line a new log gets, digits and all
+    NotALog,      // line 2 is no running-total line, or does not end within the head
+    DamagedTotal, // line 2 has the label, but its nine characters are not ddd:dd:dd
+};
+// Checks the first bytes of a log (the whole log, or its first HeadLimit bytes).
+HeadCheck CheckLogHead(std::string_view head);
 
 } // namespace ProjectLog

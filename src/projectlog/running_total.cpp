@@ -8,12 +8,6 @@
 #include <string>
 
 namespace ProjectLog {
-namespace {
-
-constexpr long long ReadChunk = 256;
-
-} // namespace
-
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName) {
     DosFiles::RecordFile file;
     DosFiles::Assign(file, Screen::Cut80(fileName));
@@ -26,19 +20,13 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
         return {TotalOutcome::Failed, code, {}};
     }
 
-    std::string head;
-    bool needMore = true;
-    size_t at = NoTotal;
-    while (needMore && static_cast<long long>(head.size()) < size) {
-        const size_t had = head.size();
-        const long long count = std::min(ReadChunk, size - static_cast<long long>(had));
-        head.resize(had + static_cast<size_t>(count));
-        DosFiles::ReadRecords(file, head.data() + had, static_cast<int>(count));
-        code = DosFiles::TakeResultCode();
-        if (code != DosFiles::ResultOk) break;
-        at = LocateRunningTotal(head, needMore);
-    }
-    if (code != DosFiles::ResultOk || at == NoTotal) {
+    // Line 2 must begin within the head, so the work is bounded whatever the log's size.
+    std::string head(static_cast<size_t>(std::min<long long>(size, HeadLimit)), '\0');
+    if (!head.empty()) DosFiles::ReadRecords(file, head.data(), static_cast<int>(head.size()));
+    code = DosFiles::TakeResultCode();
+    bool needMore = false;
+    const size_t at = code == DosFiles::ResultOk ? LocateRunningTotal(head, needMore) : NoTotal;
+    if (at == NoTotal) {
         DosFiles::Close(file);
         DosFiles::TakeResultCode();
         if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};

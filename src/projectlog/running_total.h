@@ -20,8 +20,9 @@ struct TotalUpdate {
 };
 
 // Adds elapsed (hh:mm:ss) to the running total of the log by overwriting its
-// nine bytes in one write; every other byte stays. Reads only as far as line 2,
-// so its time does not grow with the log. Leaves nothing pending.
+// nine bytes in one write; every other byte stays. Reads no more than the
+// first HeadLimit bytes, so its time does not grow with the log. Leaves
+// nothing pending.
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName);
 
 } // namespace ProjectLog

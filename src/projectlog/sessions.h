@@ -3,6 +3,8 @@
 // what happened. Nothing here beeps, draws or waits for a key; each leaves no
 // result code pending.
 #pragma once
+#include "projectlog/start_time_file.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,42 +13,55 @@ namespace ProjectLog {
 
 enum class BeginOutcome : uint8_t {
     Began,
-    AlreadyOpen, // ST_TIME.TMP is there (another session, or a file that cannot be opened)
-    Failed,      // see Failure; ST_TIME.TMP and the log are as they were
+    AlreadyOpen,         // a session is open: ST_TIME.TMP is there
+    StartTimeUnusable,   // ST_TIME.TMP is there but cannot be read or is no file; see State
+    StartTimeNotCreated, // ST_TIME.TMP could not be made; see Failure; the log is as it was
+    Failed,              // the log could not be read or written; see Failure; nothing is changed
 };
 
 struct BeginResult {
     BeginOutcome Outcome = BeginOutcome::Failed;
-    uint8_t Failure = 0;  // the result code when Failed
+    uint8_t Failure = 0; // the result code when StartTimeNotCreated or Failed
+    StartTimeState State = StartTimeState::Absent;
     std::string FileName; // the log, as recorded in ST_TIME.TMP
 };
 
 // Records fileName and time in ST_TIME.TMP, then appends module, date and time
-// to the log without a line end. The log is never created.
+// to the log without a line end: on a line of its own when the log's last
+// line was left open. The log is never created.
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
                          std::string_view time);
 
 enum class EndOutcome : uint8_t {
     Ended,
-    TotalClamped,     // the line is complete; the total passed 999:59:59 and stays there
-    NoTotal,          // the line is complete; line 2 holds no running total to add to
-    StartTimeDamaged, // ST_TIME.TMP named no session; it has been removed, no log touched
-    NoOpenLine,       // the log's last line is not open; it is as it was
-    Failed,           // see Failure and FileName
+    TotalClamped,      // ended; the total passed 999:59:59 and stays there
+    NoTotal,           // the line is complete, but the total vanished before it could be added
+    NoStartTime,       // no ST_TIME.TMP: no session is open
+    StartTimeUnusable, // ST_TIME.TMP cannot be read or is no file; see State; it stays
+    StartTimeDamaged,  // ST_TIME.TMP named no session at a valid time; it has been removed
+    NotALog,           // the file is no project log: it is untouched, ST_TIME.TMP removed
+    DamagedTotal,      // the log's total is not ddd:dd:dd: nothing is written, the session stays
+    NoOpenLine,        // the log's last line is not open: it is untouched, ST_TIME.TMP removed
+    OtherSession,      // the open line began at another time: it is untouched, ST_TIME.TMP removed
+    AlreadyEnded,      // the session's line was completed before: ST_TIME.TMP removed
+    Failed, // see Failure and FileName; the session stays open unless the line is complete
 };
 
 struct EndResult {
     EndOutcome Outcome = EndOutcome::Failed;
-    uint8_t Failure = 0;  // the result code when Failed
-    std::string FileName; // the log, or ST_TIME.TMP when that could not be removed
+    uint8_t Failure = 0; // the result code when Failed
+    StartTimeState State = StartTimeState::Present;
+    std::string FileName; // the log, or ST_TIME.TMP when that failed
+    std::string Module;   // from the open line
     std::string Start;    // from ST_TIME.TMP
     std::string Finish;   // the time given
-    std::string Elapsed;  // hh:mm:ss, across midnight when Start is later than Finish
+    std::string Elapsed;  // from the start date and time to the date and time given
     std::string Total;    // the running total now in the log, when Ended or TotalClamped
 };
 
-// Takes ST_TIME.TMP, completes the open line of the log it names with time as
-// the finish, and adds the elapsed time to the running total.
-EndResult EndSession(std::string_view time);
+// Completes the open line of the log that ST_TIME.TMP names, when it is that
+// session's line, adds the elapsed time to the running total and removes
+// ST_TIME.TMP last, so a failure on the way keeps the session to end again.
+EndResult EndSession(std::string_view date, std::string_view time);
 
 } // namespace ProjectLog

@@ -1,5 +1,6 @@
 set(QV_PROJECTLOG_SOURCES
   src/projectlog/log_format.cpp
+  src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp
   src/projectlog/running_total.cpp
   src/projectlog/sessions.cpp

@@ -13,6 +13,20 @@ constexpr int MaxLineRead = 255;
 
 } // namespace
 
+StartTimeState ProbeStartTimeFile() {
+    switch (DosFiles::Probe(Commands::StartTimeFileName)) {
+    case DosFiles::FileState::Missing:
+        return StartTimeState::Absent;
+    case DosFiles::FileState::Readable:
+        return StartTimeState::Present;
+    case DosFiles::FileState::Unreadable:
+        return StartTimeState::Unreadable;
+    case DosFiles::FileState::NotAFile:
+        break;
+    }
+    return StartTimeState::NotAFile;
+}
+
 Claim ClaimStartTimeFile(std::string_view line) {
     // Created whole and never over an existing one, so a second program cannot
     // take over an open session and the file is never seen half written.
@@ -21,12 +35,12 @@ Claim ClaimStartTimeFile(std::string_view line) {
     if (code == DosFiles::ResultOk) return {ClaimOutcome::Claimed, 0};
     // The name is taken, by another copy's session or by a file that cannot be
     // opened: either way no session can begin here.
-    if (code == DosFiles::ResultBadName || DosFiles::FileExists(Commands::StartTimeFileName))
+    if (code == DosFiles::ResultBadName || ProbeStartTimeFile() != StartTimeState::Absent)
         return {ClaimOutcome::AlreadyOpen, 0};
     return {ClaimOutcome::Failed, code};
 }
 
-StartTimeRead TakeStartTimeFile() {
+StartTimeRead ReadStartTimeFile() {
     StartTimeRead read;
     DosFiles::TextFile file;
     DosFiles::Assign(file, Commands::StartTimeFileName);
@@ -35,10 +49,13 @@ StartTimeRead TakeStartTimeFile() {
     DosFiles::Close(file);
     read.ReadFailure = DosFiles::TakeResultCode();
     if (read.ReadFailure == DosFiles::ResultOk) read.Record = ParseStartTimeLine(line);
-    // Removed whatever it held, so that a damaged file never blocks the next session.
-    DosFiles::Erase(Commands::StartTimeFileName);
-    read.EraseFailure = DosFiles::TakeResultCode();
     return read;
+}
+
+uint8_t EraseStartTimeFile() {
+    // Read-only or not, it is this program's own record and must not outlive the session.
+    DosFiles::Erase(Commands::StartTimeFileName, true);
+    return DosFiles::TakeResultCode();
 }
 
 } // namespace ProjectLog

@@ -7,6 +7,14 @@
 
 namespace ProjectLog {
 
+enum class StartTimeState : uint8_t {
+    Absent,
+    Present,    // a file that can be read: a session is open
+    Unreadable, // a file that cannot be read
+    NotAFile,   // a directory, a device, or a link to nothing or in a loop
+};
+StartTimeState ProbeStartTimeFile();
+
 enum class ClaimOutcome : uint8_t { Claimed, AlreadyOpen, Failed };
 
 struct Claim {
@@ -19,13 +27,13 @@ struct Claim {
 Claim ClaimStartTimeFile(std::string_view line);
 
 struct StartTimeRead {
-    StartTimeRecord Record;   // not Found when the file could not be read
-    uint8_t ReadFailure = 0;  // result code of opening or reading it
-    uint8_t EraseFailure = 0; // result code of removing it
+    StartTimeRecord Record;  // not Found when the file could not be read
+    uint8_t ReadFailure = 0; // result code of opening or reading it
 };
 
-// Reads the line of ST_TIME.TMP and removes the file, even when it could not
-// be read. Leaves nothing pending.
-StartTimeRead TakeStartTimeFile();
+// Reads the line of ST_TIME.TMP; the file stays. Leaves nothing pending.
+StartTimeRead ReadStartTimeFile();
+// Removes ST_TIME.TMP: 0 or the result code.
+uint8_t EraseStartTimeFile();
 
 } // namespace ProjectLog

@@ -1,15 +1,12 @@
 // The date and time in the top-right corner, and the date and time texts that
 // the project logs use too.
 #pragma once
-#include <array>
+#include "screen/text_format.h"
+
 #include <string>
 #include <string_view>
 
 namespace Screen {
-
-constexpr std::array<std::string_view, 12> MonthNames{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-static_assert(MonthNames.size() == 12);
 
 // "MAR 7, 1988": month, blank, day, comma, blank, year. Reads the clock afresh.
 std::string DateText();

@@ -1,12 +1,18 @@
 // Text formatting for the screen and the project logs. Texts are code page 437
 // bytes; every function first cuts its text argument to 80 characters.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace Screen {
 
 constexpr size_t MaxText = 80;
+
+// The month names of date texts, as on screen and in the logs.
+constexpr std::array<std::string_view, 12> MonthNames{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+static_assert(MonthNames.size() == 12);
 
 // The first 80 characters of text.
 std::string Cut80(std::string_view text);

@@ -175,7 +175,7 @@ TEST_F(SessionsTest, DamagedStartTimeFileIsRemovedAndLogUntouched) {
     EXPECT_TRUE(SessionOpen());
 }
 
-TEST_F(SessionsTest, LogWithoutTotalGetsOnlyItsLineCompleted) {
+TEST_F(SessionsTest, FileWithoutTotalIsNotTouchedAndNamed) {
     const std::string logs[] = {
         "TITLE\r\nno total here\r\n" + OpenLine,
         "TITLE\r\n  Time used so far :000:00\r\n" + OpenLine,
@@ -188,8 +188,8 @@ TEST_F(SessionsTest, LogWithoutTotalGetsOnlyItsLineCompleted) {
         Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
         Headless::SetClock(1988, 3, 7, 10, 45, 30);
         RunEndSession();
-        EXPECT_EQ(Log(), before + Closing);
-        EXPECT_EQ(Messages, std::vector<std::string>{NoTotalText("ALPHA.LOG")});
+        EXPECT_EQ(Log(), before);
+        EXPECT_EQ(Messages, std::vector<std::string>{"\"ALPHA.LOG\" is not a project log !"});
         EXPECT_FALSE(SessionOpen());
     }
 }
@@ -219,32 +219,48 @@ TEST_F(SessionsTest, TotalStopsAt999HoursAndLineKeepsTrueTime) {
 }
 
 TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
-    // A start-time file whose half-line never reached the log.
-    for (const std::string& before : {Fresh, Fresh + OpenLine + Closing, std::string()}) {
+    // A start-time file whose half-line never reached the log, or was completed already.
+    struct Case {
+        std::string Before;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {Fresh, NoOpenLineText("ALPHA.LOG")},
+        {Fresh + OpenLine + Closing, "The session in \"ALPHA.LOG\" was ended already !"},
+        {"", "\"ALPHA.LOG\" is not a project log !"},
+    };
+    for (const Case& c : cases) {
         Messages.clear();
-        Drive.WriteFile("ALPHA.LOG", before);
+        Drive.WriteFile("ALPHA.LOG", c.Before);
         Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
         RunEndSession();
-        EXPECT_EQ(Log(), before);
-        EXPECT_EQ(Messages, std::vector<std::string>{NoOpenLineText("ALPHA.LOG")});
+        EXPECT_EQ(Log(), c.Before);
+        EXPECT_EQ(Messages, std::vector<std::string>{c.Message});
         EXPECT_FALSE(SessionOpen());
     }
 }
 
-TEST_F(SessionsTest, StartTimeFileThatCannotBeOpenedCountsAsAnOpenSession) {
+TEST_F(SessionsTest, StartTimeFileThatIsNoFileIsNamedAsSuch) {
     Drive.WriteFile("ALPHA.LOG", Fresh);
     Drive.MakeDir("ST_TIME.TMP");
     RunBeginSession("ALPHA.LOG", "DESIGN");
-    EXPECT_EQ(Messages, std::vector<std::string>{std::string(AlreadyStartedText)});
+    RunEndSession();
+    EXPECT_EQ(Messages, std::vector<std::string>(2, "ST_TIME.TMP is not a file !"));
     EXPECT_EQ(Log(), Fresh);
 }
 
-TEST_F(SessionsTest, EndOnVanishedLogReportsOnceAndClosesSession) {
+TEST_F(SessionsTest, EndOnVanishedLogReportsOnceAndKeepsTheSession) {
     Drive.WriteFile("ST_TIME.TMP", "C:\\GONE.LOG 09:15:00\r\n");
     RunEndSession();
     EXPECT_EQ(Messages, std::vector<std::string>{"Cannot find \"C:\\GONE.LOG\""});
     EXPECT_EQ(Headless::BellCount(), 1);
-    EXPECT_TRUE(RootFiles().empty());
+    EXPECT_EQ(RootFiles(), std::vector<std::string>{"ST_TIME.TMP"});
+    // Once the log is back, the same session ends.
+    Drive.WriteFile("GONE.LOG", Fresh + OpenLine);
+    Messages.clear();
+    RunEndSession();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_FALSE(SessionOpen());
 }
 
 TEST_F(SessionsTest, StartProjectNamesTheFileItCannotCreate) {

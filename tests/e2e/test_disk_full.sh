@@ -119,24 +119,29 @@ wait_until 3 test -e ST_TIME.TMP || fail "Begin session after the disk-full fail
 quit
 expect_bytes "ST_TIME.TMP after the disk-full failure" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
 
-# ---- End session with no room for the rest of the line ----
+# ---- End session with no room for the rest of the line: the session stays ----
 rm -rf ./*
 log_of "$page" open >ALPHA.LOG
 [ "$(wc -c <ALPHA.LOG)" = "$page" ] || fail "test log is not one page long"
 cp ALPHA.LOG "$E2E_WORK/before"
-# A second link keeps ST_TIME.TMP's page in use when End session removes it.
-mkdir KEEP
-printf 'C:\\ALPHA.LOG 09:15:00\r\n' >KEEP/ST_TIME.TMP
-ln KEEP/ST_TIME.TMP ST_TIME.TMP
+printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
 fill_to 0
 run_at '1988-03-07 10:45:30'
 send_keys E
 disk_full "End session on a full disk"
-only_files "End session on a full disk" "ALPHA.LOG FILLER KEEP"
+only_files "End session on a full disk" "ALPHA.LOG FILLER ST_TIME.TMP"
 expect_same "End session on a full disk" ALPHA.LOG "$E2E_WORK/before"
+expect_bytes "ST_TIME.TMP after End session on a full disk" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
+# With room again the same session ends.
+rm FILLER
 send_keys E
-expect_message "End session after the disk-full failure" "There is no starting time yet !"
+wait_until 3 test ! -e ST_TIME.TMP || fail "End session after the disk-full failure did not end the session"
+row_empty 25 || fail "End session after the disk-full failure said \"$(screen_row 25)\""
+send_keys E
+expect_message "End session once ended" "There is no starting time yet !"
 dismiss
 quit
+[ "$(sed -n 2p ALPHA.LOG | tr -d '\r')" = "  Time used so far :078:30:30" ] ||
+    fail "End session after the disk-full failure did not add its time"
 
 echo "PASS"

@@ -94,8 +94,11 @@ sweep() {
 # leaves the start-time file with the log unchanged.
 sweep begin $'BALPHA.LOG\rDESIGN\r' line-opened,st-whole \
     log-unchanged,st-none log-unchanged,st-whole line-opened,st-whole
-# End session removes ST_TIME.TMP first, then completes the line, then the total.
+# End session completes the line, then the total, and removes ST_TIME.TMP last:
+# a kill on the way keeps the session, and the next End finds its line complete
+# and only removes ST_TIME.TMP (a kill between line and total leaves the total
+# without that session).
 sweep end E total-added,st-none \
-    log-unchanged,st-whole log-unchanged,st-none line-closed,st-none total-added,st-none
+    log-unchanged,st-whole line-closed,st-whole total-added,st-whole total-added,st-none
 
 echo "PASS"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -78,74 +79,160 @@ TEST_F(OperationsTest, BeginSessionOutcomes) {
     }
 }
 
+TEST_F(OperationsTest, BeginSessionPutsTheNewHalfLineOnALineOfItsOwn) {
+    const std::string lost = SessionOpening("LOST", "MAR 6, 1988", "08:00:00");
+    Drive.WriteFile("ALPHA.LOG", Fresh + lost);
+    EXPECT_EQ(BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00").Outcome,
+              BeginOutcome::Began);
+    EXPECT_EQ(Log(), Fresh + lost + "\r\n" + Opening);
+}
+
+TEST_F(OperationsTest, BeginSessionNamesWhatIsWrongWithTheStartTimeFile) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Drive.MakeDir("ST_TIME.TMP");
+    BeginResult r = BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00");
+    EXPECT_EQ(r.Outcome, BeginOutcome::StartTimeUnusable);
+    EXPECT_EQ(r.State, StartTimeState::NotAFile);
+    std::filesystem::remove(Drive.HostPath("ST_TIME.TMP"));
+    std::filesystem::create_symlink("nowhere", Drive.HostPath("ST_TIME.TMP"));
+    r = BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00");
+    EXPECT_EQ(r.State, StartTimeState::NotAFile);
+    EXPECT_EQ(Log(), Fresh);
+}
+
 TEST_F(OperationsTest, EndSessionOutcomes) {
+    const std::string closing = SessionClosing("10:45:30", "01:30:30");
+    std::string ended = Fresh + Opening + closing;
+    ended.replace(64, 9, "001:30:30");
     std::string nearLimit = Fresh + Opening;
     nearLimit.replace(64, 9, "999:00:00");
-    const std::string closing = SessionClosing("10:45:30", "01:30:30");
+    std::string clamped = nearLimit + closing;
+    clamped.replace(64, 9, "999:59:59");
+    std::string badTotal = Fresh + Opening;
+    badTotal.replace(64, 9, "00-:00:00");
+    const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n" + Opening;
+    const std::string early = Fresh + SessionOpening("DESIGN", "MAR 7, 1988", "08:00:00");
+    const std::string endedWithEof = Fresh + Opening + closing + "\x1a";
     struct Case {
         const char* What;
         std::string StartFile;
         std::string LogBefore; // empty: no log
         EndOutcome Want;
         std::string LogAfter;
+        bool SessionStays;
         std::string Total;
     };
-    std::string clamped = nearLimit + closing;
-    clamped.replace(64, 9, "999:59:59");
-    std::string ended = Fresh + Opening + closing;
-    ended.replace(64, 9, "001:30:30");
     const Case cases[] = {
-        {"the worked example", Started, Fresh + Opening, EndOutcome::Ended, ended, "001:30:30"},
-        {"a total at its limit", Started, nearLimit, EndOutcome::TotalClamped, clamped,
+        {"the worked example", Started, Fresh + Opening, EndOutcome::Ended, ended, false,
+         "001:30:30"},
+        {"a total at its limit", Started, nearLimit, EndOutcome::TotalClamped, clamped, false,
          "999:59:59"},
-        {"a log without a total", Started, "TITLE\r\nno total\r\n" + Opening, EndOutcome::NoTotal,
-         "TITLE\r\nno total\r\n" + Opening + closing, ""},
-        {"a log without an open line", Started, Fresh, EndOutcome::NoOpenLine, Fresh, ""},
+        {"a file without a total", Started, "TITLE\r\nno total\r\n" + Opening, EndOutcome::NotALog,
+         "TITLE\r\nno total\r\n" + Opening, false, ""},
+        {"notes with a colon on line 2", Started, notes, EndOutcome::NotALog, notes, false, ""},
+        {"a total that is no number", Started, badTotal, EndOutcome::DamagedTotal, badTotal, true,
+         ""},
+        {"a log without an open line", Started, Fresh, EndOutcome::NoOpenLine, Fresh, false, ""},
+        {"a line begun at another time", Started, early, EndOutcome::OtherSession, early, false,
+         ""},
+        {"the line completed before, then ^Z", Started, endedWithEof, EndOutcome::AlreadyEnded,
+         endedWithEof, false, ""},
+        {"another session's line, then ^Z", "ALPHA.LOG 07:00:00\r\n", endedWithEof,
+         EndOutcome::NoOpenLine, endedWithEof, false, ""},
         {"a damaged start-time file", "ALPHA.LOG09:15:00\r\n", Fresh + Opening,
-         EndOutcome::StartTimeDamaged, Fresh + Opening, ""},
-        {"a log that is gone", Started, "", EndOutcome::Failed, "", ""},
+         EndOutcome::StartTimeDamaged, Fresh + Opening, false, ""},
+        {"a start time out of range", "ALPHA.LOG 99:99:99\r\n", Fresh + Opening,
+         EndOutcome::StartTimeDamaged, Fresh + Opening, false, ""},
+        {"a log that is gone", Started, "", EndOutcome::Failed, "", true, ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(Drive.HostPath("ALPHA.LOG"));
         if (!c.LogBefore.empty()) Drive.WriteFile("ALPHA.LOG", c.LogBefore);
         Drive.WriteFile("ST_TIME.TMP", c.StartFile);
 
-        const EndResult r = EndSession("10:45:30");
+        const EndResult r = EndSession("MAR 7, 1988", "10:45:30");
         EXPECT_EQ(r.Outcome, c.Want) << c.What;
         EXPECT_EQ(r.Total, c.Total) << c.What;
-        EXPECT_FALSE(Drive.Exists("ST_TIME.TMP")) << c.What;
+        EXPECT_EQ(Drive.Exists("ST_TIME.TMP"), c.SessionStays) << c.What;
         if (!c.LogBefore.empty()) {
             EXPECT_EQ(Log(), c.LogAfter) << c.What;
         }
         if (c.Want == EndOutcome::StartTimeDamaged) continue;
         EXPECT_EQ(r.FileName, "ALPHA.LOG") << c.What;
-        EXPECT_EQ(r.Start, "09:15:00") << c.What;
         if (c.Want == EndOutcome::Failed) {
             EXPECT_EQ(r.Failure, DosFiles::ResultBadName) << c.What;
         }
     }
 }
 
-TEST_F(OperationsTest, EndSessionGivesTheTimesAcrossMidnight) {
-    Drive.WriteFile("ALPHA.LOG", Fresh + SessionOpening("CODE", "MAR 17, 1988", "23:59:30"));
-    Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 23:59:30\r\n");
-    const EndResult r = EndSession("00:00:10");
-    EXPECT_EQ(r.Outcome, EndOutcome::Ended);
-    EXPECT_EQ(r.Start, "23:59:30");
-    EXPECT_EQ(r.Finish, "00:00:10");
-    EXPECT_EQ(r.Elapsed, "00:00:40");
-    EXPECT_EQ(r.Total, "000:00:40");
+TEST_F(OperationsTest, EndSessionCountsTheDays) {
+    struct Case {
+        const char* StartDate;
+        const char* Start;
+        const char* Date;
+        const char* Finish;
+        const char* Elapsed;
+    };
+    const Case cases[] = {
+        {"MAR 17, 1988", "23:59:30", "MAR 18, 1988", "00:00:10", "00:00:40"},
+        {"MAR 7, 1988", "09:00:00", "MAR 8, 1988", "10:00:20", "25:00:20"},
+        {"FEB 28, 1988", "12:00:00", "MAR 1, 1988", "12:00:00", "48:00:00"},
+        {"DEC 31, 1987", "00:00:00", "JAN 5, 1988", "04:00:00", "124:00:00"},
+        // A start date that cannot be read, or lies ahead: the time within one day.
+        {"MAR 77, 1988", "10:00:00", "MAR 8, 1988", "09:00:00", "23:00:00"},
+        {"MAR 9, 1988", "10:00:00", "MAR 8, 1988", "11:00:00", "01:00:00"},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("ALPHA.LOG", Fresh + SessionOpening("CODE", c.StartDate, c.Start));
+        Drive.WriteFile("ST_TIME.TMP", StartTimeLine("ALPHA.LOG", c.Start));
+        const EndResult r = EndSession(c.Date, c.Finish);
+        EXPECT_EQ(r.Outcome, EndOutcome::Ended) << c.Elapsed;
+        EXPECT_EQ(r.Module, "CODE");
+        EXPECT_EQ(r.Elapsed, c.Elapsed);
+        EXPECT_EQ(Log().substr(Log().size() - 2 - std::string(c.Elapsed).size()),
+                  std::string(c.Elapsed) + "\r\n");
+        EXPECT_EQ(Log().substr(64, 9), AddedTotal(ZeroTotal, c.Elapsed).Text);
+    }
 }
 
-TEST_F(OperationsTest, EndSessionThatCannotRemoveTheStartTimeFileTouchesNoLog) {
-    // A directory in its place can be neither read nor erased as a file.
+TEST_F(OperationsTest, EndSessionLeavesAStartTimeFileItCannotUse) {
     Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::NoStartTime);
     Drive.MakeDir("ST_TIME.TMP/INSIDE");
-    const EndResult r = EndSession("10:45:30");
-    EXPECT_EQ(r.Outcome, EndOutcome::Failed);
-    EXPECT_NE(r.Failure, DosFiles::ResultOk);
-    EXPECT_EQ(r.FileName, "ST_TIME.TMP");
+    const EndResult r = EndSession("MAR 7, 1988", "10:45:30");
+    EXPECT_EQ(r.Outcome, EndOutcome::StartTimeUnusable);
+    EXPECT_EQ(r.State, StartTimeState::NotAFile);
+    EXPECT_TRUE(Drive.Exists("ST_TIME.TMP/INSIDE"));
     EXPECT_EQ(Log(), Fresh + Opening);
+}
+
+TEST_F(OperationsTest, AFailedEndKeepsTheSessionToEndAgain) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    ReadOnly("ALPHA.LOG");
+    Drive.WriteFile("ST_TIME.TMP", Started);
+    const EndResult failed = EndSession("MAR 7, 1988", "10:45:30");
+    EXPECT_EQ(failed.Outcome, EndOutcome::Failed);
+    EXPECT_EQ(failed.Failure, DosFiles::ResultAccessDenied);
+    EXPECT_EQ(Log(), Fresh + Opening);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), Started);
+
+    std::filesystem::permissions(Drive.HostPath("ALPHA.LOG"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::Ended);
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+}
+
+TEST_F(OperationsTest, UnderAnyUmaskTheSessionCanBeEnded) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    const mode_t old = umask(0222);
+    const BeginResult begun = BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00");
+    umask(old);
+    ASSERT_EQ(begun.Outcome, BeginOutcome::Began);
+    const auto perms = std::filesystem::status(Drive.HostPath("ST_TIME.TMP")).permissions();
+    EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+    // One that cannot be written is still read, and removed.
+    ReadOnly("ST_TIME.TMP");
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::Ended);
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
 }
 
 TEST_F(OperationsTest, StartProjectOutcomes) {

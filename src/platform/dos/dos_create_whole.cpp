@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DosFiles {
@@ -13,7 +14,18 @@ namespace {
 using Detail::Fail;
 
 uint8_t CreateError(int error) {
-    return error == ENOSPC || error == EDQUOT ? ResultDiskFull : ResultBadName;
+    if (error == ENOSPC || error == EDQUOT) return ResultDiskFull;
+    // A directory the user may not write to is not a name that is taken.
+    if (error == EACCES || error == EPERM || error == EROFS) return ResultAccessDenied;
+    return ResultBadName;
+}
+
+// Whatever the umask, the owner can read and write what is made here: a file
+// that cannot be reopened for writing would be one nobody can take back.
+void OwnerCanUse(int fd) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, (0666 & ~mask) | 0600);
 }
 
 // Writes the bytes to an unnamed file in dir and links it in under target.
@@ -22,6 +34,7 @@ int LinkUnnamed(const std::string& dir, const std::string& target, std::string_v
     const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : CreateError(errno);
+    OwnerCanUse(fd);
     uint8_t code = Detail::WriteWhole(fd, bytes.data(), bytes.size());
     if (code == ResultOk) code = Detail::SyncFile(fd);
     if (code == ResultOk) {
@@ -39,6 +52,7 @@ uint8_t LinkFromHidden(const std::string& dir, const std::string& target, std::s
     std::string aside = dir + "/.quorvant-XXXXXX";
     const int fd = mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0) return CreateError(errno);
+    OwnerCanUse(fd);
     uint8_t code = Detail::WriteWhole(fd, bytes.data(), bytes.size());
     if (code == ResultOk) code = Detail::SyncFile(fd);
     close(fd);

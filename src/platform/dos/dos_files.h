@@ -83,12 +83,22 @@ void Close(RecordFile& file);         // puts what was written on disk
 // pending, so it leaves nothing pending.
 bool FileExists(std::string_view name);
 
+enum class FileState : uint8_t {
+    Missing,
+    Readable,   // a regular file that can be read
+    Unreadable, // a regular file that cannot be read
+    NotAFile,   // a directory, a device, or a link to nothing or in a loop
+};
+// What stands under the name. Leaves the pending result code as it was.
+FileState Probe(std::string_view name);
+
 // ---- Whole files ---------------------------------------------------------
 // Creates a new file holding bytes, on disk, all at once: no one ever sees it
 // empty or half written, and nothing else is left behind, even when the program
 // is killed. A name that exists already gives code 1 and the file stays as it is.
 void CreateWhole(std::string_view name, std::string_view bytes);
-void Erase(std::string_view name);
+// A read-only file is refused unless evenReadOnly.
+void Erase(std::string_view name, bool evenReadOnly = false);
 void Rename(std::string_view oldName, std::string_view newName);
 
 // ---- Directories ---------------------------------------------------------

@@ -31,13 +31,14 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool directo
 
 } // namespace
 
-void Erase(std::string_view name) {
+void Erase(std::string_view name, bool evenReadOnly) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
     struct stat st;
     if (stat(where.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return Fail(ResultAccessDenied);
+    if (!S_ISREG(st.st_mode) || (!evenReadOnly && (st.st_mode & 0222) == 0))
+        return Fail(ResultAccessDenied);
     if (unlink(where.HostPath.c_str()) != 0) return Fail(Detail::CodeForOpenError(errno));
     Detail::Touched(where.Dir.HostPath);
     Detail::SyncDirectory(where.Dir.HostPath);

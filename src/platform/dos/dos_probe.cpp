@@ -1,0 +1,19 @@
+// What stands under a name, for messages that must say why it cannot be used.
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+
+FileState Probe(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return FileState::Missing;
+    struct stat st;
+    // A link to nothing or in a loop is listed, but cannot be followed.
+    if (stat(where.HostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::NotAFile;
+    return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
+}
+
+} // namespace DosFiles

@@ -1,0 +1,61 @@
+#include "projectlog/log_ends.h"
+
+#include "platform/dos/dos_files.h"
+#include "projectlog/log_format.h"
+
+#include <algorithm>
+
+namespace ProjectLog {
+namespace {
+
+// More than any session line, so the last one is read whole.
+constexpr long long TailBytes = 1024;
+// Appending cuts the log at a byte 26 within this many bytes of its end.
+constexpr long long CutWindow = 128;
+constexpr char EndOfFile = 26;
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+std::string ReadAt(DosFiles::RecordFile& file, long long from, long long count) {
+    std::string bytes(static_cast<size_t>(std::max(count, 0LL)), '\0');
+    if (bytes.empty()) return bytes;
+    DosFiles::Seek(file, from);
+    DosFiles::ReadRecords(file, bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+} // namespace
+
+LogEnds ReadLogEnds(const std::string& name) {
+    LogEnds ends;
+    DosFiles::RecordFile log;
+    DosFiles::Assign(log, name);
+    DosFiles::Reset(log, 1);
+    const long long size = DosFiles::FileSize(log);
+    ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
+    const long long tailFrom = std::max(0LL, size - TailBytes);
+    std::string tail = ReadAt(log, tailFrom, size - tailFrom);
+    DosFiles::Close(log);
+    ends.Failure = DosFiles::TakeResultCode();
+    if (ends.Failure != DosFiles::ResultOk) return ends;
+
+    const size_t window = tail.size() - static_cast<size_t>(std::min<long long>(size, CutWindow));
+    const size_t mark = tail.find(EndOfFile, window);
+    if (mark != std::string::npos) tail.resize(mark);
+    if (tail.empty()) return ends;
+    ends.Open = !IsLineEnd(tail.back());
+    size_t end = tail.size();
+    if (!ends.Open) {
+        // Leave out the one line end: CR LF, LF or CR.
+        --end;
+        if (tail[end] == '\n' && end > 0 && tail[end - 1] == '\r') --end;
+    }
+    const size_t before = end == 0 ? std::string::npos : tail.find_last_of("\r\n", end - 1);
+    const size_t begin = before == std::string::npos ? 0 : before + 1;
+    ends.LastLine = tail.substr(begin, end - begin);
+    return ends;
+}
+
+} // namespace ProjectLog
