@@ -112,13 +112,21 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
         return {};
     case FileOutcome::NotFound:
         return {CannotFindText(oldName), false};
+    case FileOutcome::InvalidName:
+        return Beeped(Screen::Cut80("\"" + std::string(newName) + "\" is not a valid file name"));
     case FileOutcome::Failed:
         break;
     }
+    if (result.Failure == DosFiles::ResultPathNotFound)
+        return Beeped(
+            Screen::Cut80("Cannot find the directory of \"" + std::string(newName) + "\""));
     return Failure(result.Failure, newName, Commands::RenameProjectCommand);
 }
 
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName) {
+    if (result.SessionRemoved)
+        return {Screen::Cut80("The session open in \"" + std::string(fileName) + "\" is gone too"),
+                false};
     if (result.Outcome == ProjectLog::FileOutcome::Done) return {};
     return Failure(result.Failure, fileName, Commands::ZapProjectCommand);
 }

@@ -1,7 +1,11 @@
 #include "projectlog/log_file_operations.h"
 
+#include "commands/commands.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/printer.h"
+#include "projectlog/log_format.h"
+#include "projectlog/start_time_file.h"
 #include "screen/text_format.h"
 
 #include <string>
@@ -10,6 +14,14 @@ namespace ProjectLog {
 namespace {
 
 constexpr int PrintedLineLength = 80;
+
+// The open session's record when ST_TIME.TMP names this very file.
+StartTimeRecord OpenSessionOf(const std::string& name) {
+    if (ProbeStartTimeFile() != StartTimeState::Present) return {};
+    const StartTimeRead read = ReadStartTimeFile();
+    if (!read.Record.Found || !DosFiles::SameFile(read.Record.FileName, name)) return {};
+    return read.Record;
+}
 
 FileResult Taken() {
     const uint8_t code = DosFiles::TakeResultCode();
@@ -36,14 +48,35 @@ FileResult PrintLog(std::string_view fileName) {
 
 FileResult RenameProject(std::string_view oldName, std::string_view newName) {
     const std::string from = Screen::Cut80(oldName);
+    const std::string to = Screen::Cut80(newName);
     if (!DosFiles::FileExists(from)) return {FileOutcome::NotFound, 0};
-    DosFiles::Rename(from, Screen::Cut80(newName));
-    return Taken();
+    const size_t cut = to.find_last_of(":\\");
+    const std::string_view last =
+        std::string_view(to).substr(cut == std::string::npos ? 0 : cut + 1);
+    std::string dos;
+    if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, dos))
+        return {FileOutcome::InvalidName, 0};
+    const StartTimeRecord session = OpenSessionOf(from);
+    DosFiles::Rename(from, to);
+    FileResult result = Taken();
+    if (result.Outcome != FileOutcome::Done || !session.Found) return result;
+    // Renamed first: a program stopped before ST_TIME.TMP names the new file
+    // leaves a session that End session reports as not found, never a wrong file.
+    DosFiles::ReplaceWhole(Commands::StartTimeFileName, StartTimeLine(to, session.Start));
+    result = Taken();
+    result.SessionMoved = result.Outcome == FileOutcome::Done;
+    return result;
 }
 
 FileResult ZapProject(std::string_view fileName) {
-    DosFiles::Erase(Screen::Cut80(fileName));
-    return Taken();
+    const std::string name = Screen::Cut80(fileName);
+    const bool holdsSession = OpenSessionOf(name).Found;
+    DosFiles::Erase(name);
+    FileResult result = Taken();
+    if (result.Outcome != FileOutcome::Done || !holdsSession) return result;
+    result.SessionRemoved = EraseStartTimeFile() == DosFiles::ResultOk;
+    if (!result.SessionRemoved) result = {FileOutcome::Failed, DosFiles::ResultAccessDenied};
+    return result;
 }
 
 } // namespace ProjectLog

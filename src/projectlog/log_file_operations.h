@@ -9,20 +9,25 @@ namespace ProjectLog {
 
 enum class FileOutcome : uint8_t {
     Done,
-    NotFound, // RenameProject only: the log cannot be opened for reading and writing
-    Failed,   // see Failure
+    NotFound,    // RenameProject only: the log cannot be opened for reading and writing
+    InvalidName, // RenameProject only: the new name is no DOS file name; nothing was done
+    Failed,      // see Failure
 };
 
 struct FileResult {
     FileOutcome Outcome = FileOutcome::Failed;
     uint8_t Failure = 0;
+    bool SessionMoved = false;   // ST_TIME.TMP now names the renamed log
+    bool SessionRemoved = false; // the erased log held the open session; ST_TIME.TMP is gone
 };
 
 // Sends the log to the printer, each line cut to 80 characters, as one job.
 FileResult PrintLog(std::string_view fileName);
 // Gives the log its new name; an existing file of that name stays as it is.
+// The open session, when it is this log's, moves with it.
 FileResult RenameProject(std::string_view oldName, std::string_view newName);
-// Erases the log; a missing one is Failed with code 1. The caller asks the user first.
+// Erases the log, and with it ST_TIME.TMP when the open session is this log's;
+// a missing log is Failed with code 1. The caller asks the user first.
 FileResult ZapProject(std::string_view fileName);
 
 } // namespace ProjectLog

@@ -271,6 +271,49 @@ TEST_F(OperationsTest, RenameAndZapOutcomes) {
     EXPECT_EQ(Drive.ReadFile("B.LOG"), "beta");
 }
 
+TEST_F(OperationsTest, RenameTellsWhyTheNewNameCannotBeUsed) {
+    Drive.WriteFile("A.LOG", "alpha");
+    struct Case {
+        const char* To;
+        FileOutcome Want;
+        uint8_t Failure;
+    };
+    const Case cases[] = {
+        {"NOPE\\X.LOG", FileOutcome::Failed, DosFiles::ResultPathNotFound},
+        {"A+B.LOG", FileOutcome::InvalidName, 0},
+        {"*.LOG", FileOutcome::InvalidName, 0},
+        {"C:\\X.Y.Z", FileOutcome::InvalidName, 0},
+    };
+    for (const Case& c : cases) {
+        const FileResult r = RenameProject("A.LOG", c.To);
+        EXPECT_EQ(r.Outcome, c.Want) << c.To;
+        EXPECT_EQ(r.Failure, c.Failure) << c.To;
+    }
+    EXPECT_EQ(RootFiles(), std::vector<std::string>{"A.LOG"});
+}
+
+TEST_F(OperationsTest, TheOpenSessionGoesWithItsLog) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    Drive.WriteFile("OTHER.LOG", Fresh);
+    Drive.WriteFile("ST_TIME.TMP", "C:\\ALPHA.LOG 09:15:00\r\n");
+    // Another log moves alone.
+    EXPECT_FALSE(RenameProject("OTHER.LOG", "SECOND.LOG").SessionMoved);
+    const FileResult moved = RenameProject("ALPHA.LOG", "BETA.LOG");
+    EXPECT_EQ(moved.Outcome, FileOutcome::Done);
+    EXPECT_TRUE(moved.SessionMoved);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "BETA.LOG 09:15:00\r\n");
+    EXPECT_EQ(RootFiles(), (std::vector<std::string>{"BETA.LOG", "SECOND.LOG", "ST_TIME.TMP"}));
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::Ended);
+
+    Drive.WriteFile("ST_TIME.TMP", "BETA.LOG 11:00:00\r\n");
+    EXPECT_FALSE(ZapProject("SECOND.LOG").SessionRemoved);
+    EXPECT_TRUE(Drive.Exists("ST_TIME.TMP"));
+    const FileResult zapped = ZapProject("BETA.LOG");
+    EXPECT_EQ(zapped.Outcome, FileOutcome::Done);
+    EXPECT_TRUE(zapped.SessionRemoved);
+    EXPECT_TRUE(RootFiles().empty());
+}
+
 TEST_F(OperationsTest, PrintLogSendsOneJobOrSaysWhyNot) {
     const std::string printer = Drive.Root() + "/../lpt1.txt";
     setenv("QUORVANT_PRINTER", printer.c_str(), 1);

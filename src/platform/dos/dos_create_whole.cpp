@@ -3,6 +3,7 @@
 #include "platform/dos/dos_internal.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -63,6 +64,25 @@ uint8_t LinkFromHidden(const std::string& dir, const std::string& target, std::s
 }
 
 } // namespace
+
+void ReplaceWhole(std::string_view name, std::string_view bytes) {
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    std::string aside = where.Dir.HostPath + "/.quorvant-XXXXXX";
+    const int fd = mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(CreateError(errno));
+    OwnerCanUse(fd);
+    uint8_t code = Detail::WriteWhole(fd, bytes.data(), bytes.size());
+    if (code == ResultOk) code = Detail::SyncFile(fd);
+    close(fd);
+    // rename() puts the new file in place at once: a reader sees the old or the new.
+    if (code == ResultOk && rename(aside.c_str(), where.HostPath.c_str()) != 0)
+        code = CreateError(errno);
+    if (code != ResultOk) unlink(aside.c_str());
+    Detail::Touched(where.Dir.HostPath);
+    if (code != ResultOk) return Fail(code);
+    Detail::SyncDirectory(where.Dir.HostPath);
+}
 
 void CreateWhole(std::string_view name, std::string_view bytes) {
     Detail::ResolvedFile where;

@@ -91,12 +91,17 @@ enum class FileState : uint8_t {
 };
 // What stands under the name. Leaves the pending result code as it was.
 FileState Probe(std::string_view name);
+// True when both names are found and name one host file.
+bool SameFile(std::string_view a, std::string_view b);
 
 // ---- Whole files ---------------------------------------------------------
 // Creates a new file holding bytes, on disk, all at once: no one ever sees it
 // empty or half written, and nothing else is left behind, even when the program
 // is killed. A name that exists already gives code 1 and the file stays as it is.
 void CreateWhole(std::string_view name, std::string_view bytes);
+// Puts a file holding bytes in place of the one of that name, or makes it: a
+// reader, or a program killed on the way, finds the old file or the new, whole.
+void ReplaceWhole(std::string_view name, std::string_view bytes);
 // A read-only file is refused unless evenReadOnly.
 void Erase(std::string_view name, bool evenReadOnly = false);
 void Rename(std::string_view oldName, std::string_view newName);

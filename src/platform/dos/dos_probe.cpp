@@ -1,4 +1,5 @@
-// What stands under a name, for messages that must say why it cannot be used.
+// What stands under a name, for messages that must say why it cannot be used,
+// and whether two names are one file.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
@@ -14,6 +15,16 @@ FileState Probe(std::string_view name) {
     // A link to nothing or in a loop is listed, but cannot be followed.
     if (stat(where.HostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::NotAFile;
     return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+    Detail::ResolvedFile first, second;
+    if (Detail::ResolveFile(a, first) != ResultOk || !first.Found) return false;
+    if (Detail::ResolveFile(b, second) != ResultOk || !second.Found) return false;
+    struct stat one, two;
+    if (stat(first.HostPath.c_str(), &one) != 0 || stat(second.HostPath.c_str(), &two) != 0)
+        return false;
+    return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
 } // namespace DosFiles

@@ -48,7 +48,9 @@ void Rename(std::string_view oldName, std::string_view newName) {
     Detail::ResolvedFile from, to;
     if (const uint8_t code = Detail::ResolveFile(oldName, from)) return Fail(code);
     if (!from.Found) return Fail(ResultBadName);
-    if (const uint8_t code = Detail::ResolveFile(newName, to)) return Fail(code);
+    // A new name whose directory is missing is not a name that is taken.
+    if (const uint8_t code = Detail::ResolveFile(newName, to))
+        return Fail(code == ResultBadName ? ResultPathNotFound : code);
     if (to.Dir.Drive != from.Dir.Drive) return Fail(ResultNotSameDevice);
     if (to.Found) return Fail(ResultBadName);
     struct stat st;

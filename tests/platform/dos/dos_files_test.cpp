@@ -206,11 +206,16 @@ TEST_F(FilesTest, EraseAndRenameNeverTouchAnotherFile) {
     };
     const Step steps[] = {
         {"A.LOG", "B.LOG", ResultBadName}, // taken, in another case
-        {"NONE.LOG", "X.LOG", ResultBadName},      {"A.LOG", "A.LOG", ResultBadName},
-        {"A.LOG", "D:X.LOG", ResultNotSameDevice}, {"A.LOG", "BAD NAME", ResultBadName},
-        {"A.LOG", "NODIR\\X.LOG", ResultBadName},  {"A.LOG", "c.log", ResultOk},
-        {"C.LOG", "DATA\\MOVED.LOG", ResultOk},    {"DATA", nullptr, ResultAccessDenied},
-        {"NONE.LOG", nullptr, ResultBadName},      {"b.LOG", nullptr, ResultOk},
+        {"NONE.LOG", "X.LOG", ResultBadName},
+        {"A.LOG", "A.LOG", ResultBadName},
+        {"A.LOG", "D:X.LOG", ResultNotSameDevice},
+        {"A.LOG", "BAD NAME", ResultPathNotFound},
+        {"A.LOG", "NODIR\\X.LOG", ResultPathNotFound},
+        {"A.LOG", "c.log", ResultOk},
+        {"C.LOG", "DATA\\MOVED.LOG", ResultOk},
+        {"DATA", nullptr, ResultAccessDenied},
+        {"NONE.LOG", nullptr, ResultBadName},
+        {"b.LOG", nullptr, ResultOk},
     };
     for (const Step& s : steps) {
         if (s.To)
