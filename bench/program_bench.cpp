@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/console/headless.h"
 #include "platform/dos/dos_files.h"
+#include "projectlog/sessions.h"
 #include "scratch_drive.h"
 #include "screen/windows.h"
 
@@ -65,6 +66,33 @@ BENCHMARK(BM_EndSession)
     ->Arg(100 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+
+// A log whose first line is 16 MB long: the running total is looked for in a
+// bounded head only, so End session answers "not a project log" at once.
+void BM_EndSessionLongFirstLine(benchmark::State& state) {
+    Drive();
+    const std::string path = Drive().Root + "/LONG.TXT";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::string chunk(1 << 20, 'T');
+        for (long long left = state.range(0); left > 0;
+             left -= static_cast<long long>(chunk.size()))
+            out.write(chunk.data(),
+                      static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+        out << "\r\n  Time used so far :000:00:00\r\nDESIGN         MAR 7, 1988      09:00:00";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(Drive().Root + "/ST_TIME.TMP", std::ios::binary | std::ios::trunc)
+            << "C:\\LONG.TXT 09:00:00\r\n";
+        state.ResumeTiming();
+        const ProjectLog::EndResult r = ProjectLog::EndSession("MAR 7, 1988", "10:00:00");
+        if (r.Outcome != ProjectLog::EndOutcome::NotALog)
+            throw std::runtime_error("End session took a 16 MB first line for a log");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_EndSessionLongFirstLine)->Arg(16 << 20)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Pages through the first `pages` screens of the file and leaves with ESC; the
 // time per page is the figure.
