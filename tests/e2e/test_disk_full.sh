@@ -3,7 +3,8 @@
 # Start project, Begin session and End session each report "--DISK FULL" once
 # and leave the files sound: no log left half made by Start project, no
 # ST_TIME.TMP and the log at its old length after a failed Begin session, the
-# log untouched and no session left open after a failed End session.
+# log untouched and the session still open after a failed End session, which
+# ends once room is made (also with ST_TIME.TMP on another file system).
 set -u
 program=$(realpath "${1:?usage: test_disk_full.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -143,5 +144,26 @@ dismiss
 quit
 [ "$(sed -n 2p ALPHA.LOG | tr -d '\r')" = "  Time used so far :078:30:30" ] ||
     fail "End session after the disk-full failure did not add its time"
+
+# ---- The same with ST_TIME.TMP on another file system than the log ----
+rm -rf ./*
+log_of "$page" open >ALPHA.LOG
+cp ALPHA.LOG "$E2E_WORK/before"
+here=$E2E_WORK/here
+mkdir -p "$here"
+printf 'D:\\ALPHA.LOG 09:15:00\r\n' >"$here/ST_TIME.TMP"
+fill_to 0
+fake_clock '1988-03-07 10:45:30'
+E2E_DIR=$here start_menu QUORVANT_DRIVE_C="$here" QUORVANT_DRIVE_D="$disk" "${E2E_CLOCK[@]}" -- "$program"
+send_keys E
+disk_full "End session on a full disk, ST_TIME.TMP elsewhere"
+expect_same "End session on a full disk, ST_TIME.TMP elsewhere" ALPHA.LOG "$E2E_WORK/before"
+expect_bytes "ST_TIME.TMP elsewhere after the disk-full failure" "$here/ST_TIME.TMP" 'D:\\ALPHA.LOG 09:15:00\r\n'
+rm FILLER
+send_keys E
+wait_until 3 test ! -e "$here/ST_TIME.TMP" || fail "End session with ST_TIME.TMP elsewhere did not end once room was made"
+quit
+[ "$(sed -n 2p ALPHA.LOG | tr -d '\r')" = "  Time used so far :078:30:30" ] ||
+    fail "End session with ST_TIME.TMP elsewhere did not add its time"
 
 echo "PASS"
