@@ -65,6 +65,16 @@ TEST_F(MenuTest, SessionPreconditionsFollowTheStartTimeFile) {
     EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
 }
 
+TEST_F(MenuTest, AStartTimeFileThatCannotBeUsedIsNamedBeforeAnyPrompt) {
+    TempDrive drive;
+    drive.MakeDir("ST_TIME.TMP");
+    for (const Commands::CommandCode code :
+         {Commands::BeginSessionCommand, Commands::EndSessionCommand}) {
+        EXPECT_EQ(Trimmed(RunCommand(code)), "ST_TIME.TMP is not a file !--Press ESC to continue.");
+        EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
+    }
+}
+
 TEST_F(MenuTest, BeginSessionOnAMissingLogAndEscAtThePrompt) {
     TempDrive drive;
     Headless::PushKeys("nope.log\r");
