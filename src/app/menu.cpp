@@ -108,6 +108,8 @@ void DispatchCommand(CommandCode code) {
     if (code != HelpCommand) {
         name = Picker::ResolveFileName(code);
         if (name == Input::CancelText) return;
+        // Start project takes the name as typed, so only its full form tells.
+        if (code == StartProjectCommand && Input::RefuseNameTooLong(name)) return;
         if (code == StartProjectCommand && Input::FileExists(name)) {
             Refuse("File \"" + name + "\" already exists !");
             return;
@@ -123,6 +125,7 @@ void DispatchCommand(CommandCode code) {
         answer = Input::Prompt(spec.Prompt2, 2);
         if (answer == Input::CancelText || answer.empty()) return;
         if (code == BeginSessionCommand && answer.size() > 14) answer.resize(14);
+        if (code == RenameProjectCommand && Input::RefuseNameTooLong(answer)) return;
     }
     switch (code) {
     case BeginSessionCommand:
@@ -141,6 +144,7 @@ void DispatchCommand(CommandCode code) {
         RunStartProject(name, answer);
         break;
     case HelpCommand:
+        // The viewer refuses a path that does not fit as Name too long.
         Input::ViewFile(HelpPath());
         break;
     case ZapProjectCommand:

@@ -2,8 +2,10 @@
 
 #include "app/menu.h"
 #include "input/keys.h"
+#include "input/messages.h"
 #include "platform/console/console.h"
 #include "platform/dos/command_line.h"
+#include "platform/dos/dos_files.h"
 #include "screen/corner_clock.h"
 #include "screen/cursor.h"
 #include "screen/shutdown.h"
@@ -23,6 +25,14 @@ constexpr std::string_view ProductName = "QUORVANT";
 constexpr std::string_view VersionText = "1.00";
 constexpr std::string_view MakerNotice1 = "Time logger for your projects";
 constexpr std::string_view MakerNotice2 = "(c) 2026 The QUORVANT team";
+
+// The program still starts, but says at once that no 8.3 name fits here.
+void WarnIfTooDeep() {
+    const std::string here = DosFiles::CurrentDirectory(0);
+    if (Input::RoomForNames(here)) return;
+    Input::Beep();
+    Input::ShowWithDriveAdvice(Input::TooDeepText(here));
+}
 
 } // namespace
 
@@ -65,6 +75,7 @@ void StartUp() {
     DrawTitleBar();
     DrawMenu();
     Screen::UpdateClock();
+    WarnIfTooDeep();
 }
 
 CommandCode MenuChoice() {

@@ -60,7 +60,8 @@ void ShowPage(Viewer& viewer) {
 } // namespace
 
 void ViewFile(std::string_view fileName) {
-    const std::string name = Screen::Cut80(fileName);
+    // Whole, so a name that does not fit is refused rather than another file shown.
+    const std::string name(fileName);
     Viewer viewer;
     DosFiles::Assign(viewer.File, name);
     DosFiles::Reset(viewer.File);

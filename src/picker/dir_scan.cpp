@@ -1,7 +1,5 @@
 #include "picker/dir_scan.h"
 
-#include "screen/text_format.h"
-
 namespace Picker {
 
 LookAheadEntry LookAhead;
@@ -16,7 +14,7 @@ const DirEntry& EntryAt(const EntryPage& page, int n) {
 }
 
 std::string FindFirstName(std::string_view pattern, uint8_t& attr) {
-    if (DosFiles::FindFirst(Screen::Cut80(pattern), DirectoryAttr, SearchState) != 0) return "";
+    if (DosFiles::FindFirst(pattern, DirectoryAttr, SearchState) != 0) return "";
     attr = SearchState.Attr;
     return SearchState.Name;
 }

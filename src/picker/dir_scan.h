@@ -64,8 +64,9 @@ extern LookAheadEntry LookAhead;
 // The open directory search that find-next continues.
 extern DosFiles::SearchRecord SearchState;
 
-// Starts a new search of pattern (cut to 80 characters) for files and
-// directories. Gives the first name and sets attr, or gives "" and leaves attr.
+// Starts a new search of pattern for files and directories. Gives the first
+// name and sets attr, or gives "" and leaves attr (also for a pattern too long
+// to search, which is never cut).
 std::string FindFirstName(std::string_view pattern, uint8_t& attr);
 // The next entry of the search in SearchState, the same way.
 std::string FindNextName(uint8_t& attr);

@@ -191,7 +191,7 @@ std::string NavigatePicker(EntryPage& page, const PickerRun& run) {
 }
 
 std::string RunPicker(std::string_view directory, std::string_view mask, uint8_t mode) {
-    const PickerRun run{Screen::Cut80(directory), Screen::Cut80(mask), mode};
+    const PickerRun run{std::string(directory), std::string(mask), mode};
     Screen::OpenWindow(PickerWindow());
     EntryPage page;
     page.PageNo = 1;
@@ -201,7 +201,7 @@ std::string RunPicker(std::string_view directory, std::string_view mask, uint8_t
     const std::string result = NavigatePicker(page, run);
     Screen::EraseWindow(PickerWindow());
     Screen::EraseWindow(Screen::Window(Screen::StatusWindow));
-    return Screen::Cut80(result);
+    return result;
 }
 
 } // namespace Picker

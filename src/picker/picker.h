@@ -23,7 +23,7 @@ struct PickerRun {
 constexpr int16_t LastPageNo = INT16_MAX;
 
 // Lets the user choose one entry of directory matching mask, filtered by mode.
-// Gives directory + the chosen name (cut to 80 characters) or CancelText. The
+// Gives directory + the chosen name, whatever its length, or CancelText. The
 // picker and status windows are blank in slot 15 afterwards, and the status
 // window is selected.
 std::string RunPicker(std::string_view directory, std::string_view mask, uint8_t mode);

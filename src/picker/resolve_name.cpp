@@ -23,8 +23,12 @@ void Echo(std::string_view text, int row, uint8_t command) {
 }
 
 std::string DriveDirectory(char letter) {
-    if (letter < 'A' || letter > 'Z') return Screen::Cut80(std::string(1, letter) + ":\\");
-    return Screen::Cut80(DosFiles::CurrentDirectory(letter - 'A' + 1));
+    if (letter < 'A' || letter > 'Z') return std::string(1, letter) + ":\\";
+    return DosFiles::CurrentDirectory(letter - 'A' + 1);
+}
+
+bool Fits(std::string_view path) {
+    return path.size() <= DosFiles::MaxPathLength;
 }
 
 } // namespace
@@ -36,7 +40,7 @@ bool HasWildcard(std::string_view name) {
 std::string AddSlash(std::string_view path) {
     std::string result(path);
     if (!result.empty() && result.back() != '\\') result.push_back('\\');
-    return Screen::Cut80(result);
+    return result;
 }
 
 std::string StripSlash(std::string_view path) {
@@ -69,7 +73,7 @@ void ExpandName(std::string& dir, std::string& name) {
     uint8_t attr = 0;
     const std::string found = FindFirstName(dir + name, attr);
     if (!found.empty() && attr == DirectoryAttr) {
-        dir = Screen::Cut80(AddSlash(dir) + AddSlash(name));
+        dir = AddSlash(dir) + AddSlash(name);
         name = "*.*";
     } else if (name.empty()) {
         name = "*.*";
@@ -79,12 +83,14 @@ void ExpandName(std::string& dir, std::string& name) {
 
 void ResolvePath(std::string& name, int echoRow, uint8_t command) {
     const Commands::PromptSpec& spec = Commands::PromptTable[command];
-    std::string dirPart = Screen::Cut80(name);
+    // No text here is ever cut: a path that does not fit is refused whole, since
+    // part of it would name another file or directory.
+    std::string dirPart = name;
     std::string namePart;
     SplitPath(dirPart, namePart);
     ExpandName(dirPart, namePart);
 
-    const std::string saved = Screen::Cut80(DosFiles::CurrentDirectory(0));
+    const std::string saved = DosFiles::CurrentDirectory(0);
     // Without the trailing backslash, which only a root may carry when entered.
     if (!dirPart.empty()) DosFiles::ChangeDirectory(StripSlash(dirPart));
     if (Input::ReportIOError(AddSlash(dirPart), Commands::StartProjectCommand)) {
@@ -92,7 +98,13 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
         return;
     }
     dirPart = AddSlash(DosFiles::CurrentDirectory(0));
-    Echo(Screen::Cut80(dirPart + namePart), echoRow, command);
+    if (!Fits(dirPart + namePart)) {
+        DosFiles::ChangeDirectory(saved);
+        Input::ReportNameTooLong(dirPart + namePart);
+        name = Input::CancelText;
+        return;
+    }
+    Echo(dirPart + namePart, echoRow, command);
 
     if (HasWildcard(namePart)) {
         const std::string picked = RunPicker(dirPart, namePart, spec.NameMode);
@@ -100,11 +112,16 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
         name = picked;
         if (picked == Input::CancelText) return;
         Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
+        if (!Fits(picked)) {
+            Input::ReportNameTooLong(picked);
+            name = Input::CancelText;
+            return;
+        }
         if (spec.PickMode != NoResolution) Echo(picked, echoRow, command);
         return;
     }
     DosFiles::ChangeDirectory(saved);
-    name = Screen::Cut80(dirPart + namePart);
+    name = dirPart + namePart;
 }
 
 std::string ResolveFileName(uint8_t command) {

@@ -16,7 +16,9 @@ std::string ResolveFileName(uint8_t command);
 // resolved directory. On return name is the full path (at most 80 characters)
 // or CancelText, and the resolved path has been echoed on echoRow behind the
 // command's first prompt. A directory that cannot be entered is reported and
-// gives CancelText. The current drive and directory are left as they were.
+// gives CancelText; so does a full path, pattern or picked name longer than 80
+// characters ("Name too long", never cut). The current drive and directory are
+// left as they were.
 void ResolvePath(std::string& name, int echoRow, uint8_t command);
 
 // Splits the typed name at its last ":" or "\". A bare drive in front becomes

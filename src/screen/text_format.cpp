@@ -39,4 +39,22 @@ std::string CentreText(std::string_view text) {
     return Cut80(std::string((MaxText - t.size()) / 2, ' ') + t);
 }
 
+std::string ShortenPath(std::string_view path, size_t width) {
+    if (path.size() <= width) return std::string(path);
+    constexpr std::string_view LeftOut = "...";
+    size_t head = 0;
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\')
+        head = 3;
+    else if (path.front() == '\\')
+        head = 1;
+    if (width <= head + LeftOut.size()) return std::string(path.substr(path.size() - width));
+    const size_t room = width - head - LeftOut.size();
+    size_t from = path.find('\\', head);
+    while (from != std::string_view::npos && path.size() - from > room)
+        from = path.find('\\', from + 1);
+    if (from == std::string_view::npos) from = path.size() - room;
+    return std::string(path.substr(0, head)) + std::string(LeftOut) +
+           std::string(path.substr(from));
+}
+
 } // namespace Screen

@@ -1,5 +1,6 @@
 // Text formatting for the screen and the project logs. Texts are code page 437
-// bytes; every function first cuts its text argument to 80 characters.
+// bytes; every function but ShortenPath first cuts its text argument to 80
+// characters.
 #pragma once
 #include <array>
 #include <string>
@@ -26,5 +27,10 @@ std::string FitText(std::string_view text, int length);
 std::string UpperText(std::string_view text);
 // (80 - length) div 2 blanks in front of the text.
 std::string CentreText(std::string_view text);
+// A DOS path of any length in at most width characters, for showing a name
+// that does not fit: the drive and root stay, "..." stands for the directories
+// left out, and as many whole parts as fit end it ("C:\...\SUB\A.LOG"). A last
+// part too long on its own keeps its end.
+std::string ShortenPath(std::string_view path, size_t width);
 
 } // namespace Screen

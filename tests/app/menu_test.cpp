@@ -5,6 +5,8 @@
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace TestSupport;
@@ -118,6 +120,49 @@ TEST_F(MenuTest, HelpIsLookedForInTheCurrentDirectory) {
     DosFiles::ChangeDirectory("C:\\WORK");
     EXPECT_EQ(Trimmed(RunCommand(Commands::HelpCommand)),
               "Cannot find \"C:\\WORK\\Quorva.hlp\"--Press ESC to continue.");
+}
+
+// In a directory 74 characters deep, every command refuses ALPHA.LOG (84)
+// before it touches a file, and the neighbour ALPHA (80) stays as it was.
+TEST_F(MenuTest, NamesThatDoNotFitAreRefusedBeforeAnyFileIsTouched) {
+    TempDrive drive;
+    const std::string host =
+        "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+    drive.MakeDir(host);
+    drive.WriteFile(host + "/ALPHA", "neighbour\r\n");
+    DosFiles::ChangeDirectory(
+        "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH");
+    const std::string refused = "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\";
+    struct Case {
+        Commands::CommandCode Code;
+        const char* Keys;
+        std::string Message;
+    };
+    // Only the answers up to the refusal: a command that asked on would run out of keys.
+    const Case cases[] = {
+        {Commands::BeginSessionCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::ZapProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::TypeProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::PrintLogCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::StartProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::RenameProjectCommand, "alpha\ralpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::RenameProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
+        {Commands::HelpCommand, "", refused + "Quorva.hlp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        const int bells = Headless::BellCount();
+        Headless::PushKeys(c.Keys);
+        const std::string shown = Trimmed(RunCommand(c.Code));
+        EXPECT_EQ(shown, c.Message + "--Press ESC to continue.");
+        EXPECT_EQ(Headless::BellCount() - bells, 1);
+        EXPECT_EQ(DosFiles::TakeResultCode(), 0);
+    }
+    EXPECT_EQ(drive.ReadFile(host + "/ALPHA"), "neighbour\r\n");
+    EXPECT_FALSE(drive.Exists("ST_TIME.TMP"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.HostPath(host)),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

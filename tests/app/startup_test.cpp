@@ -1,10 +1,14 @@
 #include "app/startup.h"
 
+#include "input/messages.h"
 #include "platform/console/console.h"
 #include "platform/dos/command_line.h"
+#include "platform/dos/dos_files.h"
 #include "screen/cursor.h"
+#include "screen/text_format.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
+#include "support/temp_drive.h"
 
 #include <vector>
 
@@ -27,6 +31,8 @@ class StartUpTest : public ::testing::Test {
         SetArgument(nullptr);
     }
     void TearDown() override { SetArgument(nullptr); }
+    // Its root is current, whatever directory an earlier test left current.
+    TestSupport::TempDrive Drive;
 };
 
 TEST_F(StartUpTest, PaletteFromArgumentOrVideoMode) {
@@ -106,6 +112,50 @@ TEST_F(StartUpTest, ScreenAfterStartUp) {
     EXPECT_TRUE(AllBlank(36, 2, 65, 8));
     EXPECT_TRUE(AllBlank(1, 9, 80, 25));
     EXPECT_FALSE(Console::Screen().CursorVisible);
+}
+
+TEST_F(StartUpTest, ADirectoryTooDeepForAnyNameIsReportedAndTheMenuFollows) {
+    const std::string host = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/";
+    const std::string dos =
+        "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
+    struct Case {
+        std::string Last; // the last directory, after 65 characters
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"H", ""}, // 67: a 12-character name just fits
+        {"HH", "Too deep for file names: C:\\...\\FFFFFFFF\\GGGGGGGG\\HH"},
+        {"HHHHHHHH", "Too deep for file names: C:\\...\\GGGGGGGG\\HHHHHHHH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Last);
+        Drive.MakeDir(host + c.Last);
+        DosFiles::ChangeDirectory(dos + c.Last);
+        ASSERT_EQ(DosFiles::TakeResultCode(), 0);
+        Headless::Reset();
+        std::string advice, message;
+        bool menu = false;
+        Headless::SetIdleHook([&] {
+            advice = RowText(24);
+            message = RowText(25);
+            menu = RowText(7, 1, 35) == "\xBA          ESCape                 \xBA";
+            Headless::PushKeys("\x1b");
+        });
+        Headless::PushKeys(" ");
+        App::StartUp();
+        Headless::SetIdleHook(nullptr);
+        if (c.Message.empty()) {
+            EXPECT_EQ(message, "") << "nothing waited for a key";
+        } else {
+            EXPECT_EQ(message, Screen::FitText(
+                                   Screen::CentreText(c.Message + "--Press ESC to continue."), 80));
+            EXPECT_EQ(advice, Screen::FitText(Screen::CentreText(Input::DriveAdviceText), 80));
+            EXPECT_TRUE(menu) << "the menu stands behind the message";
+        }
+        EXPECT_EQ(Headless::BellCount(), c.Message.empty() ? 0 : 1);
+        EXPECT_TRUE(AllBlank(1, 24, 80, 25));
+        EXPECT_EQ(RowText(2, 71, 78), "09:15:00");
+    }
 }
 
 TEST_F(StartUpTest, EscEndsWithTheCursorShapeOfStartUp) {

@@ -2,10 +2,12 @@
 
 #include "platform/console/console.h"
 #include "platform/dos/dos_files.h"
+#include "screen/text_format.h"
 #include "screen/windows.h"
 
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -84,6 +86,34 @@ TEST(IOErrorTextTest, TextsByCodeAndCommand) {
     EXPECT_EQ(Input::IOErrorText(1, eighty, 0), ("Cannot find \"" + eighty).substr(0, 80));
 }
 
+const std::string Deep =
+    "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH";
+const std::string DeepHost =
+    "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+
+TEST(IOErrorTextTest, ANameTooLongIsShortenedInItsMiddleToFitTheRow) {
+    struct Case {
+        std::string Got;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {Input::IOErrorText(206, Deep + "\\ALPHA.LOG", 7),
+         "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
+        {Input::IOErrorText(206, "C:\\WORK\\A.LOG", 0), "Name too long: C:\\WORK\\A.LOG"},
+        {Input::IOErrorText(206, Deep + "\\" + std::string(50, 'N'), 4),
+         "Name too long: C:\\..." + std::string(34, 'N')},
+        {Input::TooDeepText(Deep), "Too deep for file names: C:\\...\\GGGGGGGG\\HHHHHHHH"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.Got, c.Want);
+        EXPECT_LE(c.Got.size() + 24, 79u) << "fits beside --Press ESC to continue.";
+    }
+    EXPECT_TRUE(Input::RoomForNames("C:\\"));
+    EXPECT_TRUE(Input::RoomForNames(Deep.substr(0, 65) + "\\A")); // 67 + 1 + 12 = 80
+    EXPECT_FALSE(Input::RoomForNames(Deep.substr(0, 65) + "\\AB"));
+    EXPECT_FALSE(Input::RoomForNames(Deep));
+}
+
 TEST_F(MessagesTest, ReportWithNothingPendingIsSilent) {
     DosFiles::TakeResultCode();
     EXPECT_FALSE(Input::ReportIOError("X", 0));
@@ -104,6 +134,67 @@ TEST_F(MessagesTest, ReportOfAPendingFailureBeepsOnceAndClearsIt) {
     EXPECT_NE(row.find("Cannot find \"C:\\NONE.LOG\"--Press ESC to continue."), std::string::npos);
     EXPECT_FALSE(Input::ReportIOError("C:\\NONE.LOG", 7));
     EXPECT_EQ(Headless::BellCount(), 1);
+}
+
+// What a report showed on rows 24 and 25 while it waited for ESC.
+struct Report {
+    bool Reported = false;
+    std::string Advice;
+    std::string Message;
+};
+
+TEST_F(MessagesTest, ANameTooLongIsReportedWithTheDriveAdviceAndNeverCut) {
+    TestSupport::TempDrive drive;
+    drive.MakeDir(DeepHost);
+    drive.WriteFile(DeepHost + "/ALPHA", "neighbour");
+    DosFiles::ChangeDirectory(Deep);
+    Report seen;
+    Headless::SetIdleHook([&seen] {
+        seen.Advice = RowText(24);
+        seen.Message = RowText(25);
+        Headless::PushKeys("\x1b");
+    });
+    const std::string advice = Screen::FitText(
+        "  Paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>", 80);
+    const std::string shown = Screen::FitText(
+        Screen::CentreText(
+            "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG--Press ESC to continue."),
+        80);
+    struct Case {
+        const char* What;
+        std::function<bool()> Act;
+        bool Want;
+        bool Refused; // beeped and showed the message with the advice
+    };
+    const Case cases[] = {
+        {"exists", [] { return Input::FileExists("ALPHA.LOG"); }, false, false},
+        {"exists, the 80 that fit", [] { return Input::FileExists(Deep + "\\ALPHA"); }, true,
+         false},
+        {"refuse", [] { return Input::RefuseNameTooLong("alpha.log"); }, true, true},
+        {"refuse what fits", [] { return Input::RefuseNameTooLong("ALPHA"); }, false, false},
+        {"refuse a missing directory", [] { return Input::RefuseNameTooLong("NOPE\\ALPHA.LOG"); },
+         false, false},
+        {"report",
+         [] {
+             DosFiles::Erase(Deep + "\\ALPHA.LOG");
+             return Input::ReportIOError(Deep + "\\ALPHA.LOG", 7);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        seen = {};
+        const int bells = Headless::BellCount();
+        const bool got = c.Act();
+        EXPECT_EQ(got, c.Want) << c.What;
+        EXPECT_EQ(seen.Advice, c.Refused ? advice : "") << c.What;
+        EXPECT_EQ(seen.Message, c.Refused ? shown : "") << c.What;
+        EXPECT_EQ(Headless::BellCount() - bells, c.Refused ? 1 : 0) << c.What;
+        EXPECT_TRUE(AllBlank(1, 24, 80, 25)) << c.What;
+        EXPECT_TRUE(AllColoured(1, 24, 80, 25, 7, 0)) << c.What;
+        EXPECT_EQ(DosFiles::TakeResultCode(), 0) << c.What;
+    }
+    Headless::SetIdleHook(nullptr);
+    EXPECT_EQ(drive.ReadFile(DeepHost + "/ALPHA"), "neighbour");
 }
 
 TEST_F(MessagesTest, FileExistsTreatsReadOnlyAsMissing) {

@@ -9,6 +9,7 @@
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -71,6 +72,7 @@ class ResolveTest : public ScreenTest {
         std::set<std::string> Listed; // the picker's entries, when it opened
         bool PickerOpened = false;
         std::string Message; // row 25 while a message waited
+        std::string Advice;  // row 24 meanwhile
         int Bells = 0;
     };
 
@@ -91,6 +93,7 @@ class ResolveTest : public ScreenTest {
                 Headless::PushKeys(pickerKeys);
             } else if (!AllBlank(1, 25, 80, 25)) {
                 seen.Message = RowText(25);
+                seen.Advice = RowText(24);
                 Headless::PushKeys("\x1b");
             }
         });
@@ -191,7 +194,7 @@ TEST_F(ResolveTest, EchoCellsAndLongPaths) {
     const Case cases[] = {
         {"A.LOG", dir + "A.LOG"},
         {std::string(30, 'N'), dir + std::string(30, 'N')},
-        {std::string(55, 'L'), (dir + std::string(55, 'L')).substr(0, 80)},
+        {std::string(50, 'L'), dir + std::string(50, 'L')}, // 80: the echo shows 55 of them
     };
     for (const Case& c : cases) {
         FreshPrompt();
@@ -203,6 +206,87 @@ TEST_F(ResolveTest, EchoCellsAndLongPaths) {
         EXPECT_TRUE(AllColoured(1, 9, 17, 9, 11, 0)) << "the prompt stays in slot 6";
         EXPECT_TRUE(AllBlank(73, 9, 80, 9));
     }
+}
+
+TEST_F(ResolveTest, APathThatDoesNotFitIsRefusedWholeNeverCut) {
+    const std::string deep =
+        "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH";
+    const std::string host =
+        "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+    ASSERT_EQ(deep.size(), 74u);
+    Drive.MakeDir(host + "/II/JJJJJJ");
+    Drive.WriteFile(host + "/ALPHA", "neighbour\r\n");
+    Drive.WriteFile(host + "/BETA.LOG", "b\r\n");
+    DosFiles::ChangeDirectory(deep);
+    const std::string right("\0M", 2);
+    const std::set<std::string> listed{"..", "ALPHA", "BETA.LOG", "II"};
+    constexpr uint8_t Zap = Commands::ZapProjectCommand;
+    struct Case {
+        const char* Answer;
+        std::string Want;
+        std::string Refused; // the shortened path after "Name too long: "; empty: none
+        std::set<std::string> Listed = {};
+        std::string PickerKeys = "\x1b";
+    };
+    const Case cases[] = {
+        {"ALPHA", deep + "\\ALPHA", ""},
+        {"ALPHA.LOG", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
+        {"..\\HHHHHHHH\\ALPHA.LOG", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
+        {"ALPHABET", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHABET"},
+        {"II", Cancel, "C:\\...\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\II\\*.*"},
+        {"II\\A", deep + "\\II\\A", ""},
+        {"II\\ABCDEFGH", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\II\\ABCDEFGH"},
+        // A directory too deep to be searched is taken for a name, and refused as one.
+        {"..\\HHHHHHHH\\II\\JJJJJJ", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\II\\JJJJJJ"},
+        {"*.*", deep + "\\ALPHA", "", listed, right + "\r"},
+        {"*.*", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\BETA.LOG", listed, right + right + "\r"},
+        {"*.LOGS", Cancel, "C:\\...\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\*.LOGS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("answer ") + c.Answer);
+        FreshPrompt();
+        const Seen seen = Resolve(Zap, c.Answer, c.PickerKeys);
+        EXPECT_EQ(seen.Result, c.Want);
+        EXPECT_EQ(seen.Listed, c.Listed);
+        if (c.Refused.empty()) {
+            EXPECT_EQ(seen.Message, "");
+        } else {
+            EXPECT_EQ(seen.Message,
+                      Screen::FitText(Screen::CentreText("Name too long: " + c.Refused +
+                                                         "--Press ESC to continue."),
+                                      80));
+            EXPECT_EQ(seen.Advice,
+                      Screen::FitText(Screen::CentreText("Paths stop at 80 characters: map a drive "
+                                                         "nearer with QUORVANT_DRIVE_<letter>"),
+                                      80));
+            EXPECT_EQ(seen.Bells, 1);
+            EXPECT_TRUE(AllBlank(1, 24, 80, 25));
+            EXPECT_EQ(Screen::CurrentWindow(), Screen::Window(Screen::PromptWindow));
+        }
+        if (c.Listed.empty() && !c.Refused.empty()) {
+            EXPECT_EQ(seen.PromptRow, PromptLine(Zap, c.Answer)) << "nothing echoed";
+        }
+        EXPECT_EQ(DosFiles::CurrentDirectory(0), deep);
+        EXPECT_EQ(DosFiles::TakeResultCode(), 0) << "nothing left pending";
+    }
+    EXPECT_EQ(Drive.ReadFile(host + "/ALPHA"), "neighbour\r\n");
+}
+
+TEST_F(ResolveTest, TheSavedDirectoryIsEnteredAgainWholeHoweverDeep) {
+    const std::string host =
+        "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+    // 86 characters; cut at 80 they would name the sibling JJ.
+    Drive.MakeDir(host + "/II/JJ");
+    Drive.MakeDir(host + "/II/JJJJJJJJ");
+    const std::string deeper = "C:\\" + host + "/II/JJJJJJJJ";
+    std::string dos = deeper;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    DosFiles::ChangeDirectory(dos);
+    ASSERT_EQ(DosFiles::CurrentDirectory(0), dos);
+    const Seen seen = Resolve(Commands::TypeProjectCommand, "C:\\DATA\\*.*", "\x1b");
+    EXPECT_TRUE(seen.PickerOpened);
+    EXPECT_EQ(DosFiles::CurrentDirectory(0), dos);
+    EXPECT_EQ(DosFiles::TakeResultCode(), 0);
 }
 
 } // namespace

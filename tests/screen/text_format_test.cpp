@@ -40,4 +40,23 @@ TEST(TextFormat, Formatters) {
     for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
 }
 
+TEST(TextFormat, ShortenPathKeepsTheDriveAndTheLastWholeParts) {
+    const std::string deep =
+        "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH";
+    const Case cases[] = {
+        {ShortenPath(deep + "\\ALPHA.LOG", 84), deep + "\\ALPHA.LOG"},
+        {ShortenPath(deep + "\\ALPHA.LOG", 40), "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
+        {ShortenPath(deep + "\\ALPHA.LOG", 33), "C:\\...\\HHHHHHHH\\ALPHA.LOG"},
+        {ShortenPath(deep + "\\ALPHA.LOG", 25), "C:\\...\\HHHHHHHH\\ALPHA.LOG"},
+        {ShortenPath(deep + "\\ALPHA.LOG", 24), "C:\\...\\ALPHA.LOG"},
+        {ShortenPath(deep + "\\ALPHA.LOG", 12), "C:\\...HA.LOG"},
+        {ShortenPath(deep, 30), "C:\\...\\GGGGGGGG\\HHHHHHHH"},
+        {ShortenPath("\\" + std::string(100, 'P') + "\\A.LOG", 20), "\\...\\A.LOG"},
+        {ShortenPath(std::string(100, 'R') + "\\A.LOG", 10), "...\\A.LOG"},
+        {ShortenPath(std::string(100, 'N'), 8), "...NNNNN"},
+        {ShortenPath(deep, 2), "HH"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
+}
+
 } // namespace

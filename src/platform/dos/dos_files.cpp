@@ -201,6 +201,17 @@ bool IsRoot(const ResolvedDir& dir) {
     return dir.Parts.empty();
 }
 
+std::string DosFormOf(const ResolvedDir& dir, std::string_view name) {
+    std::string text = std::string(1, static_cast<char>('A' + dir.Drive)) + ":\\";
+    for (size_t i = 0; i < dir.Parts.size(); ++i) {
+        if (i > 0) text += '\\';
+        text += dir.Parts[i].Dos;
+    }
+    if (!name.empty() && !dir.Parts.empty()) text += '\\';
+    text += name;
+    return text;
+}
+
 uint8_t ResolveDirectory(std::string_view path, ResolvedDir& out) {
     ParsedPath parsed;
     if (const uint8_t code = Parse(path, parsed)) return code;
@@ -211,7 +222,8 @@ uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask
     ParsedPath parsed;
     if (const uint8_t code = Parse(path, parsed)) return code;
     mask = std::string(parsed.Parts.back());
-    return Walk(parsed, parsed.Parts.size() - 1, dir);
+    if (const uint8_t code = Walk(parsed, parsed.Parts.size() - 1, dir)) return code;
+    return DosFormOf(dir, mask).size() > MaxPathLength ? ResultNameTooLong : ResultOk;
 }
 
 uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
@@ -222,6 +234,7 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
     const std::string_view last = parsed.Parts.back();
     if (last == "." || last == ".." || !DosNames::NormalizeTyped(last, out.Dos))
         return ResultBadName;
+    if (DosFormOf(out.Dir, out.Dos).size() > MaxPathLength) return ResultNameTooLong;
     int listError = 0;
     // A hidden file is never opened, erased or renamed by a name the user never saw.
     out.Found = Lookup(out.Dir.HostPath, out.Dos, false, out.Host, listError);
@@ -298,13 +311,25 @@ uint8_t TakeResultCode() {
 std::string CurrentDirectory(int drive) {
     const int d = drive == 0 ? CurrentDrive : drive - 1;
     if (d < 0 || d >= 26) return "C:\\";
-    std::string text = std::string(1, static_cast<char>('A' + d)) + ":\\";
-    if (!Drives[d].Mapped) return text;
-    for (size_t i = 0; i < Drives[d].Current.size(); ++i) {
-        if (i > 0) text += '\\';
-        text += Drives[d].Current[i].Dos;
-    }
-    return text;
+    Detail::ResolvedDir dir;
+    dir.Drive = d;
+    if (Drives[d].Mapped) dir.Parts = Drives[d].Current;
+    return Detail::DosFormOf(dir);
+}
+
+std::string FullName(std::string_view path) {
+    ParsedPath parsed;
+    Detail::ResolvedDir dir;
+    if (Parse(path, parsed) != ResultOk) return "";
+    const std::string_view last = parsed.Parts.back();
+    const bool namesDirectory = last.empty() || last == "." || last == "..";
+    const size_t walked = namesDirectory ? parsed.Parts.size() : parsed.Parts.size() - 1;
+    if (Walk(parsed, walked, dir) != ResultOk) return "";
+    if (namesDirectory) return Detail::DosFormOf(dir);
+    std::string name;
+    if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, name))
+        name = std::string(last);
+    return Detail::DosFormOf(dir, name);
 }
 
 void ChangeDirectory(std::string_view path) {

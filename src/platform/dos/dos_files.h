@@ -2,6 +2,7 @@
 // names in capitals. No operation aborts: a failure leaves a result code pending
 // until TakeResultCode() is called.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ constexpr uint8_t ResultWriteFault = 101;
 constexpr uint8_t ResultNotOpen = 103;
 constexpr uint8_t ResultDiskFull = 240;
 constexpr uint8_t ResultNotSameDevice = 17; // a rename from one drive to another
+constexpr uint8_t ResultNameTooLong = 206;  // the full name is longer than MaxPathLength
+
+// The longest full DOS form of a name (drive, colon, backslash, directories and
+// name) that a file operation or a search takes. A longer one is refused whole,
+// never cut: a cut name would be another file.
+constexpr size_t MaxPathLength = 80;
+// The longest name of a directory entry, 8.3.
+constexpr size_t MaxNameLength = 12;
 
 // Maps the drives from the environment and makes the process's working
 // directory current. False, with a one-line reason, when no drive holds it.
@@ -108,10 +117,18 @@ void Rename(std::string_view oldName, std::string_view newName);
 
 // ---- Directories ---------------------------------------------------------
 // Drive 0 is the current drive, 1 is A:, 2 is B: ... Gives letter, colon,
-// backslash and path ("C:\" for a root and for a drive that does not exist).
+// backslash and path ("C:\" for a root and for a drive that does not exist),
+// however long.
 std::string CurrentDirectory(int drive);
-// A leading drive and colon also changes the current drive.
+// A leading drive and colon also changes the current drive. A directory of any
+// depth may be entered: the working directory may already lie deeper than a
+// name in it can reach, and must be entered again after a picker run.
 void ChangeDirectory(std::string_view path);
+// The full DOS form of path as the file operations would take it: drive, the
+// directories with "." and ".." gone, and the last part as an 8.3 name (a
+// pattern as typed), of any length. Empty when its drive or a directory on
+// the way does not exist. Leaves nothing pending.
+std::string FullName(std::string_view path);
 
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrDirectory = 0x10;
@@ -126,7 +143,8 @@ struct SearchRecord {
 
 // Starts a search of path (wildcards * and ? in its last part) for ordinary
 // files and, with AttrDirectory in attr, directories. Gives 0 and fills record
-// when an entry is found, a nonzero status at the end or on failure.
+// when an entry is found, a nonzero status at the end or on failure
+// (ResultNameTooLong for a pattern whose full form is too long).
 int FindFirst(std::string_view path, uint8_t attr, SearchRecord& record);
 // The status at the end of a search and when nothing matches; a missing
 // directory gives 3 and a missing drive 15.

@@ -77,10 +77,14 @@ std::string JoinHost(const std::string& dir, std::string_view name);
 // Resolves a path naming a directory. Gives 0 or the result code.
 uint8_t ResolveDirectory(std::string_view path, ResolvedDir& out);
 // Resolves a path whose last part is a file name (no wildcards); a missing
-// directory on the way is a failure on the name (1), a missing drive is 15.
+// directory on the way is a failure on the name (1), a missing drive is 15, a
+// full form longer than MaxPathLength is ResultNameTooLong.
 uint8_t ResolveFile(std::string_view path, ResolvedFile& out);
-// Splits a search path into its directory, resolved, and its last part as typed.
+// Splits a search path into its directory, resolved, and its last part as
+// typed; too long a full form is ResultNameTooLong.
 uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask);
+// Drive letter, ":\" and the directories' DOS names, then name when not empty.
+std::string DosFormOf(const ResolvedDir& dir, std::string_view name = {});
 bool IsRoot(const ResolvedDir& dir);
 
 // Open-file bookkeeping that does not fit the records of the header.
