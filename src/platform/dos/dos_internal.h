@@ -20,21 +20,19 @@ uint8_t CodeForOpenError(int error);
 uint8_t CodeForWriteError(int error);
 
 // ---- Directory tables ------------------------------------------------------
-// One entry per host name ever seen in a directory during the run, so that an
-// alias never moves to another file.
+// One entry per host name of a directory that has a DOS name.
 struct TableEntry {
     uint32_t HostOffset = 0;
     uint16_t HostLength = 0;
     uint8_t Flags = 0;
     std::array<char, 12> Dos{}; // NUL-padded
 };
-constexpr uint8_t EntryGone = 1;   // no longer on the host; its alias stays reserved
-constexpr uint8_t EntryHidden = 2; // a dot name: reachable by its alias, never listed
+constexpr uint8_t EntryHidden = 1; // a dot name: reachable by its alias, never listed
 
 struct DirTable {
     std::string HostNames;           // every host name, back to back
     std::vector<TableEntry> Entries; // in host name order
-    std::vector<uint32_t> ByDosName; // entries still present, in DOS order
+    std::vector<uint32_t> ByDosName; // in DOS order
     std::string_view HostOf(const TableEntry& e) const {
         return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
     }

@@ -1,4 +1,4 @@
-// DOS names for the entries of host directories, kept for the whole run.
+// DOS names for the entries of host directories, cached while a directory is unchanged.
 #include "platform/dos/dos_internal.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace DosFiles::Detail {
 namespace {
@@ -44,96 +43,29 @@ std::array<char, 12> Packed(std::string_view dos) {
     return out;
 }
 
-struct Work {
-    std::string_view Host;
-    std::array<char, 12> Dos{};
-    uint8_t Flags = 0;
-    bool Fresh = false;
-    bool Dropped = false;
-};
-
 std::string_view DosView(const std::array<char, 12>& dos) {
     return std::string_view(dos.data(), strnlen(dos.data(), dos.size()));
 }
 
-// Merges the names now on the host into what the run already knows, so that
-// known names keep their DOS names and new ones get names nobody had.
-std::shared_ptr<DirTable> Build(const DirTable* previous, const std::vector<std::string>& names) {
-    std::vector<Work> work;
-    work.reserve(names.size() + (previous ? previous->Entries.size() : 0));
-    size_t i = 0, j = 0;
-    const size_t known = previous ? previous->Entries.size() : 0;
-    while (i < known || j < names.size()) {
-        const std::string_view old = i < known ? previous->HostOf(previous->Entries[i]) : "";
-        if (j >= names.size() || (i < known && old < names[j])) {
-            const TableEntry& e = previous->Entries[i++];
-            work.push_back({old, e.Dos, static_cast<uint8_t>(e.Flags | EntryGone), false, false});
-        } else if (i < known && old == names[j]) {
-            const TableEntry& e = previous->Entries[i++];
-            ++j;
-            work.push_back({old, e.Dos, static_cast<uint8_t>(e.Flags & ~EntryGone), false, false});
-        } else {
-            const std::string& host = names[j++];
-            work.push_back(
-                {host, {}, static_cast<uint8_t>(host[0] == '.' ? EntryHidden : 0), true, false});
-        }
-    }
-
-    std::unordered_set<std::string_view> taken;
-    std::unordered_map<std::string_view, size_t> reserved; // names of gone entries
-    taken.reserve(work.size());
-    for (size_t k = 0; k < work.size(); ++k) {
-        if (work[k].Fresh) continue;
-        if (work[k].Flags & EntryGone)
-            reserved.emplace(DosView(work[k].Dos), k);
-        else
-            taken.insert(DosView(work[k].Dos));
-    }
-    // A valid 8.3 name is its own DOS name whenever no present entry holds it.
-    for (Work& w : work) {
-        if (!w.Fresh) continue;
-        const std::string plain = DosNames::PlainName(w.Host);
-        if (plain.empty()) continue;
-        w.Dos = Packed(plain);
-        if (!taken.insert(DosView(w.Dos)).second) {
-            w.Dos = {};
-            continue;
-        }
-        if (auto r = reserved.find(DosView(w.Dos)); r != reserved.end()) {
-            work[r->second].Dropped = true;
-            reserved.erase(r);
-        }
-    }
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (Work& w : work) {
-        if (!w.Fresh || w.Dos[0] != 0) continue;
-        const DosNames::AliasParts parts = DosNames::AliasPartsOf(w.Host);
-        unsigned& n = nextNumber.try_emplace(parts.Stem + "." + parts.Ext, 1).first->second;
-        for (;; ++n) {
-            const std::string alias = DosNames::AliasName(parts, n);
-            if (taken.count(alias) || reserved.count(alias)) continue;
-            w.Dos = Packed(alias);
-            taken.insert(DosView(w.Dos));
-            ++n;
-            break;
-        }
-    }
-
+// The table of a directory's host names, given in byte order; a name left
+// without a DOS name cannot be reached and is left out.
+std::shared_ptr<DirTable> Build(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const std::vector<std::string> dos = DosNames::AssignDosNames(views);
     auto table = std::make_shared<DirTable>();
-    table->Entries.reserve(work.size());
-    for (const Work& w : work) {
-        if (w.Dropped) continue;
+    table->Entries.reserve(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (dos[k].empty()) continue;
         TableEntry e;
         e.HostOffset = static_cast<uint32_t>(table->HostNames.size());
-        e.HostLength = static_cast<uint16_t>(w.Host.size());
-        e.Flags = w.Flags;
-        e.Dos = w.Dos;
-        table->HostNames.append(w.Host);
+        e.HostLength = static_cast<uint16_t>(names[k].size());
+        e.Flags = names[k][0] == '.' ? EntryHidden : 0;
+        e.Dos = Packed(dos[k]);
+        table->HostNames.append(names[k]);
         table->Entries.push_back(e);
     }
     std::vector<DosNames::Fcb> fcbs(table->Entries.size());
     for (size_t k = 0; k < table->Entries.size(); ++k) {
-        if (table->Entries[k].Flags & EntryGone) continue;
         fcbs[k] = DosNames::FcbOf(DosOf(table->Entries[k]));
         table->ByDosName.push_back(static_cast<uint32_t>(k));
     }
@@ -179,7 +111,7 @@ std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
     clock_gettime(CLOCK_REALTIME, &now);
     std::vector<std::string> names;
     if (!ReadNames(hostDir, names)) return nullptr;
-    cached.Table = Build(cached.Table.get(), names);
+    cached.Table = Build(names);
     cached.Dev = st.st_dev;
     cached.Ino = st.st_ino;
     cached.Mtime = st.st_mtim;
@@ -211,7 +143,7 @@ std::string DosNameOf(const DirTable* table, std::string_view hostName) {
             return std::string(DosOf(*it));
     }
     const std::string plain = DosNames::PlainName(hostName);
-    return plain.empty() ? DosNames::AliasName(DosNames::AliasPartsOf(hostName), 1) : plain;
+    return plain.empty() ? DosNames::AliasName(DosNames::AliasGroupOf(hostName), 1) : plain;
 }
 
 void ForgetTables() {
