@@ -61,7 +61,12 @@ std::shared_ptr<DirTable> Build(const std::vector<std::string>& names) {
         e.HostLength = static_cast<uint16_t>(names[k].size());
         e.Flags = names[k][0] == '.' ? EntryHidden : 0;
         e.Dos = Packed(dos[k]);
-        table->HostNames.append(names[k]);
+        // Most names are their own DOS names; only the others need their spelling kept.
+        if (names[k] == dos[k]) {
+            e.Flags |= EntryHostIsDos;
+            e.HostLength = 0;
+        }
+        table->HostNames.append(names[k].data(), e.HostLength);
         table->Entries.push_back(e);
     }
     std::vector<DosNames::Fcb> fcbs(table->Entries.size());
@@ -74,26 +79,133 @@ std::shared_ptr<DirTable> Build(const std::vector<std::string>& names) {
     return table;
 }
 
-bool ReadNames(const std::string& hostDir, std::vector<std::string>& names) {
+uint64_t Listings = 0;
+
+template <typename Visit> bool EachName(const std::string& hostDir, Visit&& visit) {
+    ++Listings;
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr) return false;
     errno = 0;
     while (const dirent* d = readdir(dir)) {
         const std::string_view name = d->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") visit(name);
     }
     const int error = errno;
     closedir(dir);
     errno = error;
-    if (error != 0) return false;
+    return error == 0;
+}
+
+bool ReadNames(const std::string& hostDir, std::vector<std::string>& names) {
+    if (!EachName(hostDir, [&](std::string_view name) { names.emplace_back(name); })) return false;
     std::sort(names.begin(), names.end());
     return true;
 }
 
+bool Exists(const std::string& hostDir, const std::string& name) {
+    struct stat st;
+    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Calls visit with every name of the directory but "." and ".."; false with
+// errno set when it cannot be read to its end.
+// Whether a host name that is a valid 8.3 name keeps it against its case twins.
+bool KeepsItsPlainName(const std::string& hostDir, std::string_view host, const std::string& plain,
+                       int& listError) {
+    if (host != plain && Exists(hostDir, plain)) return false;
+    const std::string lower = Lower(plain);
+    if (host == plain || host == lower) return true;
+    if (Exists(hostDir, lower)) return false;
+    bool keeps = true;
+    if (!EachName(hostDir, [&](std::string_view other) {
+            if (other != host && DosNames::PlainName(other) == plain &&
+                DosNames::KeepsPlainName(other, host))
+                keeps = false;
+        }))
+        listError = errno;
+    return keeps;
+}
+
 } // namespace
+
+bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
+                  std::string& host, int& listError) {
+    listError = 0;
+    // A name in capitals keeps its plain name against every case twin, one in
+    // small letters against all but that one.
+    for (const std::string& spelling : {dosName, Lower(dosName)})
+        if (Exists(hostDir, spelling)) {
+            host = spelling;
+            return true;
+        }
+    DosNames::AliasGroup group;
+    const unsigned number = DosNames::AliasNumberOf(dosName, group);
+    bool plainFound = false;
+    std::vector<std::string> members;
+    std::vector<bool> held(DosNames::AliasNumbers.size() + 1);
+    // The last four hash digits of a group are the hash modulo 36^4 whatever its
+    // prefix, so most names are ruled out by their hash alone.
+    uint32_t digits = 0;
+    for (const char c : number ? std::string_view(group.Stem).substr(2) : std::string_view())
+        digits = digits * 36 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    const bool listed = EachName(hostDir, [&](std::string_view name) {
+        // A plain name, and an alias of the same form, are as long as their host name.
+        if (name.size() == dosName.size()) {
+            const std::string plain = DosNames::PlainName(name);
+            if (plain == dosName) {
+                if (!plainFound || DosNames::KeepsPlainName(name, host)) host = std::string(name);
+                plainFound = true;
+                return;
+            }
+            DosNames::AliasGroup squatted;
+            if (const unsigned n = DosNames::AliasNumberOf(plain, squatted);
+                number && n && squatted == group)
+                held[n] = true;
+        }
+        if (number && DosNames::Fnv1a(name) % (36u * 36 * 36 * 36) == digits &&
+            DosNames::AliasGroupOf(name) == group)
+            members.emplace_back(name);
+    });
+    if (!listed) {
+        listError = errno;
+        return false;
+    }
+    if (plainFound) return true;
+    if (number == 0) return false;
+    std::sort(members.begin(), members.end());
+    unsigned n = 1;
+    for (const std::string& member : members) {
+        const std::string plain = DosNames::PlainName(member);
+        if (!plain.empty() && KeepsItsPlainName(hostDir, member, plain, listError)) continue;
+        while (n < held.size() && held[n]) ++n;
+        if (n > number) break;
+        if (n++ == number) {
+            if (member[0] == '.' && !hiddenToo) return false;
+            host = member;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t DirectoryListings() {
+    return Listings;
+}
 
 std::string_view DosOf(const TableEntry& e) {
     return DosView(e.Dos);
+}
+
+std::string_view DirTable::HostOf(const TableEntry& e) const {
+    if (e.Flags & EntryHostIsDos) return DosOf(e);
+    return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
 }
 
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {

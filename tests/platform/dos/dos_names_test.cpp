@@ -237,6 +237,35 @@ TEST_F(AliasRunsTest, NamesWhoseHashesCollideAreNumberedInByteOrder) {
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
 }
 
+TEST(DosNamesTest, ANameThatExistsAsTypedIsOpenedWithoutListingTheDirectory) {
+    TempDrive drive;
+    for (const char* name :
+         {"ALPHA.LOG", "alpha.log", "beta.log", "Gamma.log", "project_alpha.log"})
+        drive.WriteFile(name, name);
+    struct Case {
+        const char* Typed;
+        const char* Host; // nullptr: not found
+        uint64_t Listings;
+    };
+    const Case cases[] = {
+        {"alpha.log", "ALPHA.LOG", 0},
+        {"BETA.LOG", "beta.log", 0},
+        {"GAMMA.LOG", "Gamma.log", 1}, // only a listing shows the mixed spelling
+        {"PRI865~1.LOG", "project_alpha.log", 1},
+        {"ALIGHB~1.LOG", "alpha.log", 1}, // the twin's alias: ALPHA.LOG is seen without a listing
+        {"NONE.LOG", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = DosFiles::Detail::DirectoryListings();
+        EXPECT_EQ(DosFiles::FileExists(c.Typed), c.Host != nullptr) << c.Typed;
+        if (c.Host) {
+            EXPECT_EQ(FirstLine(c.Typed), c.Host) << c.Typed;
+        }
+        EXPECT_EQ(DosFiles::Detail::DirectoryListings() - before, c.Listings * (c.Host ? 2 : 1))
+            << c.Typed;
+    }
+}
+
 TEST(AssignDosNamesTest, PlainNamesFirstThenEachGroupInByteOrder) {
     struct Case {
         std::vector<std::string_view> Hosts;
