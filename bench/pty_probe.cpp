@@ -359,6 +359,75 @@ void EndSession(const std::string& label, long long size) {
     fs::remove_all(dir);
 }
 
+// Begin session, End session and the picker's first page, each in a fresh
+// program, beside `count` other files (F0000000.LOG ...) in its directory.
+void BesideFiles(int count) {
+    const std::string label = std::to_string(count);
+    const std::string dir = MakeDir("beside-" + label);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/F%07d.LOG", i);
+        std::ofstream touch(dir + name);
+    }
+    const std::string log = dir + "/LOG.TXT";
+    WriteLog(log, 1 << 10);
+    std::vector<double> begin, end, pick;
+    long beginRss = 0, endRss = 0, pickRss = 0;
+    const auto waitUntil = [](const auto& done, const char* what) {
+        const auto t0 = Clock::now();
+        while (!done())
+            if (MsSince(t0) > 10000) throw std::runtime_error(what);
+        return MsSince(t0);
+    };
+    for (int i = 0; i < 5; ++i) {
+        // The log's open line is closed by End session below; Begin adds another.
+        fs::remove(dir + "/ST_TIME.TMP");
+        Child b = Spawn(dir, " ");
+        WaitFor(b, MenuShown);
+        Send(b, "B");
+        WaitFor(b, "filename:");
+        AfterTick(b);
+        const auto size = fs::file_size(log);
+        const auto t0 = Clock::now();
+        // The module typed ahead: the time is the program's, not a prompt's round trip.
+        Send(b, "LOG.TXT\rX\r");
+        waitUntil([&] { return fs::exists(dir + "/ST_TIME.TMP") && fs::file_size(log) > size; },
+                  "Begin session did not write ST_TIME.TMP and the log");
+        begin.push_back(MsSince(t0));
+        ReadBurst(b, 30, 500);
+        beginRss = std::max(beginRss, Finish(b));
+
+        Child e = Spawn(dir, " ");
+        WaitFor(e, MenuShown);
+        AfterTick(e);
+        const auto grown = fs::file_size(log);
+        const auto t1 = Clock::now();
+        Send(e, "E");
+        waitUntil([&] { return !fs::exists(dir + "/ST_TIME.TMP") && fs::file_size(log) > grown; },
+                  "End session did not complete the log");
+        end.push_back(MsSince(t1));
+        ReadBurst(e, 30, 500);
+        endRss = std::max(endRss, Finish(e));
+
+        Child p = Spawn(dir, " ");
+        WaitFor(p, MenuShown);
+        AfterTick(p);
+        const auto t2 = Clock::now();
+        Send(p, "T\r");
+        pick.push_back(MsBetween(t2, WaitFor(p, count >= 40 ? "F0000039.LOG" : "LOG.TXT")));
+        Send(p, "\x1b");
+        ReadBurst(p, 30, 500);
+        pickRss = std::max(pickRss, Finish(p));
+    }
+    std::printf("beside.%-6s begin_session_ms median %.2f max %.2f  peak_rss_kib %ld  (5 runs)\n",
+                label.c_str(), Median(begin), Max(begin), beginRss);
+    std::printf("beside.%-6s end_session_ms   median %.2f max %.2f  peak_rss_kib %ld  (5 runs)\n",
+                label.c_str(), Median(end), Max(end), endRss);
+    std::printf("beside.%-6s picker_first_ms  median %.2f max %.2f  peak_rss_kib %ld  (5 runs)\n",
+                label.c_str(), Median(pick), Max(pick), pickRss);
+    fs::remove_all(dir);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -378,12 +447,20 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     int rc = 0;
     try {
+        // PROBE_ONLY=beside runs just the directory-size figures.
+        const char* only = std::getenv("PROBE_ONLY");
+        if (only != nullptr && std::string(only) == "beside") {
+            for (const int count : {1, 10000, 100000}) BesideFiles(count);
+            fs::remove_all(Scratch);
+            return 0;
+        }
         Startup();
         TicksAndKeys();
         Viewer("1MB", 1LL << 20);
         Viewer("1GB", 1LL << 30);
         EndSession("1KB", 1LL << 10);
         EndSession("100MB", 100LL << 20);
+        for (const int count : {1, 10000, 100000}) BesideFiles(count);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pty probe: %s\n", e.what());
         rc = 1;

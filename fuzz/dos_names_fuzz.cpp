@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -88,14 +89,26 @@ void CheckNames(std::string_view a, std::string_view b) {
         FUZZ_CHECK(!IsDosName(Upper(a)));
     }
 
-    const DosNames::AliasParts parts = DosNames::AliasPartsOf(a);
-    unsigned n = 1;
-    for (size_t i = 0; i < b.size() && i < 2; ++i) n = n * 256 + static_cast<unsigned char>(b[i]);
-    for (unsigned k : {1u, n % 1000000 + 1}) {
-        const std::string alias = DosNames::AliasName(parts, k);
+    const DosNames::AliasGroup group = DosNames::AliasGroupOf(a);
+    FUZZ_CHECK(DosNames::AliasGroupOf(std::string(a)) == group);
+    const unsigned n = b.empty() ? 1 : static_cast<unsigned char>(b[0]) % 35 + 1;
+    for (unsigned k : {1u, n}) {
+        const std::string alias = DosNames::AliasName(group, k);
         FUZZ_CHECK(IsDosName(alias));
-        FUZZ_CHECK(alias.find('~') != std::string::npos);
         FUZZ_CHECK(DosNames::PlainName(alias) == alias);
+        DosNames::AliasGroup back;
+        FUZZ_CHECK(DosNames::AliasNumberOf(alias, back) == k && back == group);
+    }
+
+    // Two names of one directory never share a DOS name, and case twins never both
+    // keep their plain name.
+    if (a != b) {
+        const std::vector<std::string> dos = DosNames::AssignDosNames({a, b});
+        const std::vector<std::string> swapped = DosNames::AssignDosNames({b, a});
+        FUZZ_CHECK(dos[0] == swapped[1] && dos[1] == swapped[0]);
+        FUZZ_CHECK(!dos[0].empty() && !dos[1].empty() && dos[0] != dos[1]);
+        for (size_t i = 0; i < 2; ++i) FUZZ_CHECK(IsDosName(dos[i]));
+        FUZZ_CHECK(dos[0] == DosNames::AssignDosNames({a})[0] || !DosNames::PlainName(b).empty());
     }
 
     const DosNames::Fcb fcb = DosNames::FcbOf(a);

@@ -105,29 +105,14 @@ std::vector<std::pair<std::string, Component>> StartPathParts;
 // the directory could not be listed.
 bool Lookup(const std::string& hostDir, const std::string& dos, bool hiddenToo, std::string& host,
             int& listError) {
-    const auto table = Detail::TableOf(hostDir);
-    listError = table ? 0 : errno;
-    if (table) {
-        const Detail::TableEntry* e = Detail::FindDos(*table, dos);
-        if (e == nullptr || ((e->Flags & Detail::EntryHidden) && !hiddenToo)) return false;
-        host = std::string(table->HostOf(*e));
-        return true;
-    }
-    // A directory that may be passed through but not listed: try the likely spellings.
+    if (Detail::FindHostName(hostDir, dos, hiddenToo, host, listError)) return true;
+    if (listError == 0) return false;
+    // A directory that may be passed through but not listed: the way back in.
     for (const auto& [dir, part] : StartPathParts)
         if (dir == hostDir && part.Dos == dos) {
             host = part.Host;
             return true;
         }
-    std::string lower = dos;
-    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    for (const std::string& name : {dos, lower}) {
-        struct stat st;
-        if (lstat(Detail::JoinHost(hostDir, name).c_str(), &st) == 0) {
-            host = name;
-            return true;
-        }
-    }
     return false;
 }
 

@@ -20,24 +20,21 @@ uint8_t CodeForOpenError(int error);
 uint8_t CodeForWriteError(int error);
 
 // ---- Directory tables ------------------------------------------------------
-// One entry per host name ever seen in a directory during the run, so that an
-// alias never moves to another file.
+// One entry per host name of a directory that has a DOS name.
 struct TableEntry {
     uint32_t HostOffset = 0;
     uint16_t HostLength = 0;
     uint8_t Flags = 0;
     std::array<char, 12> Dos{}; // NUL-padded
 };
-constexpr uint8_t EntryGone = 1;   // no longer on the host; its alias stays reserved
-constexpr uint8_t EntryHidden = 2; // a dot name: reachable by its alias, never listed
+constexpr uint8_t EntryHidden = 1;    // a dot name: reachable by its alias, never listed
+constexpr uint8_t EntryHostIsDos = 2; // the host spells it as its DOS name; no spelling kept
 
 struct DirTable {
-    std::string HostNames;           // every host name, back to back
+    std::string HostNames;           // the host names not spelled as their DOS names
     std::vector<TableEntry> Entries; // in host name order
-    std::vector<uint32_t> ByDosName; // entries still present, in DOS order
-    std::string_view HostOf(const TableEntry& e) const {
-        return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
-    }
+    std::vector<uint32_t> ByDosName; // in DOS order
+    std::string_view HostOf(const TableEntry& e) const;
 };
 std::string_view DosOf(const TableEntry& e);
 
@@ -46,6 +43,15 @@ std::string_view DosOf(const TableEntry& e);
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
 // Forgets what is known of the directory's contents (after this layer changed it).
 void Touched(const std::string& hostDir);
+// The host name that shows as dosName (normalized, no wildcard) in hostDir, the
+// same one a listing would give, found without a listing when the name exists on
+// the host in capitals or in small letters, else in one pass over the directory.
+// Dot names only with hiddenToo. listError is 0, or errno when the directory had
+// to be listed and could not be.
+bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
+                  std::string& host, int& listError);
+// How many times a directory has been read from the host since start-up.
+uint64_t DirectoryListings();
 // The entry with this DOS name, or null.
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName);
 // The DOS name of a host name in its directory's table; a best guess when unknown.

@@ -3,6 +3,8 @@
 #include "platform/dos/dos_files.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 namespace DosNames {
 namespace {
@@ -91,12 +93,91 @@ AliasParts AliasPartsOf(std::string_view hostName) {
     return parts;
 }
 
-std::string AliasName(const AliasParts& parts, unsigned n) {
-    const std::string suffix = "~" + std::to_string(n);
-    const size_t room = suffix.size() >= 8 ? 0 : 8 - suffix.size();
-    std::string name = parts.Stem.substr(0, room) + suffix;
-    if (!parts.Ext.empty()) name += "." + parts.Ext;
+uint32_t Fnv1a(std::string_view bytes) {
+    uint32_t hash = 2166136261u;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+AliasGroup AliasGroupOf(std::string_view hostName) {
+    constexpr std::string_view Digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    AliasParts parts = AliasPartsOf(hostName);
+    std::string stem = parts.Stem.substr(0, 2);
+    const size_t width = 6 - stem.size();
+    uint32_t hash = Fnv1a(hostName);
+    std::string digits(width, '0');
+    for (size_t i = width; i-- > 0; hash /= 36) digits[i] = Digits[hash % 36];
+    return {stem + digits, std::move(parts.Ext)};
+}
+
+std::string AliasName(const AliasGroup& group, unsigned n) {
+    std::string name = group.Stem + "~" + AliasNumbers[n - 1];
+    if (!group.Ext.empty()) name += "." + group.Ext;
     return name;
+}
+
+unsigned AliasNumberOf(std::string_view dosName, AliasGroup& group) {
+    const size_t dot = dosName.find('.');
+    const std::string_view name = dosName.substr(0, dot);
+    if (name.size() != 8 || name[6] != '~') return 0;
+    const size_t at = AliasNumbers.find(name[7]);
+    if (at == std::string_view::npos) return 0;
+    group.Stem = std::string(name.substr(0, 6));
+    group.Ext = dot == std::string_view::npos ? "" : std::string(dosName.substr(dot + 1));
+    return static_cast<unsigned>(at + 1);
+}
+
+namespace {
+
+// 0 for a name in capitals, 1 in small letters, 2 for mixed case.
+int CaseRank(std::string_view name) {
+    bool upper = false, lower = false;
+    for (const char c : name) {
+        upper |= c >= 'A' && c <= 'Z';
+        lower |= c >= 'a' && c <= 'z';
+    }
+    return !lower ? 0 : !upper ? 1 : 2;
+}
+
+} // namespace
+
+bool KeepsPlainName(std::string_view a, std::string_view b) {
+    const int ra = CaseRank(a), rb = CaseRank(b);
+    return ra != rb ? ra < rb : a < b;
+}
+
+std::vector<std::string> AssignDosNames(const std::vector<std::string_view>& hostNames) {
+    std::vector<std::string> dos(hostNames.size());
+    std::unordered_map<std::string, size_t> plainHolder;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        std::string plain = PlainName(hostNames[i]);
+        if (plain.empty()) continue;
+        const auto [it, fresh] = plainHolder.try_emplace(std::move(plain), i);
+        if (!fresh && KeepsPlainName(hostNames[i], hostNames[it->second])) it->second = i;
+    }
+    for (const auto& [plain, i] : plainHolder) dos[i] = plain;
+
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> groups;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (!dos[i].empty()) continue;
+        AliasGroup g = AliasGroupOf(hostNames[i]);
+        groups[{std::move(g.Stem), std::move(g.Ext)}].push_back(i);
+    }
+    for (auto& [key, members] : groups) {
+        std::sort(members.begin(), members.end(),
+                  [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+        const AliasGroup group{key.first, key.second};
+        unsigned n = 1;
+        for (const size_t i : members) {
+            while (n <= AliasNumbers.size() && plainHolder.count(AliasName(group, n))) ++n;
+            if (n > AliasNumbers.size()) break;
+            dos[i] = AliasName(group, n++);
+        }
+    }
+    return dos;
 }
 
 Fcb FcbOf(std::string_view name) {

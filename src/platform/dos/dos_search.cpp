@@ -23,8 +23,9 @@ struct Search {
     int Handle = 0;
     std::shared_ptr<const Detail::DirTable> Table;
     std::string HostDir;
-    std::string Mask;  // as typed, for "." and ".."
-    std::string Exact; // the one DOS name searched for, when the mask has no wildcard
+    std::string Mask;      // as typed, for "." and ".."
+    std::string Exact;     // the one DOS name searched for, when the mask has no wildcard
+    std::string ExactHost; // the host name it stands for; empty when there is none
     DosNames::Fcb MaskFcb{};
     bool Wild = false;
     uint8_t Attr = 0;
@@ -66,15 +67,11 @@ int Step(Search& s, SearchRecord& record) {
             return 0;
         }
     }
-    const Detail::DirTable& table = *s.Table;
     if (!s.Wild) {
-        if (s.Position++ > 0 || s.Exact.empty()) return SearchNoMoreFiles;
-        const Detail::TableEntry* e = Detail::FindDos(table, s.Exact);
-        if (e && !(e->Flags & Detail::EntryHidden) &&
-            Fill(s, Detail::DosOf(*e), table.HostOf(*e), record))
-            return 0;
-        return SearchNoMoreFiles;
+        if (s.Position++ > 0 || s.ExactHost.empty()) return SearchNoMoreFiles;
+        return Fill(s, s.Exact, s.ExactHost, record) ? 0 : SearchNoMoreFiles;
     }
+    const Detail::DirTable& table = *s.Table;
     while (s.Position < table.ByDosName.size()) {
         const Detail::TableEntry& e = table.Entries[table.ByDosName[s.Position++]];
         if (e.Flags & Detail::EntryHidden) continue;
@@ -101,13 +98,30 @@ int FindFirst(std::string_view path, uint8_t attr, SearchRecord& record) {
     record.Handle = s.Handle;
     Detail::ResolvedDir dir;
     if (const uint8_t code = Detail::ResolveSearch(path, dir, s.Mask)) return code;
-    s.Table = Detail::TableOf(dir.HostPath);
-    if (!s.Table) return errno == EACCES ? ResultAccessDenied : ResultPathNotFound;
+    const auto unreadable = [] {
+        return errno == EACCES ? ResultAccessDenied : ResultPathNotFound;
+    };
+    s.Wild = DosNames::HasWildcard(s.Mask);
+    if (s.Wild) {
+        s.Table = Detail::TableOf(dir.HostPath);
+        if (!s.Table) return unreadable();
+    } else {
+        struct stat st;
+        if (stat(dir.HostPath.c_str(), &st) != 0) return unreadable();
+        if (!S_ISDIR(st.st_mode)) return ResultPathNotFound;
+    }
     if (s.Mask.empty()) return SearchNoMoreFiles;
     s.HostDir = dir.HostPath;
-    s.Wild = DosNames::HasWildcard(s.Mask);
     s.MaskFcb = DosNames::FcbOf(s.Mask);
-    if (!s.Wild && s.Mask != "." && s.Mask != "..") DosNames::NormalizeTyped(s.Mask, s.Exact);
+    // One name is looked up, not listed: a search for it never reads the whole directory.
+    if (!s.Wild && s.Mask != "." && s.Mask != ".." && DosNames::NormalizeTyped(s.Mask, s.Exact)) {
+        int listError = 0;
+        if (!Detail::FindHostName(s.HostDir, s.Exact, false, s.ExactHost, listError) &&
+            listError != 0) {
+            errno = listError;
+            return unreadable();
+        }
+    }
     s.Attr = attr;
     s.DotsDone = Detail::IsRoot(dir) ? 2 : 0;
     if (Searches.size() >= OpenSearches) Searches.pop_front();

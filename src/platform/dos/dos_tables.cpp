@@ -1,4 +1,4 @@
-// DOS names for the entries of host directories, kept for the whole run.
+// DOS names for the entries of host directories, cached while a directory is unchanged.
 #include "platform/dos/dos_internal.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace DosFiles::Detail {
 namespace {
@@ -44,96 +43,34 @@ std::array<char, 12> Packed(std::string_view dos) {
     return out;
 }
 
-struct Work {
-    std::string_view Host;
-    std::array<char, 12> Dos{};
-    uint8_t Flags = 0;
-    bool Fresh = false;
-    bool Dropped = false;
-};
-
 std::string_view DosView(const std::array<char, 12>& dos) {
     return std::string_view(dos.data(), strnlen(dos.data(), dos.size()));
 }
 
-// Merges the names now on the host into what the run already knows, so that
-// known names keep their DOS names and new ones get names nobody had.
-std::shared_ptr<DirTable> Build(const DirTable* previous, const std::vector<std::string>& names) {
-    std::vector<Work> work;
-    work.reserve(names.size() + (previous ? previous->Entries.size() : 0));
-    size_t i = 0, j = 0;
-    const size_t known = previous ? previous->Entries.size() : 0;
-    while (i < known || j < names.size()) {
-        const std::string_view old = i < known ? previous->HostOf(previous->Entries[i]) : "";
-        if (j >= names.size() || (i < known && old < names[j])) {
-            const TableEntry& e = previous->Entries[i++];
-            work.push_back({old, e.Dos, static_cast<uint8_t>(e.Flags | EntryGone), false, false});
-        } else if (i < known && old == names[j]) {
-            const TableEntry& e = previous->Entries[i++];
-            ++j;
-            work.push_back({old, e.Dos, static_cast<uint8_t>(e.Flags & ~EntryGone), false, false});
-        } else {
-            const std::string& host = names[j++];
-            work.push_back(
-                {host, {}, static_cast<uint8_t>(host[0] == '.' ? EntryHidden : 0), true, false});
-        }
-    }
-
-    std::unordered_set<std::string_view> taken;
-    std::unordered_map<std::string_view, size_t> reserved; // names of gone entries
-    taken.reserve(work.size());
-    for (size_t k = 0; k < work.size(); ++k) {
-        if (work[k].Fresh) continue;
-        if (work[k].Flags & EntryGone)
-            reserved.emplace(DosView(work[k].Dos), k);
-        else
-            taken.insert(DosView(work[k].Dos));
-    }
-    // A valid 8.3 name is its own DOS name whenever no present entry holds it.
-    for (Work& w : work) {
-        if (!w.Fresh) continue;
-        const std::string plain = DosNames::PlainName(w.Host);
-        if (plain.empty()) continue;
-        w.Dos = Packed(plain);
-        if (!taken.insert(DosView(w.Dos)).second) {
-            w.Dos = {};
-            continue;
-        }
-        if (auto r = reserved.find(DosView(w.Dos)); r != reserved.end()) {
-            work[r->second].Dropped = true;
-            reserved.erase(r);
-        }
-    }
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (Work& w : work) {
-        if (!w.Fresh || w.Dos[0] != 0) continue;
-        const DosNames::AliasParts parts = DosNames::AliasPartsOf(w.Host);
-        unsigned& n = nextNumber.try_emplace(parts.Stem + "." + parts.Ext, 1).first->second;
-        for (;; ++n) {
-            const std::string alias = DosNames::AliasName(parts, n);
-            if (taken.count(alias) || reserved.count(alias)) continue;
-            w.Dos = Packed(alias);
-            taken.insert(DosView(w.Dos));
-            ++n;
-            break;
-        }
-    }
-
+// The table of a directory's host names, given in byte order; a name left
+// without a DOS name cannot be reached and is left out.
+std::shared_ptr<DirTable> Build(const std::vector<std::string>& names) {
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const std::vector<std::string> dos = DosNames::AssignDosNames(views);
     auto table = std::make_shared<DirTable>();
-    table->Entries.reserve(work.size());
-    for (const Work& w : work) {
-        if (w.Dropped) continue;
+    table->Entries.reserve(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (dos[k].empty()) continue;
         TableEntry e;
         e.HostOffset = static_cast<uint32_t>(table->HostNames.size());
-        e.HostLength = static_cast<uint16_t>(w.Host.size());
-        e.Flags = w.Flags;
-        e.Dos = w.Dos;
-        table->HostNames.append(w.Host);
+        e.HostLength = static_cast<uint16_t>(names[k].size());
+        e.Flags = names[k][0] == '.' ? EntryHidden : 0;
+        e.Dos = Packed(dos[k]);
+        // Most names are their own DOS names; only the others need their spelling kept.
+        if (names[k] == dos[k]) {
+            e.Flags |= EntryHostIsDos;
+            e.HostLength = 0;
+        }
+        table->HostNames.append(names[k].data(), e.HostLength);
         table->Entries.push_back(e);
     }
     std::vector<DosNames::Fcb> fcbs(table->Entries.size());
     for (size_t k = 0; k < table->Entries.size(); ++k) {
-        if (table->Entries[k].Flags & EntryGone) continue;
         fcbs[k] = DosNames::FcbOf(DosOf(table->Entries[k]));
         table->ByDosName.push_back(static_cast<uint32_t>(k));
     }
@@ -142,26 +79,133 @@ std::shared_ptr<DirTable> Build(const DirTable* previous, const std::vector<std:
     return table;
 }
 
-bool ReadNames(const std::string& hostDir, std::vector<std::string>& names) {
+uint64_t Listings = 0;
+
+template <typename Visit> bool EachName(const std::string& hostDir, Visit&& visit) {
+    ++Listings;
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr) return false;
     errno = 0;
     while (const dirent* d = readdir(dir)) {
         const std::string_view name = d->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") visit(name);
     }
     const int error = errno;
     closedir(dir);
     errno = error;
-    if (error != 0) return false;
+    return error == 0;
+}
+
+bool ReadNames(const std::string& hostDir, std::vector<std::string>& names) {
+    if (!EachName(hostDir, [&](std::string_view name) { names.emplace_back(name); })) return false;
     std::sort(names.begin(), names.end());
     return true;
 }
 
+bool Exists(const std::string& hostDir, const std::string& name) {
+    struct stat st;
+    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Calls visit with every name of the directory but "." and ".."; false with
+// errno set when it cannot be read to its end.
+// Whether a host name that is a valid 8.3 name keeps it against its case twins.
+bool KeepsItsPlainName(const std::string& hostDir, std::string_view host, const std::string& plain,
+                       int& listError) {
+    if (host != plain && Exists(hostDir, plain)) return false;
+    const std::string lower = Lower(plain);
+    if (host == plain || host == lower) return true;
+    if (Exists(hostDir, lower)) return false;
+    bool keeps = true;
+    if (!EachName(hostDir, [&](std::string_view other) {
+            if (other != host && DosNames::PlainName(other) == plain &&
+                DosNames::KeepsPlainName(other, host))
+                keeps = false;
+        }))
+        listError = errno;
+    return keeps;
+}
+
 } // namespace
+
+bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
+                  std::string& host, int& listError) {
+    listError = 0;
+    // A name in capitals keeps its plain name against every case twin, one in
+    // small letters against all but that one.
+    for (const std::string& spelling : {dosName, Lower(dosName)})
+        if (Exists(hostDir, spelling)) {
+            host = spelling;
+            return true;
+        }
+    DosNames::AliasGroup group;
+    const unsigned number = DosNames::AliasNumberOf(dosName, group);
+    bool plainFound = false;
+    std::vector<std::string> members;
+    std::vector<bool> held(DosNames::AliasNumbers.size() + 1);
+    // The last four hash digits of a group are the hash modulo 36^4 whatever its
+    // prefix, so most names are ruled out by their hash alone.
+    uint32_t digits = 0;
+    for (const char c : number ? std::string_view(group.Stem).substr(2) : std::string_view())
+        digits = digits * 36 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    const bool listed = EachName(hostDir, [&](std::string_view name) {
+        // A plain name, and an alias of the same form, are as long as their host name.
+        if (name.size() == dosName.size()) {
+            const std::string plain = DosNames::PlainName(name);
+            if (plain == dosName) {
+                if (!plainFound || DosNames::KeepsPlainName(name, host)) host = std::string(name);
+                plainFound = true;
+                return;
+            }
+            DosNames::AliasGroup squatted;
+            if (const unsigned n = DosNames::AliasNumberOf(plain, squatted);
+                number && n && squatted == group)
+                held[n] = true;
+        }
+        if (number && DosNames::Fnv1a(name) % (36u * 36 * 36 * 36) == digits &&
+            DosNames::AliasGroupOf(name) == group)
+            members.emplace_back(name);
+    });
+    if (!listed) {
+        listError = errno;
+        return false;
+    }
+    if (plainFound) return true;
+    if (number == 0) return false;
+    std::sort(members.begin(), members.end());
+    unsigned n = 1;
+    for (const std::string& member : members) {
+        const std::string plain = DosNames::PlainName(member);
+        if (!plain.empty() && KeepsItsPlainName(hostDir, member, plain, listError)) continue;
+        while (n < held.size() && held[n]) ++n;
+        if (n > number) break;
+        if (n++ == number) {
+            if (member[0] == '.' && !hiddenToo) return false;
+            host = member;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t DirectoryListings() {
+    return Listings;
+}
 
 std::string_view DosOf(const TableEntry& e) {
     return DosView(e.Dos);
+}
+
+std::string_view DirTable::HostOf(const TableEntry& e) const {
+    if (e.Flags & EntryHostIsDos) return DosOf(e);
+    return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
 }
 
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
@@ -179,7 +223,7 @@ std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
     clock_gettime(CLOCK_REALTIME, &now);
     std::vector<std::string> names;
     if (!ReadNames(hostDir, names)) return nullptr;
-    cached.Table = Build(cached.Table.get(), names);
+    cached.Table = Build(names);
     cached.Dev = st.st_dev;
     cached.Ino = st.st_ino;
     cached.Mtime = st.st_mtim;
@@ -211,7 +255,7 @@ std::string DosNameOf(const DirTable* table, std::string_view hostName) {
             return std::string(DosOf(*it));
     }
     const std::string plain = DosNames::PlainName(hostName);
-    return plain.empty() ? DosNames::AliasName(DosNames::AliasPartsOf(hostName), 1) : plain;
+    return plain.empty() ? DosNames::AliasName(DosNames::AliasGroupOf(hostName), 1) : plain;
 }
 
 void ForgetTables() {

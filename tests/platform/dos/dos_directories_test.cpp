@@ -66,7 +66,7 @@ TEST_F(DirectoryTest, ChangesFollowDosPathsAndFailuresChangeNothing) {
         {"Q:\\", DosFiles::ResultInvalidDrive, "C:\\DATA\\SUB"},
         {"Q:", DosFiles::ResultInvalidDrive, "C:\\DATA\\SUB"},
         {"", DosFiles::ResultPathNotFound, "C:\\DATA\\SUB"},
-        {"\\LONGDI~1", DosFiles::ResultOk, "C:\\LONGDI~1"},
+        {"\\LO5SBR~1", DosFiles::ResultOk, "C:\\LO5SBR~1"},
         {"C:\\", DosFiles::ResultOk, "C:\\"},
         {"DATA/SUB", DosFiles::ResultOk, "C:\\DATA\\SUB"},
     };
@@ -97,7 +97,7 @@ TEST_F(DirectoryTest, EachDriveKeepsItsOwnCurrentDirectory) {
 TEST_F(DirectoryTest, StartUpTakesTheWorkingDirectoryOnTheDriveWithTheLongestRoot) {
     std::filesystem::current_path(Drive.HostPath("long directory name"));
     Restart();
-    EXPECT_EQ(DosFiles::CurrentDirectory(0), "C:\\LONGDI~1");
+    EXPECT_EQ(DosFiles::CurrentDirectory(0), "C:\\LO5SBR~1");
 
     std::filesystem::current_path(Drive.HostPath("DATA/SUB"));
     setenv("QUORVANT_DRIVE_E", Drive.HostPath("DATA").c_str(), 1);
@@ -141,14 +141,14 @@ TEST_F(DirectoryTest, SearchListsDotsFirstThenEntriesInDosOrder) {
                                                      {"AB", 32},
                                                      {"B.TXT", 32},
                                                      {"DATA", 16},
-                                                     {"LONGDI~1", 16}}));
+                                                     {"LO5SBR~1", 16}}));
     EXPECT_EQ(Search("C:\\DATA\\SUB\\*.*"),
               (std::vector<Found>{
                   {".", 16}, {"..", 16}, {"INNER", 16}, {"LINK.TXT", 33}, {"LOCKED.TXT", 33}}));
     EXPECT_EQ(Search("\\DATA\\SUB\\*.*", 0),
               (std::vector<Found>{{"LINK.TXT", 33}, {"LOCKED.TXT", 33}}))
         << "no directories without attribute 16";
-    EXPECT_EQ(Search("C:\\*"), (std::vector<Found>{{"AB", 32}, {"DATA", 16}, {"LONGDI~1", 16}}));
+    EXPECT_EQ(Search("C:\\*"), (std::vector<Found>{{"AB", 32}, {"DATA", 16}, {"LO5SBR~1", 16}}));
     EXPECT_EQ(Search("data\\sub\\l*.t?t"),
               (std::vector<Found>{{"LINK.TXT", 33}, {"LOCKED.TXT", 33}}));
 }

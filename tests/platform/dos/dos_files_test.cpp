@@ -257,7 +257,8 @@ TEST_F(FilesTest, CreateWholeNeverReplacesAndLeavesNothingElse) {
 TEST_F(FilesTest, HiddenFilesAreNeverReachedByAName) {
     Drive.WriteFile(".hidden", "secret");
     Drive.WriteFile(".profile.d", "p");
-    for (const char* name : {"HIDDEN~1", "HIDDEN", "PROFIL~1.D"}) {
+    // Their aliases, HIDDEN, and the name the old numbering gave.
+    for (const char* name : {"HI0879~1", "PR4LOG~1.D", "HIDDEN", "HIDDEN~1"}) {
         TextFile file;
         Assign(file, name);
         Reset(file);
