@@ -22,13 +22,13 @@ std::string_view FirstLine(std::string_view bytes, size_t limit) {
 
 void CheckRecord(std::string_view line, const ProjectLog::StartTimeRecord& record) {
     const size_t blank = line.find(' ');
-    FUZZ_CHECK(record.Found == (blank != std::string_view::npos && blank != 0));
+    FUZZ_CHECK(record.Found == (blank != std::string_view::npos && blank != 0 && blank <= 80));
     if (!record.Found) {
         FUZZ_CHECK(record.FileName.empty() && record.Start.empty());
         return;
     }
     FUZZ_CHECK(record.FileName.size() <= 80);
-    FUZZ_CHECK(record.FileName == line.substr(0, std::min<size_t>(blank, 80)));
+    FUZZ_CHECK(record.FileName == line.substr(0, blank));
     FUZZ_CHECK(record.Start == line.substr(blank + 1, 8));
 }
 

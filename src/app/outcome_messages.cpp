@@ -9,7 +9,7 @@ namespace App {
 namespace {
 
 Message Failure(uint8_t code, std::string_view fileName, Commands::CommandCode command) {
-    return {Input::IOErrorText(code, fileName, command), true};
+    return {Input::IOErrorText(code, fileName, command), true, code == DosFiles::ResultNameTooLong};
 }
 
 Message Beeped(std::string_view text) {

@@ -18,6 +18,7 @@ constexpr std::string_view NoStartTimeText = "There is no starting time yet !";
 struct Message {
     std::string Text; // empty: there is nothing to say
     bool Beep = true;
+    bool DriveAdvice = false; // a name too long: the advice to map a drive nearer goes with it
 };
 
 // The message for a log whose line 2 holds no running total.

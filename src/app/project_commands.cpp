@@ -13,13 +13,19 @@ namespace {
 void Show(const Message& message) {
     if (message.Text.empty()) return;
     if (message.Beep) Input::Beep();
-    Input::ShowMessage(message.Text);
+    if (message.DriveAdvice)
+        Input::ShowWithDriveAdvice(message.Text);
+    else
+        Input::ShowMessage(message.Text);
 }
 
 // The name Start project's failures are shown under: the file within the current directory.
 std::string NameToShow(const std::string& fileName) {
-    const std::string dir = DosFiles::CurrentDirectory(0).substr(0, 55);
-    return dir.size() > 3 ? dir + "\\" + fileName : fileName;
+    const std::string dir = DosFiles::CurrentDirectory(0);
+    if (dir.size() <= 3) return fileName;
+    // Shortened in its middle, never cut inside a name.
+    return dir.size() <= 55 ? dir + "\\" + fileName
+                            : Screen::ShortenPath(dir + "\\" + fileName, 55);
 }
 
 } // namespace
@@ -34,7 +40,7 @@ void RunEndSession() {
 }
 
 void RunStartProject(std::string_view fileName, std::string_view projectName) {
-    const std::string name = Screen::Cut80(fileName);
+    const std::string name = std::string(fileName);
     const std::string shown = NameToShow(name);
     Show(StartProjectMessage(ProjectLog::StartProject(name, projectName), name, shown));
 }
@@ -45,13 +51,13 @@ void RunPrintLog(std::string_view fileName) {
 }
 
 void RunRenameProject(std::string_view oldName, std::string_view newName) {
-    const std::string from = Screen::Cut80(oldName);
-    const std::string to = Screen::Cut80(newName);
+    const std::string from = std::string(oldName);
+    const std::string to = std::string(newName);
     Show(RenameProjectMessage(ProjectLog::RenameProject(from, to), from, to));
 }
 
 void RunZapProject(std::string_view fileName) {
-    const std::string name = Screen::Cut80(fileName);
+    const std::string name = std::string(fileName);
     if (!Input::FileExists(name)) {
         Show({CannotFindText(name), false});
         return;

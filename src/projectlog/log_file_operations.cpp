@@ -32,7 +32,7 @@ FileResult Taken() {
 
 FileResult PrintLog(std::string_view fileName) {
     DosFiles::TextFile log;
-    DosFiles::Assign(log, Screen::Cut80(fileName));
+    DosFiles::Assign(log, std::string(fileName));
     DosFiles::Reset(log);
     bool printed = false;
     while (!DosFiles::AtEnd(log)) {
@@ -47,8 +47,8 @@ FileResult PrintLog(std::string_view fileName) {
 }
 
 FileResult RenameProject(std::string_view oldName, std::string_view newName) {
-    const std::string from = Screen::Cut80(oldName);
-    const std::string to = Screen::Cut80(newName);
+    const std::string from = std::string(oldName);
+    const std::string to = std::string(newName);
     if (!DosFiles::FileExists(from)) return {FileOutcome::NotFound, 0};
     const size_t cut = to.find_last_of(":\\");
     const std::string_view last =
@@ -69,7 +69,7 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName) {
 }
 
 FileResult ZapProject(std::string_view fileName) {
-    const std::string name = Screen::Cut80(fileName);
+    const std::string name = std::string(fileName);
     const bool holdsSession = OpenSessionOf(name).Found;
     DosFiles::Erase(name);
     FileResult result = Taken();

@@ -86,10 +86,11 @@ std::string StartTimeLine(std::string_view fileName, std::string_view start) {
 StartTimeRecord ParseStartTimeLine(std::string_view line) {
     StartTimeRecord record;
     const size_t blank = line.find(' ');
-    // A line that starts with the blank names no project: as damaged as one without it.
-    if (blank == std::string_view::npos || blank == 0) return record;
+    // A line that starts with the blank names no project: as damaged as one
+    // without it; so does a name too long to be one, which must never be cut.
+    if (blank == std::string_view::npos || blank == 0 || blank > Screen::MaxText) return record;
     record.Found = true;
-    record.FileName = Screen::Cut80(line.substr(0, blank));
+    record.FileName = std::string(line.substr(0, blank));
     record.Start = std::string(line.substr(blank + 1, 8));
     return record;
 }

@@ -39,8 +39,8 @@ std::string SessionClosing(std::string_view finish, std::string_view elapsed);
 std::string StartTimeLine(std::string_view fileName, std::string_view start);
 
 struct StartTimeRecord {
-    bool Found = false;   // false when the line holds no blank
-    std::string FileName; // what stands before the first blank, at most 80 characters
+    bool Found = false;   // false when the line holds no blank, or over 80 characters before it
+    std::string FileName; // what stands before the first blank
     std::string Start;    // the up to eight characters after it
 };
 // Reads a line of the start-time file (without its line end).

@@ -10,7 +10,7 @@
 namespace ProjectLog {
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName) {
     DosFiles::RecordFile file;
-    DosFiles::Assign(file, Screen::Cut80(fileName));
+    DosFiles::Assign(file, std::string(fileName));
     DosFiles::Reset(file, 1);
     const long long size = DosFiles::FileSize(file);
     uint8_t code = DosFiles::TakeResultCode();

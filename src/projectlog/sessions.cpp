@@ -35,7 +35,7 @@ EndResult Removed(EndResult result, EndOutcome outcome) {
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
                          std::string_view time) {
     BeginResult result;
-    result.FileName = Screen::Cut80(fileName);
+    result.FileName = std::string(fileName);
     const std::string& name = result.FileName;
 
     result.State = ProbeStartTimeFile();

@@ -7,7 +7,7 @@
 namespace ProjectLog {
 
 StartResult StartProject(std::string_view fileName, std::string_view projectName) {
-    const std::string name = Screen::Cut80(fileName);
+    const std::string name = std::string(fileName);
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);
     DosFiles::Rewrite(log);

@@ -74,7 +74,9 @@ TEST(LogFormatTest, StartTimeLineIsReadBack) {
         {"A.LOG", false, "", ""},
         {"", false, "", ""},
         {" 09:15:00", false, "", ""},
-        {std::string(90, 'N') + " 01:02:03", true, std::string(80, 'N'), "01:02:03"},
+        {std::string(80, 'N') + " 01:02:03", true, std::string(80, 'N'), "01:02:03"},
+        // Too long to be a name: never cut into one.
+        {std::string(81, 'N') + " 01:02:03", false, "", ""},
     };
     for (const Case& c : cases) {
         const StartTimeRecord r = ParseStartTimeLine(c.Line);
