@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "cli/cli.h"
 #include "platform/console/backend.h"
 #include "platform/console/console.h"
 #include "platform/dos/command_line.h"
@@ -22,6 +23,7 @@ constexpr const char* Usage = "Usage: quorvant [C|M|B]\n"
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && Cli::IsSubcommand(argv[1])) return Cli::Run(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(Usage, stdout);
         return 0;

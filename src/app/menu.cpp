@@ -115,7 +115,7 @@ void DispatchCommand(CommandCode code) {
             return;
         }
         if (code == BeginSessionCommand && !Input::FileExists(name)) {
-            Refuse("Cannot find file \"" + name + "\" !");
+            Refuse(CannotFindFileText(name));
             return;
         }
     }

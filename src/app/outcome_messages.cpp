@@ -40,6 +40,10 @@ std::string StartTimeStateText(ProjectLog::StartTimeState state) {
     return "";
 }
 
+std::string CannotFindFileText(std::string_view fileName) {
+    return Screen::Cut80("Cannot find file \"" + std::string(fileName) + "\" !");
+}
+
 std::string CannotFindText(std::string_view fileName) {
     return Screen::Cut80("Cannot find \"" + std::string(fileName) + "\"");
 }

@@ -28,6 +28,8 @@ std::string NoOpenLineText(std::string_view fileName);
 // What keeps a session from beginning or ending in each state of ST_TIME.TMP;
 // empty for a file that is simply absent or present.
 std::string StartTimeStateText(ProjectLog::StartTimeState state);
+// The menu's refusal of Begin session on a log that does not exist.
+std::string CannotFindFileText(std::string_view fileName);
 // "Cannot find" for a log that Rename project or Zap project cannot open.
 std::string CannotFindText(std::string_view fileName);
 

@@ -124,6 +124,22 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
     name = dirPart + namePart;
 }
 
+TypedName ResolveTypedName(std::string_view typed) {
+    std::string dirPart(typed);
+    std::string namePart;
+    SplitPath(dirPart, namePart);
+    ExpandName(dirPart, namePart);
+    if (HasWildcard(namePart)) return {TypedOutcome::Pattern, dirPart + namePart, 0};
+    const std::string saved = DosFiles::CurrentDirectory(0);
+    if (!dirPart.empty()) DosFiles::ChangeDirectory(StripSlash(dirPart));
+    if (const uint8_t code = DosFiles::TakeResultCode())
+        return {TypedOutcome::NoDirectory, AddSlash(dirPart), code};
+    const std::string full = AddSlash(DosFiles::CurrentDirectory(0)) + namePart;
+    DosFiles::ChangeDirectory(saved);
+    DosFiles::TakeResultCode();
+    return {Fits(full) ? TypedOutcome::Resolved : TypedOutcome::TooLong, full, 0};
+}
+
 std::string ResolveFileName(uint8_t command) {
     const Commands::PromptSpec& spec = Commands::PromptTable[command];
     const int echoRow = Console::CursorRow();

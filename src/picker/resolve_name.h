@@ -36,4 +36,20 @@ std::string StripSlash(std::string_view path);
 
 bool HasWildcard(std::string_view name);
 
+enum class TypedOutcome : uint8_t {
+    Resolved,
+    Pattern,     // a pattern, a directory or an empty name: the menu's picker would open
+    NoDirectory, // its directory cannot be entered; see Failure
+    TooLong,     // the full path does not fit 80 characters
+};
+struct TypedName {
+    TypedOutcome Outcome = TypedOutcome::Resolved;
+    std::string Path;    // the full path; for NoDirectory the directory as typed
+    uint8_t Failure = 0; // the result code when NoDirectory
+};
+// The full path a typed name stands for, exactly as ResolvePath gives it, with
+// no screen: for the command line, where a pattern is no file name. The current
+// drive and directory are left as they were; nothing is left pending.
+TypedName ResolveTypedName(std::string_view typed);
+
 } // namespace Picker

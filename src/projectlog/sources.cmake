@@ -3,6 +3,8 @@ set(QV_PROJECTLOG_SOURCES
   src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp
   src/projectlog/running_total.cpp
+  src/projectlog/report.cpp
+  src/projectlog/session_record.cpp
   src/projectlog/sessions.cpp
   src/projectlog/start_project.cpp
   src/projectlog/start_time_file.cpp

@@ -1,6 +1,5 @@
 #include "screen/corner_clock.h"
 
-#include "platform/console/clock.h"
 #include "screen/text_format.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
@@ -29,28 +28,6 @@ void DrawClockDate() {
 }
 
 } // namespace
-
-std::string FormatDate(int year, int month, int day) {
-    const std::string_view name = (month >= 1 && month <= 12) ? MonthNames[month - 1] : "???";
-    return Cut80(std::string(name) + " " + NumberText(day, 1) + ", " + NumberText(year, 1));
-}
-
-std::string FormatTime(int hour, int minute, int second) {
-    return FitText(
-        TwoDigitText(hour, 1) + ":" + TwoDigitText(minute, 1) + ":" + TwoDigitText(second, 1), 8);
-}
-
-std::string DateText() {
-    int y = 0, m = 0, d = 0;
-    SystemClock::GetDate(y, m, d);
-    return FormatDate(y, m, d);
-}
-
-std::string TimeText() {
-    int h = 0, m = 0, s = 0;
-    SystemClock::GetTime(h, m, s);
-    return FormatTime(h, m, s);
-}
 
 void ForgetShownClock() {
     LastShownDate.clear();

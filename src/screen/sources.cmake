@@ -3,6 +3,7 @@ set(QV_SCREEN_SOURCES
   src/screen/text_format.cpp
   src/screen/text_output.cpp
   src/screen/corner_clock.cpp
+  src/screen/date_time_text.cpp
   src/screen/cursor.cpp
   src/screen/shutdown.cpp
 )

@@ -1,8 +1,10 @@
 // What stands under a name, for messages that must say why it cannot be used,
-// and whether two names are one file.
+// whether two names are one file, and the host side of names for the command line.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,20 @@ FileState Probe(std::string_view name) {
     // A link to nothing or in a loop is listed, but cannot be followed.
     if (stat(where.HostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::NotAFile;
     return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
+}
+
+std::string HostPathOf(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (Detail::ResolveFile(name, where) != ResultOk) return "";
+    return where.HostPath;
+}
+
+bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot) {
+    if (chdir(hostDir.c_str()) != 0) {
+        whyNot = hostDir + ": " + std::strerror(errno);
+        return false;
+    }
+    return StartUp(whyNot);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

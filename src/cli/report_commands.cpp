@@ -1,0 +1,310 @@
+// report and export: every session line of the logs, read as a stream.
+#include "cli/cli_text.h"
+#include "cli/subcommand.h"
+#include "platform/console/standard_output.h"
+#include "platform/dos/dos_files.h"
+#include "projectlog/log_format.h"
+#include "projectlog/report.h"
+#include "projectlog/session_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace Cli {
+namespace {
+
+// Longer than any line the program writes; a longer one is no session line.
+constexpr int MaxLine = 255;
+constexpr int64_t SecondsPerDay = 86400;
+
+struct LogScan {
+    std::string Problem; // the log could not be read
+    std::string Title;   // line 1 without its blanks, code page 437
+    bool HasTotal = false;
+    int64_t TotalSeconds = 0;
+    int64_t LineSeconds = 0; // the elapsed times of its completed lines
+    int Skipped = 0;
+};
+
+bool ReadTotalLine(std::string_view line, int64_t& seconds) {
+    if (line.substr(0, ProjectLog::TotalLabel.size()) != ProjectLog::TotalLabel) return false;
+    const std::string_view total = line.substr(ProjectLog::TotalLabel.size());
+    if (total.size() != ProjectLog::TotalLength || total[3] != ':' || total[6] != ':') return false;
+    for (size_t i : {0, 1, 2, 4, 5, 7, 8})
+        if (total[i] < '0' || total[i] > '9') return false;
+    seconds = ProjectLog::PieceValue(total.substr(0, 3)) * 3600 +
+              ProjectLog::PieceValue(total.substr(4, 2)) * 60 +
+              ProjectLog::PieceValue(total.substr(7, 2));
+    return true;
+}
+
+void Warn(const std::string& shown, long long line, std::string_view what) {
+    std::fprintf(stderr, "quorvant: %s:%lld: %s\n", shown.c_str(), line, std::string(what).c_str());
+}
+
+// Each session with the title of its log.
+using SessionFn = std::function<void(const ProjectLog::SessionRecord&, std::string_view)>;
+
+// Reads the log line by line, in constant memory, giving each session to `each`;
+// lines that are not sessions are named on stderr and counted.
+LogScan ScanLog(const std::string& shown, const std::string& path, const SessionFn& each) {
+    LogScan scan;
+    DosFiles::TextFile file;
+    DosFiles::Assign(file, path);
+    DosFiles::Reset(file);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        scan.Problem = code == DosFiles::ResultBadName
+                           ? "cannot find " + shown
+                           : "cannot read " + shown + " (IO error #" + std::to_string(code) + ")";
+        return scan;
+    }
+    std::string pending; // an open line, which only the last line may be
+    long long pendingAt = 0, number = 0;
+    ProjectLog::SessionRecord record;
+    while (!DosFiles::AtEnd(file)) {
+        const std::string line = DosFiles::ReadString(file, MaxLine + 1);
+        DosFiles::SkipLine(file);
+        ++number;
+        if (number == 1) {
+            scan.Title = std::string(Trimmed(line));
+            continue;
+        }
+        if (number == 2) {
+            scan.HasTotal = ReadTotalLine(line, scan.TotalSeconds);
+            continue;
+        }
+        if (number == 3) continue;
+        if (!pending.empty()) {
+            Warn(shown, pendingAt, "a session that was never ended");
+            ++scan.Skipped;
+            pending.clear();
+        }
+        if (line.size() > static_cast<size_t>(MaxLine) ||
+            !ProjectLog::ReadSessionRecord(line, record)) {
+            Warn(shown, number, "not a session line");
+            ++scan.Skipped;
+            continue;
+        }
+        if (record.Open) {
+            pending = line;
+            pendingAt = number;
+            continue;
+        }
+        scan.LineSeconds += record.Elapsed;
+        each(record, scan.Title);
+    }
+    DosFiles::Close(file);
+    if (const uint8_t code = DosFiles::TakeResultCode())
+        scan.Problem = "cannot read " + shown + " (IO error #" + std::to_string(code) + ")";
+    if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
+        each(record, scan.Title);
+    return scan;
+}
+
+struct Range {
+    int64_t From = INT64_MIN, To = INT64_MAX;
+    bool Holds(int64_t day) const { return day >= From && day <= To; }
+};
+
+// --from and --to; an error text when either is no date.
+std::string ReadRange(const Arguments& args, Range& range) {
+    if (args.Has("--from") && !ParseIsoDate(args.Value("--from"), range.From))
+        return "--from takes a date YYYY-MM-DD";
+    if (args.Has("--to") && !ParseIsoDate(args.Value("--to"), range.To))
+        return "--to takes a date YYYY-MM-DD";
+    return "";
+}
+
+// Seconds of an open session from its start to now.
+int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
+    int64_t today = 0;
+    if (!ProjectLog::DateTextDays(TodayText(), today)) return 0;
+    const int64_t seconds =
+        (today - s.StartDay) * SecondsPerDay + ProjectLog::TimeToSeconds(NowText()) - s.Start;
+    return seconds > 0 ? seconds : 0;
+}
+
+struct Log {
+    std::string Shown, Path;
+};
+
+// The logs named, resolved; false after naming the first that cannot be.
+bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) {
+    for (const std::string& w : words) {
+        const LogName name = ResolveLogName(w);
+        if (name.Path.empty()) {
+            Complain(name.Problem);
+            return false;
+        }
+        logs.push_back({SafeHost(w), name.Path});
+    }
+    return true;
+}
+
+std::string Bar(int64_t seconds, int64_t most, int width, bool utf8) {
+    if (most <= 0 || width <= 0) return "";
+    const int64_t eighths = seconds * width * 8 / most;
+    std::string bar;
+    if (!utf8) return std::string(static_cast<size_t>(eighths / 8), '#');
+    static constexpr const char* Parts[] = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
+    for (int64_t i = 0; i < eighths / 8; ++i) bar += "█";
+    return bar + Parts[eighths % 8];
+}
+
+void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view heading, bool chart) {
+    const std::vector<ProjectLog::GroupTotal> groups = ProjectLog::SortedGroups(totals);
+    size_t keyWidth = std::max<size_t>(heading.size(), 5);
+    size_t timeWidth = 8;
+    int64_t most = 0;
+    std::vector<std::string> keys;
+    for (const auto& g : groups) {
+        keys.push_back(FromCp437(g.Key));
+        keyWidth = std::max(keyWidth, keys.back().size()); // bytes: wide enough for ASCII keys
+        timeWidth = std::max(timeWidth, ProjectLog::DurationText(g.Seconds).size());
+        most = std::max(most, g.Seconds);
+    }
+    timeWidth = std::max(timeWidth, ProjectLog::DurationText(totals.Seconds).size());
+    const bool colour = chart && StandardOutput::IsTerminal() && std::getenv("NO_COLOR") == nullptr;
+    const bool utf8 = StandardOutput::Utf8();
+    const int used = static_cast<int>(keyWidth + 2 + timeWidth + 2 + 8 + 2);
+    const int barWidth = StandardOutput::Columns() - used - 1;
+    std::printf("%-*s  %*s  %8s\n", static_cast<int>(keyWidth), std::string(heading).c_str(),
+                static_cast<int>(timeWidth), "Time", "Sessions");
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const auto& g = groups[i];
+        std::string sessions = std::to_string(g.Sessions);
+        if (g.OpenSessions > 0) sessions += " (" + std::to_string(g.OpenSessions) + " open)";
+        std::string line = keys[i] + std::string(keyWidth - keys[i].size(), ' ') + "  ";
+        const std::string time = ProjectLog::DurationText(g.Seconds);
+        line += std::string(timeWidth - time.size(), ' ') + time + "  ";
+        line += std::string(sessions.size() < 8 ? 8 - sessions.size() : 0, ' ') + sessions;
+        if (chart) {
+            const std::string bar = Bar(g.Seconds, most, barWidth, utf8);
+            line += "  " + (colour ? "\x1b[36m" + bar + "\x1b[0m" : bar);
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    const std::string total = ProjectLog::DurationText(totals.Seconds);
+    std::printf("%-*s  %*s  %8lld\n", static_cast<int>(keyWidth), "Total",
+                static_cast<int>(timeWidth), total.c_str(),
+                static_cast<long long>(totals.Sessions));
+}
+
+int SkippedOr(int skipped) {
+    return skipped > 0 ? ExitSkipped : ExitOk;
+}
+
+} // namespace
+
+int RunReport(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(
+        argv,
+        {{"--by", true}, {"--from", true}, {"--to", true}, {"--open", false}, {"--chart", false}});
+    if (!args.Error.empty()) return UsageError("report", args.Error);
+    ProjectLog::ReportTotals totals;
+    std::string heading = "Module";
+    if (args.Has("--by")) {
+        bool known = false;
+        for (const auto& g : ProjectLog::GroupByNames) {
+            if (g.Name == args.Value("--by")) {
+                totals.By = g.By;
+                known = true;
+            }
+        }
+        if (!known) return UsageError("report", "--by takes module, day, week, month or project");
+        heading = args.Value("--by");
+        heading[0] = static_cast<char>(heading[0] - 'a' + 'A');
+    }
+    Range range;
+    if (const std::string error = ReadRange(args, range); !error.empty())
+        return UsageError("report", error);
+    if (args.Words.empty()) return UsageError("report", "name at least one LOG");
+    std::vector<Log> logs;
+    if (!ResolveLogs(args.Words, logs)) return ExitError;
+
+    const bool countOpen = args.Has("--open");
+    int skipped = 0;
+    std::vector<std::string> notes;
+    for (const Log& log : logs) {
+        const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
+            if (!range.Holds(s.StartDay)) return;
+            const int64_t seconds = s.Open ? (countOpen ? OpenSoFar(s) : 0) : s.Elapsed;
+            ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
+                                   seconds);
+        };
+        const LogScan scan = ScanLog(log.Shown, log.Path, add);
+        if (!scan.Problem.empty()) {
+            Complain(scan.Problem);
+            return ExitError;
+        }
+        skipped += scan.Skipped;
+        if (scan.HasTotal && scan.TotalSeconds != scan.LineSeconds)
+            notes.push_back(
+                log.Shown + ": time used so far " + ProjectLog::DurationText(scan.TotalSeconds) +
+                ", its sessions add up to " + ProjectLog::DurationText(scan.LineSeconds));
+    }
+    PrintReport(totals, heading, args.Has("--chart"));
+    for (const std::string& note : notes) std::printf("Note: %s\n", note.c_str());
+    return SkippedOr(skipped);
+}
+
+int RunExport(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(
+        argv, {{"--csv", false}, {"--json", false}, {"--from", true}, {"--to", true}});
+    if (!args.Error.empty()) return UsageError("export", args.Error);
+    const bool csv = args.Has("--csv"), json = args.Has("--json");
+    if (csv == json) return UsageError("export", "choose one of --csv and --json");
+    Range range;
+    if (const std::string error = ReadRange(args, range); !error.empty())
+        return UsageError("export", error);
+    if (args.Words.empty()) return UsageError("export", "name at least one LOG");
+    std::vector<Log> logs;
+    if (!ResolveLogs(args.Words, logs)) return ExitError;
+
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    if (csv) std::fputs("project,log,path,module,start,finish,elapsed_seconds,open\r\n", stdout);
+    if (json) std::fputs("[", stdout);
+    bool first = true;
+    int skipped = 0;
+    for (const Log& log : logs) {
+        const std::string dos = FromCp437(log.Path);
+        const std::string host = SafeHost(DosFiles::HostPathOf(log.Path));
+        const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view titleText) {
+            if (!range.Holds(s.StartDay)) return;
+            const std::string title = FromCp437(titleText);
+            const std::string module = FromCp437(s.Module);
+            const std::string start = ProjectLog::IsoDateTime(s.StartDay, s.Start);
+            const std::string finish =
+                s.Open ? "" : ProjectLog::IsoDateTime(s.StartDay, s.Start + s.Elapsed);
+            const std::string elapsed = s.Open ? "" : std::to_string(s.Elapsed);
+            if (csv) {
+                std::printf("%s,%s,%s,%s,%s,%s,%s,%s\r\n", CsvField(title).c_str(),
+                            CsvField(dos).c_str(), CsvField(host).c_str(), CsvField(module).c_str(),
+                            start.c_str(), finish.c_str(), elapsed.c_str(),
+                            s.Open ? "true" : "false");
+                return;
+            }
+            std::printf("%s\n  {\"project\": %s, \"log\": %s, \"path\": %s, \"module\": %s, "
+                        "\"start\": \"%s\", \"finish\": %s, \"elapsed_seconds\": %s, \"open\": %s}",
+                        first ? "" : ",", JsonString(title).c_str(), JsonString(dos).c_str(),
+                        JsonString(host).c_str(), JsonString(module).c_str(), start.c_str(),
+                        s.Open ? "null" : ("\"" + finish + "\"").c_str(),
+                        s.Open ? "null" : elapsed.c_str(), s.Open ? "true" : "false");
+            first = false;
+        };
+        const LogScan scan = ScanLog(log.Shown, log.Path, write);
+        if (!scan.Problem.empty()) {
+            std::fflush(stdout);
+            Complain(scan.Problem);
+            return ExitError;
+        }
+        skipped += scan.Skipped;
+    }
+    if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
+    std::fflush(stdout);
+    return SkippedOr(skipped);
+}
+
+} // namespace Cli

@@ -1,0 +1,176 @@
+// status, begin and end: the menu's session commands from the shell.
+#include "app/outcome_messages.h"
+#include "cli/cli_text.h"
+#include "cli/subcommand.h"
+#include "commands/commands.h"
+#include "input/messages.h"
+#include "platform/dos/dos_files.h"
+#include "projectlog/log_ends.h"
+#include "projectlog/log_format.h"
+#include "projectlog/session_record.h"
+#include "projectlog/sessions.h"
+#include "projectlog/start_time_file.h"
+
+#include <cstdio>
+
+namespace Cli {
+namespace {
+
+constexpr size_t TypedLength = 55; // what the line editor takes
+constexpr size_t ModuleLength = 14;
+constexpr std::string_view DefaultFormat = "{log}  {module}  since {start}  {elapsed}  ({path})";
+
+struct OpenSession {
+    std::string Problem; // empty when the session could be read
+    std::string Log, Path, Module, Start, Elapsed, Project;
+};
+
+// "2026-12-22 09:15:00" from a date text and a time text.
+std::string StartText(std::string_view date, std::string_view time) {
+    int64_t day = 0;
+    if (!ProjectLog::DateTextDays(date, day)) return std::string(time);
+    return ProjectLog::IsoDate(day) + " " + std::string(time);
+}
+
+OpenSession ReadOpenSession() {
+    OpenSession open;
+    const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
+    if (read.ReadFailure != DosFiles::ResultOk) {
+        open.Problem = "ST_TIME.TMP cannot be read !";
+        return open;
+    }
+    if (!read.Record.Found || !ProjectLog::IsTimeText(read.Record.Start)) {
+        open.Problem = "ST_TIME.TMP is damaged !";
+        return open;
+    }
+    const std::string& name = read.Record.FileName;
+    const std::string full = DosFiles::FullName(name);
+    open.Log = FromCp437(full.empty() ? name : full);
+    open.Path = SafeHost(DosFiles::HostPathOf(name));
+    const ProjectLog::LogEnds ends = ProjectLog::ReadLogEnds(name);
+    if (ends.Failure != DosFiles::ResultOk) {
+        open.Problem = Input::IOErrorText(ends.Failure, name, Commands::EndSessionCommand);
+        return open;
+    }
+    const ProjectLog::SessionFields line = ProjectLog::ParseSessionLine(ends.LastLine);
+    if (!ends.Open || !line.Found || line.Closed || line.Start != read.Record.Start) {
+        open.Problem = App::NoOpenLineText(name);
+        return open;
+    }
+    open.Module = FromCp437(line.Module);
+    open.Start = StartText(line.Date, line.Start);
+    open.Elapsed = ProjectLog::SessionElapsed(line.Date, line.Start, TodayText(), NowText());
+    const size_t titleEnd = ends.Head.find_first_of("\r\n");
+    open.Project = FromCp437(Trimmed(std::string_view(ends.Head).substr(0, titleEnd)));
+    return open;
+}
+
+std::string Formatted(std::string_view format, const OpenSession& s) {
+    const std::pair<std::string_view, const std::string*> fields[] = {
+        {"{log}", &s.Log},     {"{path}", &s.Path},       {"{module}", &s.Module},
+        {"{start}", &s.Start}, {"{elapsed}", &s.Elapsed}, {"{project}", &s.Project},
+    };
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        bool replaced = false;
+        for (const auto& [field, value] : fields) {
+            if (format.substr(i, field.size()) == field) {
+                out += *value;
+                i += field.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += format[i++];
+    }
+    return out;
+}
+
+int Refuse(std::string_view message) {
+    Complain(message);
+    return ExitRefused;
+}
+
+} // namespace
+
+int RunStatus(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(argv, {{"--format", true}});
+    if (!args.Error.empty()) return UsageError("status", args.Error);
+    const std::string format =
+        args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
+    std::vector<std::string> dirs = args.Words;
+    if (dirs.empty()) dirs.push_back(".");
+    bool anyOpen = false, failed = false;
+    for (const std::string& dir : dirs) {
+        std::string whyNot;
+        if (!DosFiles::EnterHostDirectory(dir, whyNot)) {
+            Complain(whyNot);
+            failed = true;
+            continue;
+        }
+        const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
+        if (state == ProjectLog::StartTimeState::Absent) continue;
+        OpenSession open;
+        if (state == ProjectLog::StartTimeState::Present)
+            open = ReadOpenSession();
+        else
+            open.Problem = App::StartTimeStateText(state);
+        if (!open.Problem.empty()) {
+            Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
+            failed = true;
+            continue;
+        }
+        anyOpen = true;
+        std::printf("%s\n", Formatted(format, open).c_str());
+    }
+    if (failed) return ExitError;
+    return anyOpen ? ExitOk : ExitRefused;
+}
+
+int RunBegin(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(argv, {});
+    if (!args.Error.empty()) return UsageError("begin", args.Error);
+    if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
+    // The same guards as the menu, in the same order.
+    const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
+    if (const std::string problem = App::StartTimeStateText(state); !problem.empty())
+        return Refuse(problem);
+    if (state == ProjectLog::StartTimeState::Present) return Refuse(App::AlreadyStartedText);
+    if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
+    const LogName log = ResolveLogName(args.Words[0]);
+    if (log.Path.empty()) return Refuse(log.Problem);
+    if (!DosFiles::FileExists(log.Path)) return Refuse(App::CannotFindFileText(log.Path));
+    const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
+    if (module.empty()) return UsageError("begin", "the MODULE is empty");
+
+    const std::string time = NowText();
+    const ProjectLog::BeginResult result =
+        ProjectLog::BeginSession(log.Path, module, TodayText(), time);
+    if (result.Outcome != ProjectLog::BeginOutcome::Began)
+        return Refuse(App::BeginSessionMessage(result).Text);
+    std::printf("Began %s in %s at %s\n", FromCp437(module).c_str(),
+                FromCp437(result.FileName).c_str(), time.c_str());
+    return ExitOk;
+}
+
+int RunEnd(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(argv, {});
+    if (!args.Error.empty()) return UsageError("end", args.Error);
+    if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
+    const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
+    if (const std::string problem = App::StartTimeStateText(state); !problem.empty())
+        return Refuse(problem);
+    if (state == ProjectLog::StartTimeState::Absent) return Refuse(App::NoStartTimeText);
+
+    const ProjectLog::EndResult result = ProjectLog::EndSession(TodayText(), NowText());
+    const App::Message message = App::EndSessionMessage(result);
+    const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
+                       result.Outcome == ProjectLog::EndOutcome::TotalClamped;
+    if (!ended) return Refuse(message.Text);
+    std::printf("Ended %s in %s: %s, time used so far %s\n", FromCp437(result.Module).c_str(),
+                FromCp437(result.FileName).c_str(), result.Elapsed.c_str(), result.Total.c_str());
+    if (!message.Text.empty()) Complain(message.Text);
+    return ExitOk;
+}
+
+} // namespace Cli

@@ -1,0 +1,63 @@
+// What the subcommands share: their arguments, options, output and the way a
+// typed log name becomes a file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Cli {
+
+constexpr int ExitOk = 0;
+constexpr int ExitRefused = 1; // begin and end refused or failed; status: no session
+constexpr int ExitError = 2;   // bad arguments, or a file that cannot be used
+constexpr int ExitSkipped = 3; // report and export: some lines were not session lines
+
+struct OptionSpec {
+    std::string_view Name; // "--by"
+    bool TakesValue;
+};
+
+struct Arguments {
+    std::vector<std::pair<std::string, std::string>> Options; // name, value ("" for a flag)
+    std::vector<std::string> Words;
+    std::string Error; // what was wrong with them, for the usage error
+    bool Has(std::string_view name) const;
+    std::string Value(std::string_view name) const; // the last one given
+};
+
+// Splits argv after the subcommand into options of the table and words;
+// "--name=value" and "--name value" both work, "--" ends the options.
+Arguments ParseArguments(const std::vector<std::string>& args,
+                         const std::vector<OptionSpec>& options);
+
+// Prints "quorvant: " and the text, made safe, on stderr.
+void Complain(std::string_view text);
+// The usage error: the reason, then the subcommand's usage line; gives ExitError.
+int UsageError(std::string_view subcommand, std::string_view reason);
+
+// a..z become capitals, nothing is cut.
+std::string Capitals(std::string_view text);
+
+// A log named on the command line, resolved as the prompt resolves a typed
+// name: the full DOS path, or a message (empty Path) saying why there is none.
+struct LogName {
+    std::string Path;
+    std::string Problem;
+};
+LogName ResolveLogName(std::string_view typed);
+
+// "YYYY-MM-DD" as a day number; false when it is no date.
+bool ParseIsoDate(std::string_view text, int64_t& day);
+
+// The local date and time now, as the logs write them.
+std::string TodayText();
+std::string NowText();
+
+int RunStatus(const std::vector<std::string>& args);
+int RunBegin(const std::vector<std::string>& args);
+int RunEnd(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+
+} // namespace Cli

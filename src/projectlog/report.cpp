@@ -1,0 +1,56 @@
+#include "projectlog/report.h"
+
+#include <algorithm>
+
+namespace ProjectLog {
+
+std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view project) {
+    switch (by) {
+    case GroupBy::Module:
+        return std::string(session.Module);
+    case GroupBy::Day:
+        return IsoDate(session.StartDay);
+    case GroupBy::Week:
+        return IsoWeek(session.StartDay);
+    case GroupBy::Month:
+        return IsoDate(session.StartDay).substr(0, 7);
+    case GroupBy::Project:
+        break;
+    }
+    return std::string(project);
+}
+
+void AddSession(ReportTotals& totals, const SessionRecord& session, std::string_view project,
+                int64_t seconds) {
+    std::string key = GroupKey(totals.By, session, project);
+    auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
+    if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
+    GroupTotal& group = totals.Groups[it->second];
+    group.Seconds += seconds;
+    ++group.Sessions;
+    if (session.Open) ++group.OpenSessions;
+    totals.Seconds += seconds;
+    ++totals.Sessions;
+}
+
+std::vector<GroupTotal> SortedGroups(const ReportTotals& totals) {
+    std::vector<GroupTotal> groups = totals.Groups;
+    std::sort(groups.begin(), groups.end(),
+              [](const GroupTotal& a, const GroupTotal& b) { return a.Key < b.Key; });
+    return groups;
+}
+
+std::string DurationText(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const int64_t h = seconds / 3600;
+    const int m = static_cast<int>(seconds / 60 % 60), s = static_cast<int>(seconds % 60);
+    std::string text = (h < 10 ? "0" : "") + std::to_string(h) + ":";
+    text += static_cast<char>('0' + m / 10);
+    text += static_cast<char>('0' + m % 10);
+    text += ':';
+    text += static_cast<char>('0' + s / 10);
+    text += static_cast<char>('0' + s % 10);
+    return text;
+}
+
+} // namespace ProjectLog

@@ -1,0 +1,33 @@
+// A session line read as values, for reports and exports. Pure: a line in, a
+// record out, nothing kept between lines.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ProjectLog {
+
+struct SessionRecord {
+    std::string_view Module; // columns 1 to 15, blanks after it dropped; points into the line
+    int64_t StartDay = 0;    // day number of the start date (days since 1 January 1970)
+    int32_t Start = 0;       // seconds into the start day
+    bool Open = false;       // no finish yet
+    int32_t Finish = 0;      // seconds into the finish day, when closed
+    int64_t Elapsed = 0;     // seconds, from the elapsed field, when closed
+};
+
+// Reads one log line (without its line end): a module, a date, a start time,
+// and for a completed line a finish time and an elapsed time (hh:mm:ss, as
+// many hour digits as needed). False for any other line.
+bool ReadSessionRecord(std::string_view line, SessionRecord& record);
+
+// The civil date of a day number.
+void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth);
+// "1988-03-07".
+std::string IsoDate(int64_t day);
+// "1988-03-07T09:15:00" for a day number and seconds into it (which may pass a day).
+std::string IsoDateTime(int64_t day, int64_t seconds);
+// The ISO week of a day number, "1988-W10" (weeks begin on Monday).
+std::string IsoWeek(int64_t day);
+
+} // namespace ProjectLog

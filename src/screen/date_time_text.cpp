@@ -1,0 +1,30 @@
+#include "screen/date_time_text.h"
+
+#include "platform/console/clock.h"
+#include "screen/text_format.h"
+
+namespace Screen {
+
+std::string FormatDate(int year, int month, int day) {
+    const std::string_view name = (month >= 1 && month <= 12) ? MonthNames[month - 1] : "???";
+    return Cut80(std::string(name) + " " + NumberText(day, 1) + ", " + NumberText(year, 1));
+}
+
+std::string FormatTime(int hour, int minute, int second) {
+    return FitText(
+        TwoDigitText(hour, 1) + ":" + TwoDigitText(minute, 1) + ":" + TwoDigitText(second, 1), 8);
+}
+
+std::string DateText() {
+    int y = 0, m = 0, d = 0;
+    SystemClock::GetDate(y, m, d);
+    return FormatDate(y, m, d);
+}
+
+std::string TimeText() {
+    int h = 0, m = 0, s = 0;
+    SystemClock::GetTime(h, m, s);
+    return FormatTime(h, m, s);
+}
+
+} // namespace Screen

@@ -1,0 +1,15 @@
+// The date and time texts of the screen and the project logs.
+#pragma once
+#include <string>
+
+namespace Screen {
+
+// "MAR 7, 1988": month, blank, day, comma, blank, year. Reads the clock afresh.
+std::string DateText();
+// "09:05:07", 24-hour clock. Reads the clock afresh.
+std::string TimeText();
+// Pure forms of the two, for given values.
+std::string FormatDate(int year, int month, int day);
+std::string FormatTime(int hour, int minute, int second);
+
+} // namespace Screen
