@@ -142,6 +142,14 @@ bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) 
     return true;
 }
 
+// Characters on screen, not bytes: a UTF-8 key takes one column a character.
+size_t Columns(const std::string& text) {
+    size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 std::string Bar(int64_t seconds, int64_t most, int width, bool utf8) {
     if (most <= 0 || width <= 0) return "";
     const int64_t eighths = seconds * width * 8 / most;
@@ -154,41 +162,48 @@ std::string Bar(int64_t seconds, int64_t most, int width, bool utf8) {
 
 void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view heading, bool chart) {
     const std::vector<ProjectLog::GroupTotal> groups = ProjectLog::SortedGroups(totals);
-    size_t keyWidth = std::max<size_t>(heading.size(), 5);
-    size_t timeWidth = 8;
+    struct Row {
+        std::string Key, Time, Sessions;
+        int64_t Seconds;
+    };
+    std::vector<Row> rows;
+    size_t keyWidth = std::max<size_t>(heading.size(), 5), timeWidth = 8, countWidth = 8;
     int64_t most = 0;
-    std::vector<std::string> keys;
     for (const auto& g : groups) {
-        keys.push_back(FromCp437(g.Key));
-        keyWidth = std::max(keyWidth, keys.back().size()); // bytes: wide enough for ASCII keys
-        timeWidth = std::max(timeWidth, ProjectLog::DurationText(g.Seconds).size());
-        most = std::max(most, g.Seconds);
-    }
-    timeWidth = std::max(timeWidth, ProjectLog::DurationText(totals.Seconds).size());
-    const bool colour = chart && StandardOutput::IsTerminal() && std::getenv("NO_COLOR") == nullptr;
-    const bool utf8 = StandardOutput::Utf8();
-    const int used = static_cast<int>(keyWidth + 2 + timeWidth + 2 + 8 + 2);
-    const int barWidth = StandardOutput::Columns() - used - 1;
-    std::printf("%-*s  %*s  %8s\n", static_cast<int>(keyWidth), std::string(heading).c_str(),
-                static_cast<int>(timeWidth), "Time", "Sessions");
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const auto& g = groups[i];
         std::string sessions = std::to_string(g.Sessions);
         if (g.OpenSessions > 0) sessions += " (" + std::to_string(g.OpenSessions) + " open)";
-        std::string line = keys[i] + std::string(keyWidth - keys[i].size(), ' ') + "  ";
-        const std::string time = ProjectLog::DurationText(g.Seconds);
-        line += std::string(timeWidth - time.size(), ' ') + time + "  ";
-        line += std::string(sessions.size() < 8 ? 8 - sessions.size() : 0, ' ') + sessions;
-        if (chart) {
-            const std::string bar = Bar(g.Seconds, most, barWidth, utf8);
+        rows.push_back(
+            {FromCp437(g.Key), ProjectLog::DurationText(g.Seconds), sessions, g.Seconds});
+        most = std::max(most, g.Seconds);
+    }
+    rows.push_back(
+        {"Total", ProjectLog::DurationText(totals.Seconds), std::to_string(totals.Sessions), -1});
+    for (const Row& r : rows) {
+        keyWidth = std::max(keyWidth, Columns(r.Key));
+        timeWidth = std::max(timeWidth, r.Time.size());
+        countWidth = std::max(countWidth, r.Sessions.size());
+    }
+    const bool colour = chart && StandardOutput::IsTerminal() && std::getenv("NO_COLOR") == nullptr;
+    const bool utf8 = StandardOutput::Utf8();
+    const int barWidth =
+        StandardOutput::Columns() - static_cast<int>(keyWidth + timeWidth + countWidth + 6) - 1;
+    const auto left = [](const std::string& t, size_t w) {
+        return t + std::string(w > Columns(t) ? w - Columns(t) : 0, ' ');
+    };
+    const auto right = [](const std::string& t, size_t w) {
+        return std::string(w > t.size() ? w - t.size() : 0, ' ') + t;
+    };
+    std::printf("%s  %s  %s\n", left(std::string(heading), keyWidth).c_str(),
+                right("Time", timeWidth).c_str(), right("Sessions", countWidth).c_str());
+    for (const Row& r : rows) {
+        std::string line = left(r.Key, keyWidth) + "  " + right(r.Time, timeWidth) + "  " +
+                           right(r.Sessions, countWidth);
+        if (chart && r.Seconds >= 0) {
+            const std::string bar = Bar(r.Seconds, most, barWidth, utf8);
             line += "  " + (colour ? "\x1b[36m" + bar + "\x1b[0m" : bar);
         }
         std::printf("%s\n", line.c_str());
     }
-    const std::string total = ProjectLog::DurationText(totals.Seconds);
-    std::printf("%-*s  %*s  %8lld\n", static_cast<int>(keyWidth), "Total",
-                static_cast<int>(timeWidth), total.c_str(),
-                static_cast<long long>(totals.Sessions));
 }
 
 int SkippedOr(int skipped) {

@@ -129,7 +129,6 @@ TypedName ResolveTypedName(std::string_view typed) {
     std::string namePart;
     SplitPath(dirPart, namePart);
     ExpandName(dirPart, namePart);
-    if (HasWildcard(namePart)) return {TypedOutcome::Pattern, dirPart + namePart, 0};
     const std::string saved = DosFiles::CurrentDirectory(0);
     if (!dirPart.empty()) DosFiles::ChangeDirectory(StripSlash(dirPart));
     if (const uint8_t code = DosFiles::TakeResultCode())
@@ -137,6 +136,7 @@ TypedName ResolveTypedName(std::string_view typed) {
     const std::string full = AddSlash(DosFiles::CurrentDirectory(0)) + namePart;
     DosFiles::ChangeDirectory(saved);
     DosFiles::TakeResultCode();
+    if (HasWildcard(namePart)) return {TypedOutcome::Pattern, full, 0};
     return {Fits(full) ? TypedOutcome::Resolved : TypedOutcome::TooLong, full, 0};
 }
 

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The subcommands on real logs: status, begin and end with their exit statuses
+# and messages, mixed with the full-screen program in both directions; report
+# and export on hand-edited logs with every kind of line end, checked with
+# python3's csv and json readers.
+set -u
+program=$(realpath "${1:?usage: test_cli.sh path/to/quorvant}")
+source "$(dirname "$0")/lib.sh"
+
+drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
+trap 'e2e_cleanup; rm -rf "$drive"' EXIT
+cd "$drive" || exit 1
+export QUORVANT_DRIVE_C=$drive
+
+HEADINGS=$(printf '%-14s%9s%16s%15s%20s' '    Module' Date Start Finish 'Elapsed Time')
+head_lines() { printf '%37s%s\r\n  Time used so far :%s\r\n%s\r\n' '' "$1" "$2" "$HEADINGS"; }
+# q AT ARGS...: the program's subcommand with the clock stopped at AT.
+q() {
+    local at=$1
+    shift
+    fake_clock "$at"
+    env "${E2E_CLOCK[@]}" "$program" "$@"
+}
+# expect_run WHAT STATUS STDOUT STDERR -- the status and both outputs of the last run.
+run() { q "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err"; echo $? >"$E2E_WORK/rc"; }
+expect_run() {
+    local what=$1 rc=$2 out=$3 err=$4
+    [ "$(cat "$E2E_WORK/rc")" = "$rc" ] || fail "$what: exit status $(cat "$E2E_WORK/rc"), wanted $rc (stderr: $(cat "$E2E_WORK/err"))"
+    [ "$(cat "$E2E_WORK/out")" = "$out" ] || fail "$what: printed \"$(cat "$E2E_WORK/out")\", wanted \"$out\""
+    [ "$(cat "$E2E_WORK/err")" = "$err" ] || fail "$what: said \"$(cat "$E2E_WORK/err")\" on stderr, wanted \"$err\""
+}
+
+# ---- status, begin and end ----
+head_lines ALPHA 000:00:00 >alpha.log
+run '1988-03-07 09:00:00' status
+expect_run "status with no session" 1 "" ""
+run '1988-03-07 09:15:00' begin alpha.log design
+expect_run "begin" 0 'Began DESIGN in C:\ALPHA.LOG at 09:15:00' ""
+expect_bytes "ST_TIME.TMP after begin" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
+run '1988-03-07 09:20:00' begin alpha.log other
+expect_run "a second begin" 1 "" "quorvant: One project already has been started !"
+run '1988-03-07 10:45:30' status
+expect_run "status" 0 "C:\\ALPHA.LOG  DESIGN  since 1988-03-07 09:15:00  01:30:30  ($drive/alpha.log)" ""
+run '1988-03-07 10:45:30' status --format '{module} {elapsed} {project}'
+expect_run "status for a prompt" 0 "DESIGN 01:30:30 ALPHA" ""
+run '1988-03-07 10:45:30' end
+expect_run "end" 0 'Ended DESIGN in C:\ALPHA.LOG: 01:30:30, time used so far 001:30:30' ""
+{ head_lines ALPHA 001:30:30; printf 'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n'; } >"$E2E_WORK/ended"
+expect_same "the log after begin and end" alpha.log "$E2E_WORK/ended"
+run '1988-03-07 11:00:00' end
+expect_run "end with no session" 1 "" "quorvant: There is no starting time yet !"
+run '1988-03-07 11:00:00' begin gone.log design
+expect_run "begin on a missing log" 1 "" 'quorvant: Cannot find file "C:\GONE.LOG" !'
+run '1988-03-07 11:00:00' begin '*.log' design
+expect_run "begin on a pattern" 1 "" 'quorvant: "C:\*.LOG" is a pattern or a directory, not a log'
+run '1988-03-07 11:00:00' begin alpha.log
+expect_run "begin without a module" 2 "" "quorvant: begin takes a LOG and a MODULE
+Usage: quorvant begin LOG MODULE"
+printf 'C:\\ALPHA.LOG 99:99:99\r\n' >ST_TIME.TMP
+run '1988-03-07 11:00:00' status
+expect_run "status of a damaged start-time file" 2 "" "quorvant: ST_TIME.TMP is damaged !"
+rm ST_TIME.TMP
+
+# ---- begun here, ended in the full-screen program, and the other way ----
+run '1988-03-08 09:00:00' begin alpha.log code
+expect_run "begin before the menu" 0 'Began CODE in C:\ALPHA.LOG at 09:00:00' ""
+fake_clock '1988-03-08 10:00:00'
+start_menu "${E2E_CLOCK[@]}" -- "$program"
+send_keys E
+wait_until 3 test ! -e ST_TIME.TMP || fail "the menu's End session did not end the session begun by begin"
+row_empty 25 || fail "the menu's End session said \"$(screen_row 25)\""
+begin_session ALPHA.LOG TEST
+wait_until 3 test -e ST_TIME.TMP || fail "the menu's Begin session did not begin"
+send_keys Escape
+[ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
+run '1988-03-08 10:30:00' end
+expect_run "end after the menu" 0 'Ended TEST in C:\ALPHA.LOG: 00:30:00, time used so far 003:00:30' ""
+
+# ---- report and export on hand-edited logs ----
+{
+    head_lines ALPHA 027:01:10
+    printf 'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n'
+    printf 'this line was typed by hand\r\n'
+    printf 'CODE           MAR 17, 1988      23:59:30      00:00:10         00:00:40\r\n'
+    printf 'CODE           MAR 20, 1988      09:00:00      10:00:00         25:00:00\r\n'
+    printf 'DESIGN         MAR 21, 1988      08:00:00'
+} >alpha.log
+{
+    printf '%37s\x82T\x82\n  Time used so far :001:00:00\n%s\n' '' "$HEADINGS"
+    printf 'DESIGN         APR 1, 1988      10:00:00      11:00:00         01:00:00\n'
+} >beta.log
+{
+    printf '%37sGAMMA\r  Time used so far :000:10:00\r%s\r' '' "$HEADINGS"
+    printf 'TEST, "QUOTED" APR 4, 1988      10:00:00      10:10:00         00:10:00\r'
+} >gamma.log
+
+run '1988-04-05 12:00:00' report alpha.log beta.log gamma.log
+expect_run "report by module" 3 "Module              Time    Sessions
+CODE            25:00:40           2
+DESIGN          02:30:30  3 (1 open)
+TEST, \"QUOTED\"  00:10:00           1
+Total           27:41:10           6
+Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: alpha.log:5: not a session line"
+run '1988-04-05 12:00:00' report --by week --from 1988-03-14 --to 1988-04-03 alpha.log beta.log
+expect_run "report by week" 3 "Week          Time    Sessions
+1988-W11  25:00:40           2
+1988-W12  00:00:00  1 (1 open)
+1988-W13  01:00:00           1
+Total     26:00:40           4
+Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: alpha.log:5: not a session line"
+run '1988-03-21 09:00:00' report --by project --open alpha.log beta.log gamma.log
+grep -q '^ALPHA  *27:31:10  *4 (1 open)$' "$E2E_WORK/out" ||
+    fail "report --open did not count the open session to now: $(cat "$E2E_WORK/out")"
+grep -q "^Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10$" "$E2E_WORK/out" ||
+    fail "report did not name the log whose total differs: $(cat "$E2E_WORK/out")"
+run '1988-03-21 09:00:00' report --by hour alpha.log
+[ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "report --by hour: exit status $(cat "$E2E_WORK/rc"), wanted 2"
+run '1988-03-21 09:00:00' report nothere.log
+[ "$(cat "$E2E_WORK/rc")" = 2 ] && grep -q 'nothere.log' "$E2E_WORK/err" ||
+    fail "report of a missing log: status $(cat "$E2E_WORK/rc"), said $(cat "$E2E_WORK/err")"
+
+run '1988-04-05 12:00:00' export --csv alpha.log beta.log gamma.log
+[ "$(cat "$E2E_WORK/rc")" = 3 ] || fail "export --csv: exit status $(cat "$E2E_WORK/rc")"
+python3 - "$E2E_WORK/out" "$drive" <<'PY' || fail "export --csv is not what it should be"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
+drive = sys.argv[2]
+assert [r["module"] for r in rows] == ["DESIGN", "CODE", "CODE", "DESIGN", "DESIGN", 'TEST, "QUOTED"'], rows
+assert rows[0]["project"] == "ALPHA" and rows[0]["log"] == "C:\\ALPHA.LOG", rows[0]
+assert rows[0]["path"] == drive + "/alpha.log", rows[0]
+assert rows[1]["start"] == "1988-03-17T23:59:30" and rows[1]["finish"] == "1988-03-18T00:00:10", rows[1]
+assert rows[2]["elapsed_seconds"] == "90000" and rows[2]["finish"] == "1988-03-21T10:00:00", rows[2]
+assert rows[3]["open"] == "true" and rows[3]["finish"] == "" and rows[3]["elapsed_seconds"] == "", rows[3]
+assert rows[4]["project"] == "\u00e9T\u00e9", rows[4]
+assert all(r["open"] == "false" for i, r in enumerate(rows) if i != 3)
+PY
+run '1988-04-05 12:00:00' export --json --from 1988-03-20 alpha.log beta.log gamma.log
+python3 - "$E2E_WORK/out" <<'PY' || fail "export --json is not what it should be"
+import json, sys
+records = json.load(open(sys.argv[1], encoding="utf-8"))
+assert [r["start"] for r in records] == ["1988-03-20T09:00:00", "1988-03-21T08:00:00",
+                                          "1988-04-01T10:00:00", "1988-04-04T10:00:00"], records
+assert records[1]["open"] is True and records[1]["finish"] is None and records[1]["elapsed_seconds"] is None
+assert records[0]["elapsed_seconds"] == 90000 and records[0]["open"] is False
+assert records[3]["module"] == 'TEST, "QUOTED"' and records[3]["project"] == "GAMMA"
+PY
+run '1988-04-05 12:00:00' export --json
+[ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "export without a log: exit status $(cat "$E2E_WORK/rc")"
+
+echo "PASS"
