@@ -1,0 +1,51 @@
+// The session-line reader of report and export: any bytes give a record or
+// none, never a crash; a record holds values in range; what the program writes
+// for a record's values reads back as the same record.
+#include "fuzz_check.h"
+#include "projectlog/log_format.h"
+#include "projectlog/report.h"
+#include "projectlog/session_record.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    ProjectLog::SessionRecord r;
+    if (!ProjectLog::ReadSessionRecord(line, r)) return 0;
+
+    FUZZ_CHECK(!r.Module.empty() && r.Module.size() <= 15);
+    FUZZ_CHECK(r.Module.data() >= line.data() &&
+               r.Module.data() + r.Module.size() <= line.data() + 15);
+    FUZZ_CHECK(r.Start >= 0 && r.Start < 86400);
+    FUZZ_CHECK(r.Finish >= 0 && r.Finish < 86400);
+    FUZZ_CHECK(r.Elapsed >= 0);
+    FUZZ_CHECK(!r.Open || (r.Finish == 0 && r.Elapsed == 0));
+
+    // The texts the reports show never fail on a record's values.
+    const std::string iso = ProjectLog::IsoDateTime(r.StartDay, r.Start + r.Elapsed);
+    FUZZ_CHECK(iso.size() >= 19);
+    FUZZ_CHECK(ProjectLog::IsoWeek(r.StartDay).size() >= 8);
+    const std::string elapsed = ProjectLog::DurationText(r.Elapsed);
+
+    // Written as the program writes a line, the values read back the same.
+    int year = 0, month = 0, day = 0;
+    ProjectLog::DayToDate(r.StartDay, year, month, day);
+    if (year < 1000 || year > 9999) return 0;
+    static constexpr const char* Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const std::string date =
+        std::string(Months[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
+    const auto time = [](int32_t s) { return ProjectLog::SecondsToTime(s); };
+    std::string again = ProjectLog::SessionOpening(std::string(r.Module), date, time(r.Start));
+    if (!r.Open) {
+        again += ProjectLog::SessionClosing(time(r.Finish), elapsed);
+        again.resize(again.size() - 2);
+    }
+    ProjectLog::SessionRecord back;
+    FUZZ_CHECK(ProjectLog::ReadSessionRecord(again, back));
+    FUZZ_CHECK(back.Module == r.Module && back.StartDay == r.StartDay && back.Start == r.Start);
+    FUZZ_CHECK(back.Open == r.Open && back.Finish == r.Finish && back.Elapsed == r.Elapsed);
+    return 0;
+}
