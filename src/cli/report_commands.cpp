@@ -62,8 +62,9 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const Session
     std::string pending; // an open line, which only the last line may be
     long long pendingAt = 0, number = 0;
     ProjectLog::SessionRecord record;
+    std::string line;
     while (!DosFiles::AtEnd(file)) {
-        const std::string line = DosFiles::ReadString(file, MaxLine + 1);
+        DosFiles::ReadStringInto(file, line, MaxLine + 1);
         DosFiles::SkipLine(file);
         ++number;
         if (number == 1) {
@@ -206,6 +207,91 @@ void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view headin
     }
 }
 
+// Writes export records into one buffer, making each text that repeats from
+// record to record (the log's fields, the module, the date) once.
+struct ExportWriter {
+    bool Csv = true;
+    bool First = true;
+    std::string Out;
+    std::string Title = "\x01", Dos, Host, Prefix;
+    std::string Module = "\x01", ModuleField;
+    int64_t Day[2] = {INT64_MIN, INT64_MIN};
+    std::string DayText[2];
+
+    std::string Field(std::string_view text) const {
+        return Csv ? CsvField(text) : JsonString(text);
+    }
+
+    void AppendDateTime(int slot, int64_t day, int64_t seconds) {
+        day += seconds / SecondsPerDay;
+        seconds %= SecondsPerDay;
+        if (Day[slot] != day) {
+            Day[slot] = day;
+            DayText[slot] = ProjectLog::IsoDate(day);
+        }
+        const int h = static_cast<int>(seconds / 3600), m = static_cast<int>(seconds / 60 % 60),
+                  sec = static_cast<int>(seconds % 60);
+        const char time[9] = {
+            'T', static_cast<char>('0' + h / 10),   static_cast<char>('0' + h % 10),
+            ':', static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10),
+            ':', static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
+        Out += DayText[slot];
+        Out.append(time, sizeof time);
+    }
+
+    void AppendNumber(int64_t value) {
+        char digits[24];
+        size_t n = 0;
+        do digits[n++] = static_cast<char>('0' + value % 10);
+        while ((value /= 10) > 0);
+        while (n > 0) Out += digits[--n];
+    }
+
+    void Write(const ProjectLog::SessionRecord& s, std::string_view title, const std::string& dos,
+               const std::string& host) {
+        if (title != Title || dos != Dos || host != Host) {
+            Title = std::string(title);
+            Dos = dos;
+            Host = host;
+            const std::string t = Field(FromCp437(title)), d = Field(dos), h = Field(host);
+            Prefix = Csv ? t + "," + d + "," + h + ","
+                         : "{\"project\": " + t + ", \"log\": " + d + ", \"path\": " + h +
+                               ", \"module\": ";
+        }
+        if (s.Module != Module) {
+            Module = std::string(s.Module);
+            ModuleField = Field(FromCp437(s.Module));
+        }
+        if (!Csv) Out += First ? "\n  " : ",\n  ";
+        First = false;
+        Out += Prefix;
+        Out += ModuleField;
+        Out += Csv ? "," : ", \"start\": \"";
+        AppendDateTime(0, s.StartDay, s.Start);
+        if (Csv) {
+            Out += ',';
+            if (!s.Open) AppendDateTime(1, s.StartDay, s.Start + s.Elapsed);
+            Out += ',';
+            if (!s.Open) AppendNumber(s.Elapsed);
+            Out += s.Open ? ",true\r\n" : ",false\r\n";
+        } else if (s.Open) {
+            Out += "\", \"finish\": null, \"elapsed_seconds\": null, \"open\": true}";
+        } else {
+            Out += "\", \"finish\": \"";
+            AppendDateTime(1, s.StartDay, s.Start + s.Elapsed);
+            Out += "\", \"elapsed_seconds\": ";
+            AppendNumber(s.Elapsed);
+            Out += ", \"open\": false}";
+        }
+        if (Out.size() >= (1 << 16)) Flush();
+    }
+
+    void Flush() {
+        std::fwrite(Out.data(), 1, Out.size(), stdout);
+        Out.clear();
+    }
+};
+
 int SkippedOr(int skipped) {
     return skipped > 0 ? ExitSkipped : ExitOk;
 }
@@ -277,47 +363,28 @@ int RunExport(const std::vector<std::string>& argv) {
     std::vector<Log> logs;
     if (!ResolveLogs(args.Words, logs)) return ExitError;
 
-    static char buffer[1 << 16];
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     if (csv) std::fputs("project,log,path,module,start,finish,elapsed_seconds,open\r\n", stdout);
     if (json) std::fputs("[", stdout);
-    bool first = true;
+    ExportWriter writer;
+    writer.Csv = csv;
     int skipped = 0;
     for (const Log& log : logs) {
         const std::string dos = FromCp437(log.Path);
         const std::string host = SafeHost(DosFiles::HostPathOf(log.Path));
-        const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view titleText) {
-            if (!range.Holds(s.StartDay)) return;
-            const std::string title = FromCp437(titleText);
-            const std::string module = FromCp437(s.Module);
-            const std::string start = ProjectLog::IsoDateTime(s.StartDay, s.Start);
-            const std::string finish =
-                s.Open ? "" : ProjectLog::IsoDateTime(s.StartDay, s.Start + s.Elapsed);
-            const std::string elapsed = s.Open ? "" : std::to_string(s.Elapsed);
-            if (csv) {
-                std::printf("%s,%s,%s,%s,%s,%s,%s,%s\r\n", CsvField(title).c_str(),
-                            CsvField(dos).c_str(), CsvField(host).c_str(), CsvField(module).c_str(),
-                            start.c_str(), finish.c_str(), elapsed.c_str(),
-                            s.Open ? "true" : "false");
-                return;
-            }
-            std::printf("%s\n  {\"project\": %s, \"log\": %s, \"path\": %s, \"module\": %s, "
-                        "\"start\": \"%s\", \"finish\": %s, \"elapsed_seconds\": %s, \"open\": %s}",
-                        first ? "" : ",", JsonString(title).c_str(), JsonString(dos).c_str(),
-                        JsonString(host).c_str(), JsonString(module).c_str(), start.c_str(),
-                        s.Open ? "null" : ("\"" + finish + "\"").c_str(),
-                        s.Open ? "null" : elapsed.c_str(), s.Open ? "true" : "false");
-            first = false;
+        const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
+            if (range.Holds(s.StartDay)) writer.Write(s, title, dos, host);
         };
         const LogScan scan = ScanLog(log.Shown, log.Path, write);
         if (!scan.Problem.empty()) {
+            writer.Flush();
             std::fflush(stdout);
             Complain(scan.Problem);
             return ExitError;
         }
         skipped += scan.Skipped;
     }
-    if (json) std::fputs(first ? "]\n" : "\n]\n", stdout);
+    writer.Flush();
+    if (json) std::fputs(writer.First ? "]\n" : "\n]\n", stdout);
     std::fflush(stdout);
     return SkippedOr(skipped);
 }

@@ -20,12 +20,36 @@ std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view 
     return std::string(project);
 }
 
+namespace {
+
+// Whether the session falls in the group of the one before, found without making its key.
+bool SameAsLast(const ReportTotals& totals, const SessionRecord& session, std::string_view project) {
+    if (totals.LastGroup >= totals.Groups.size()) return false;
+    switch (totals.By) {
+    case GroupBy::Module:
+        return totals.Groups[totals.LastGroup].Key == session.Module;
+    case GroupBy::Project:
+        return totals.Groups[totals.LastGroup].Key == project;
+    case GroupBy::Day:
+    case GroupBy::Week:
+    case GroupBy::Month:
+        break;
+    }
+    return totals.LastDay == session.StartDay;
+}
+
+} // namespace
+
 void AddSession(ReportTotals& totals, const SessionRecord& session, std::string_view project,
                 int64_t seconds) {
-    std::string key = GroupKey(totals.By, session, project);
-    auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
-    if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
-    GroupTotal& group = totals.Groups[it->second];
+    if (!SameAsLast(totals, session, project)) {
+        std::string key = GroupKey(totals.By, session, project);
+        auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
+        if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
+        totals.LastGroup = it->second;
+        totals.LastDay = session.StartDay;
+    }
+    GroupTotal& group = totals.Groups[totals.LastGroup];
     group.Seconds += seconds;
     ++group.Sessions;
     if (session.Open) ++group.OpenSessions;

@@ -4,6 +4,7 @@
 #include "projectlog/session_record.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ struct ReportTotals {
     std::unordered_map<std::string, size_t> Index;
     int64_t Seconds = 0;
     int64_t Sessions = 0;
+    // The group of the session before, which the next one nearly always shares.
+    size_t LastGroup = SIZE_MAX;
+    int64_t LastDay = 0;
 };
 
 // The group key of a session: its module, start day, ISO week, month or project.

@@ -63,6 +63,8 @@ void Close(TextFile& file); // flushes a file open for writing
 char ReadChar(TextFile& file); // 26 at the end
 // Reads at most maxLength characters, stopping before the line end.
 std::string ReadString(TextFile& file, int maxLength);
+// The same into text, whose room is kept from line to line.
+void ReadStringInto(TextFile& file, std::string& text, int maxLength);
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);

@@ -185,7 +185,13 @@ char ReadChar(TextFile& file) {
 
 std::string ReadString(TextFile& file, int maxLength) {
     std::string text;
-    if (!Reading(file)) return text;
+    ReadStringInto(file, text, maxLength);
+    return text;
+}
+
+void ReadStringInto(TextFile& file, std::string& text, int maxLength) {
+    text.clear();
+    if (!Reading(file)) return;
     while (static_cast<int>(text.size()) < maxLength) {
         const int c = Peek(file);
         if (c < 0) break;
@@ -203,7 +209,6 @@ std::string ReadString(TextFile& file, int maxLength) {
             break;
         }
     }
-    return text;
 }
 
 void SkipLine(TextFile& file) {
