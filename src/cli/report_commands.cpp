@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <unordered_map>
 
 namespace Cli {
 namespace {
@@ -214,7 +215,8 @@ struct ExportWriter {
     bool First = true;
     std::string Out;
     std::string Title = "\x01", Dos, Host, Prefix;
-    std::string Module = "\x01", ModuleField;
+    std::unordered_map<std::string, std::string> ModuleFields; // a log holds few modules
+    std::string Key;
     int64_t Day[2] = {INT64_MIN, INT64_MIN};
     std::string DayText[2];
 
@@ -258,14 +260,16 @@ struct ExportWriter {
                          : "{\"project\": " + t + ", \"log\": " + d + ", \"path\": " + h +
                                ", \"module\": ";
         }
-        if (s.Module != Module) {
-            Module = std::string(s.Module);
-            ModuleField = Field(FromCp437(s.Module));
+        Key.assign(s.Module);
+        auto module = ModuleFields.find(Key);
+        if (module == ModuleFields.end()) {
+            if (ModuleFields.size() > 4096) ModuleFields.clear(); // memory stays bounded
+            module = ModuleFields.emplace(Key, Field(FromCp437(s.Module))).first;
         }
         if (!Csv) Out += First ? "\n  " : ",\n  ";
         First = false;
         Out += Prefix;
-        Out += ModuleField;
+        Out += module->second;
         Out += Csv ? "," : ", \"start\": \"";
         AppendDateTime(0, s.StartDay, s.Start);
         if (Csv) {

@@ -93,9 +93,23 @@ void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth) {
 std::string IsoDate(int64_t day) {
     int y = 0, m = 0, d = 0;
     DayToDate(day, y, m, d);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-    return text;
+    if (y < 0 || y > 9999) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+        return text;
+    }
+    // Written by hand: reports make one for every day they meet.
+    const char text[10] = {static_cast<char>('0' + y / 1000),
+                           static_cast<char>('0' + y / 100 % 10),
+                           static_cast<char>('0' + y / 10 % 10),
+                           static_cast<char>('0' + y % 10),
+                           '-',
+                           static_cast<char>('0' + m / 10),
+                           static_cast<char>('0' + m % 10),
+                           '-',
+                           static_cast<char>('0' + d / 10),
+                           static_cast<char>('0' + d % 10)};
+    return std::string(text, sizeof text);
 }
 
 std::string IsoDateTime(int64_t day, int64_t seconds) {
