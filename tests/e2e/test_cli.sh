@@ -43,6 +43,9 @@ run '1988-03-07 10:45:30' status
 expect_run "status" 0 "C:\\ALPHA.LOG  DESIGN  since 1988-03-07 09:15:00  01:30:30  ($drive/alpha.log)" ""
 run '1988-03-07 10:45:30' status --format '{module} {elapsed} {project}'
 expect_run "status for a prompt" 0 "DESIGN 01:30:30 ALPHA" ""
+mkdir -p other/idle
+run '1988-03-07 10:45:30' status other/idle . other/idle
+expect_run "status of several directories" 0 "C:\\ALPHA.LOG  DESIGN  since 1988-03-07 09:15:00  01:30:30  ($drive/alpha.log)" ""
 run '1988-03-07 10:45:30' end
 expect_run "end" 0 'Ended DESIGN in C:\ALPHA.LOG: 01:30:30, time used so far 001:30:30' ""
 { head_lines ALPHA 001:30:30; printf 'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n'; } >"$E2E_WORK/ended"

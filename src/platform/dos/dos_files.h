@@ -104,8 +104,9 @@ enum class FileState : uint8_t {
 FileState Probe(std::string_view name);
 // The host path a name stands for (found or not); empty when it resolves to no directory.
 std::string HostPathOf(std::string_view name);
-// Makes a host directory the working directory and starts the drives afresh
-// there, as at start-up. False, with a one-line reason, when it cannot.
+// Makes a host directory (relative to where the program started) the working
+// directory and starts the drives afresh there, as at start-up. False, with a
+// one-line reason, when it cannot.
 bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot);
 // True when both names are found and name one host file.
 bool SameFile(std::string_view a, std::string_view b);

@@ -4,6 +4,7 @@
 #include "platform/dos/dos_internal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,16 @@ std::string HostPathOf(std::string_view name) {
 }
 
 bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot) {
-    if (chdir(hostDir.c_str()) != 0) {
+    // Relative names are taken from where the program started, whichever was entered since.
+    static const std::string startedIn = [] {
+        char* here = getcwd(nullptr, 0);
+        std::string dir = here ? here : ".";
+        free(here);
+        return dir;
+    }();
+    const std::string path =
+        hostDir.empty() || hostDir[0] == '/' ? hostDir : startedIn + "/" + hostDir;
+    if (chdir(path.c_str()) != 0) {
         whyNot = hostDir + ": " + std::strerror(errno);
         return false;
     }
