@@ -95,6 +95,10 @@ void DispatchCommand(CommandCode code) {
             Refuse(AlreadyStartedText);
             return;
         }
+        if (code == BeginSessionCommand && !ProjectLog::StartTimeFileCanBeMade()) {
+            Refuse(StartTimeNotMadeText);
+            return;
+        }
         if (code == EndSessionCommand) {
             if (state == ProjectLog::StartTimeState::Absent) {
                 Refuse(NoStartTimeText);

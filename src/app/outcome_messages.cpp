@@ -58,10 +58,11 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
     case BeginOutcome::StartTimeUnusable:
         return Beeped(StartTimeStateText(result.State));
     case BeginOutcome::StartTimeNotCreated:
-        if (result.Failure == DosFiles::ResultDiskFull)
+        if (result.Failure == DosFiles::ResultDiskFull ||
+            result.Failure == DosFiles::ResultNameTooLong)
             return Failure(result.Failure, Commands::StartTimeFileName,
                            Commands::BeginSessionCommand);
-        return Beeped("ST_TIME.TMP cannot be created here !");
+        return Beeped(StartTimeNotMadeText);
     case BeginOutcome::Failed:
         break;
     }

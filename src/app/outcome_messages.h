@@ -14,6 +14,7 @@ constexpr std::string_view AlreadyStartedText = "One project already has been st
 constexpr std::string_view DamagedStartTimeText = "ST_TIME.TMP was damaged and has been removed !";
 constexpr std::string_view TotalAtLimitText = "Time used so far stays at 999:59:59 !";
 constexpr std::string_view NoStartTimeText = "There is no starting time yet !";
+constexpr std::string_view StartTimeNotMadeText = "ST_TIME.TMP cannot be created here !";
 
 struct Message {
     std::string Text; // empty: there is nothing to say

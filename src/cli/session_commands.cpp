@@ -136,6 +136,7 @@ int RunBegin(const std::vector<std::string>& argv) {
     if (const std::string problem = App::StartTimeStateText(state); !problem.empty())
         return Refuse(problem);
     if (state == ProjectLog::StartTimeState::Present) return Refuse(App::AlreadyStartedText);
+    if (!ProjectLog::StartTimeFileCanBeMade()) return Refuse(App::StartTimeNotMadeText);
     if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
     const LogName log = ResolveLogName(args.Words[0]);
     if (log.Path.empty()) return Refuse(log.Problem);

@@ -23,7 +23,8 @@ std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view 
 namespace {
 
 // Whether the session falls in the group of the one before, found without making its key.
-bool SameAsLast(const ReportTotals& totals, const SessionRecord& session, std::string_view project) {
+bool SameAsLast(const ReportTotals& totals, const SessionRecord& session,
+                std::string_view project) {
     if (totals.LastGroup >= totals.Groups.size()) return false;
     switch (totals.By) {
     case GroupBy::Module:

@@ -27,6 +27,10 @@ StartTimeState ProbeStartTimeFile() {
     return StartTimeState::NotAFile;
 }
 
+bool StartTimeFileCanBeMade() {
+    return DosFiles::CanCreate(Commands::StartTimeFileName);
+}
+
 Claim ClaimStartTimeFile(std::string_view line) {
     // Created whole and never over an existing one, so a second program cannot
     // take over an open session and the file is never seen half written.

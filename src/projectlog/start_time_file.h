@@ -14,6 +14,8 @@ enum class StartTimeState : uint8_t {
     NotAFile,   // a directory, a device, or a link to nothing or in a loop
 };
 StartTimeState ProbeStartTimeFile();
+// False when the current directory is closed to a new ST_TIME.TMP.
+bool StartTimeFileCanBeMade();
 
 enum class ClaimOutcome : uint8_t { Claimed, AlreadyOpen, Failed };
 

@@ -166,4 +166,16 @@ quit
 [ "$(sed -n 2p ALPHA.LOG | tr -d '\r')" = "  Time used so far :078:30:30" ] ||
     fail "End session with ST_TIME.TMP elsewhere did not add its time"
 
+# ---- A directory closed to new files: Begin session says so before any prompt ----
+rm -rf "${disk:?}"/*
+log_of 1000 >ALPHA.LOG
+mount -o remount,ro "$disk" || fail "cannot make the tmpfs read-only"
+run_at '1988-03-07 09:15:00'
+send_keys B
+expect_message "Begin session in a read-only directory" "ST_TIME.TMP cannot be created here !"
+rows_empty 9 13 || fail "Begin session in a read-only directory asked a prompt"
+dismiss
+quit
+mount -o remount,rw "$disk"
+
 echo "PASS"

@@ -102,6 +102,9 @@ enum class FileState : uint8_t {
 };
 // What stands under the name. Leaves the pending result code as it was.
 FileState Probe(std::string_view name);
+// False when the name's directory is certainly closed to new files (it may
+// still fail for other reasons, as on a full disk).
+bool CanCreate(std::string_view name);
 // The host path a name stands for (found or not); empty when it resolves to no directory.
 std::string HostPathOf(std::string_view name);
 // Makes a host directory (relative to where the program started) the working

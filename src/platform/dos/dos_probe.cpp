@@ -20,6 +20,13 @@ FileState Probe(std::string_view name) {
     return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
 }
 
+bool CanCreate(std::string_view name) {
+    Detail::ResolvedFile where;
+    // A name that does not resolve is for the file operations to report.
+    if (Detail::ResolveFile(name, where) != ResultOk) return true;
+    return access(where.Dir.HostPath.c_str(), W_OK | X_OK) == 0;
+}
+
 std::string HostPathOf(std::string_view name) {
     Detail::ResolvedFile where;
     if (Detail::ResolveFile(name, where) != ResultOk) return "";
