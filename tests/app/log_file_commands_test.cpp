@@ -117,4 +117,15 @@ TEST_F(LogFileCommandsTest, ZapAsksAndObeysTheAnswer) {
     EXPECT_EQ(Headless::BellCount(), 0);
 }
 
+TEST_F(LogFileCommandsTest, ZapOfTheLogWithTheOpenSessionSaysTheSessionIsGone) {
+    Drive.WriteFile("A.LOG", "alpha");
+    Drive.WriteFile("ST_TIME.TMP", "C:\\A.LOG 09:15:00\r\n");
+    Answers = {'y'};
+    App::RunZapProject("C:\\A.LOG");
+    EXPECT_EQ(Messages, std::vector<std::string>{"The session open in \"C:\\A.LOG\" is gone too"});
+    EXPECT_EQ(Headless::BellCount(), 0);
+    EXPECT_FALSE(Drive.Exists("A.LOG"));
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+}
+
 } // namespace
