@@ -22,4 +22,5 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux faketime clang)
+# groff-base and man-db check the manual page; dpkg-dev and lintian the Debian package.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux faketime clang groff-base man-db dpkg-dev lintian)

@@ -8,11 +8,13 @@
 #include "input/viewer.h"
 #include "picker/resolve_name.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/program_files.h"
 #include "projectlog/start_time_file.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
 #include <array>
+#include <vector>
 
 namespace App {
 
@@ -47,6 +49,24 @@ std::string HelpPath() {
     const std::string dir = DosFiles::CurrentDirectory(0);
     if (dir.size() < 4) return std::string(HelpFileName);
     return dir + "\\" + std::string(HelpFileName);
+}
+
+// The current directory's help file first, so a user's own stays in reach; then
+// the one installed with the program, or lying beside it in a build tree.
+void ShowHelp() {
+    const std::string here = HelpPath();
+    if (DosFiles::Probe(here) != DosFiles::FileState::Missing) return Input::ViewFile(here);
+    const std::string installed = ProgramFiles::FindDataFile(HelpFileName);
+    if (!installed.empty()) return Input::ViewHostFile(installed);
+    const std::vector<std::string> places = ProgramFiles::DataDirectories();
+    // The viewer's own report, drive advice included, when there was nowhere else to look.
+    if (places.empty()) return Input::ViewFile(here);
+    const bool tooLong = DosFiles::FullName(here).size() > DosFiles::MaxPathLength;
+    Input::Beep();
+    Input::ShowWithNote(
+        HelpAlsoLookedInText(places),
+        Input::IOErrorText(tooLong ? DosFiles::ResultNameTooLong : DosFiles::ResultBadName, here,
+                           TypeProjectCommand));
 }
 
 } // namespace
@@ -148,8 +168,7 @@ void DispatchCommand(CommandCode code) {
         RunStartProject(name, answer);
         break;
     case HelpCommand:
-        // The viewer refuses a path that does not fit as Name too long.
-        Input::ViewFile(HelpPath());
+        ShowHelp();
         break;
     case ZapProjectCommand:
         RunZapProject(name);

@@ -5,6 +5,8 @@
 #include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 
+#include <algorithm>
+
 namespace App {
 namespace {
 
@@ -42,6 +44,28 @@ std::string StartTimeStateText(ProjectLog::StartTimeState state) {
 
 std::string CannotFindFileText(std::string_view fileName) {
     return Screen::Cut80("Cannot find file \"" + std::string(fileName) + "\" !");
+}
+
+std::string HelpAlsoLookedInText(const std::vector<std::string>& places) {
+    constexpr std::string_view Lead = "Also looked in ";
+    constexpr std::string_view Between = " and ";
+    if (places.empty()) return "";
+    size_t room = Screen::MaxText - Lead.size() - (places.size() - 1) * Between.size();
+    // The shorter places first, so what they leave over goes to the longer ones.
+    std::vector<size_t> order(places.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return places[a].size() < places[b].size(); });
+    std::vector<std::string> shown(places.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t share = room / (order.size() - k);
+        shown[order[k]] = Screen::ShortenPath(places[order[k]], share);
+        room -= shown[order[k]].size();
+    }
+    std::string text(Lead);
+    for (size_t i = 0; i < shown.size(); ++i)
+        text += (i > 0 ? std::string(Between) : "") + shown[i];
+    return text;
 }
 
 std::string CannotFindText(std::string_view fileName) {

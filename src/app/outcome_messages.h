@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace App {
 
@@ -31,6 +32,10 @@ std::string NoOpenLineText(std::string_view fileName);
 std::string StartTimeStateText(ProjectLog::StartTimeState state);
 // The menu's refusal of Begin session on a log that does not exist.
 std::string CannotFindFileText(std::string_view fileName);
+// The note above the message for a help file found nowhere: the host
+// directories looked in besides the current one, each shortened in its middle
+// so the note fits its row.
+std::string HelpAlsoLookedInText(const std::vector<std::string>& places);
 // "Cannot find" for a log that Rename project or Zap project cannot open.
 std::string CannotFindText(std::string_view fileName);
 

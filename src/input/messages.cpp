@@ -78,9 +78,13 @@ bool RoomForNames(std::string_view directory) {
 }
 
 void ShowWithDriveAdvice(std::string_view text) {
+    ShowWithNote(DriveAdviceText, text);
+}
+
+void ShowWithNote(std::string_view note, std::string_view text) {
     const Screen::WindowSpec remembered = Screen::CurrentWindow();
     ClearAdviceRow(0);
-    Screen::WriteAt(Screen::CentreText(DriveAdviceText), 0, 1, 1);
+    Screen::WriteAt(Screen::CentreText(Screen::Cut80(note)), 0, 1, 1);
     Screen::SelectWindow(remembered);
     ShowMessage(text);
     ClearAdviceRow(15);

@@ -25,7 +25,10 @@ bool RoomForNames(std::string_view directory);
 // message about it.
 constexpr std::string_view DriveAdviceText =
     "Paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>";
-// ShowMessage with DriveAdviceText on row 24 meanwhile; both rows are blank after.
+// ShowMessage with a note, cut to 80 characters and centred, on row 24
+// meanwhile; both rows are blank after.
+void ShowWithNote(std::string_view note, std::string_view text);
+// ShowWithNote with DriveAdviceText.
 void ShowWithDriveAdvice(std::string_view text);
 // Beeps and shows "Name too long" for the full name, with the drive advice.
 void ReportNameTooLong(std::string_view fullName);

@@ -59,12 +59,10 @@ void ShowPage(Viewer& viewer) {
 
 } // namespace
 
-void ViewFile(std::string_view fileName) {
-    // Whole, so a name that does not fit is refused rather than another file shown.
-    const std::string name(fileName);
-    Viewer viewer;
-    DosFiles::Assign(viewer.File, name);
-    DosFiles::Reset(viewer.File);
+namespace {
+
+// Shows a file that Reset or ResetHost has just opened, or reports why it could not be.
+void ShowOpenedFile(Viewer& viewer, const std::string& name) {
     if (ReportIOError(name, TypeProjectCommand)) return;
 
     Screen::OpenWindow(Screen::Window(Screen::ViewerWindow));
@@ -77,6 +75,24 @@ void ViewFile(std::string_view fileName) {
     ReportIOError(name, TypeProjectCommand);
     Screen::EraseWindow(Screen::Window(Screen::ViewerWindow));
     Screen::EraseWindow(Screen::Window(Screen::StatusWindow));
+}
+
+} // namespace
+
+void ViewFile(std::string_view fileName) {
+    // Whole, so a name that does not fit is refused rather than another file shown.
+    const std::string name(fileName);
+    Viewer viewer;
+    DosFiles::Assign(viewer.File, name);
+    DosFiles::Reset(viewer.File);
+    ShowOpenedFile(viewer, name);
+}
+
+void ViewHostFile(std::string_view hostPath) {
+    const std::string name(hostPath);
+    Viewer viewer;
+    DosFiles::ResetHost(viewer.File, name);
+    ShowOpenedFile(viewer, name);
 }
 
 } // namespace Input

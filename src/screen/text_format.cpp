@@ -42,16 +42,18 @@ std::string CentreText(std::string_view text) {
 std::string ShortenPath(std::string_view path, size_t width) {
     if (path.size() <= width) return std::string(path);
     constexpr std::string_view LeftOut = "...";
+    const char separator =
+        path.find('\\') == std::string_view::npos && path.front() == '/' ? '/' : '\\';
     size_t head = 0;
     if (path.size() >= 3 && path[1] == ':' && path[2] == '\\')
         head = 3;
-    else if (path.front() == '\\')
+    else if (path.front() == separator)
         head = 1;
     if (width <= head + LeftOut.size()) return std::string(path.substr(path.size() - width));
     const size_t room = width - head - LeftOut.size();
-    size_t from = path.find('\\', head);
+    size_t from = path.find(separator, head);
     while (from != std::string_view::npos && path.size() - from > room)
-        from = path.find('\\', from + 1);
+        from = path.find(separator, from + 1);
     if (from == std::string_view::npos) from = path.size() - room;
     return std::string(path.substr(0, head)) + std::string(LeftOut) +
            std::string(path.substr(from));

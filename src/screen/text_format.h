@@ -30,7 +30,8 @@ std::string CentreText(std::string_view text);
 // A DOS path of any length in at most width characters, for showing a name
 // that does not fit: the drive and root stay, "..." stands for the directories
 // left out, and as many whole parts as fit end it ("C:\...\SUB\A.LOG"). A last
-// part too long on its own keeps its end.
+// part too long on its own keeps its end. A host path, one that starts with a
+// slash and holds no backslash, is shortened the same way at its slashes.
 std::string ShortenPath(std::string_view path, size_t width);
 
 } // namespace Screen

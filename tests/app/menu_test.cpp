@@ -1,11 +1,15 @@
 #include "app/menu.h"
+#include "app/outcome_messages.h"
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/program_files.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -14,11 +18,14 @@ using namespace TestSupport;
 class MenuTest : public ScreenTest {
   protected:
     // What row 25 showed while the command waited for ESC; empty when nothing was shown.
+    // Rows 11 and 24 of that moment are kept in Row11 and Row24.
     std::string RunCommand(Commands::CommandCode code) {
         std::string message;
-        Headless::SetIdleHook([&message] {
+        Headless::SetIdleHook([this, &message] {
             if (message.empty() && RowText(25) != std::string(80, ' ')) {
                 message = RowText(25);
+                Row11 = RowText(11);
+                Row24 = RowText(24);
                 Headless::PushKeys("\x1b");
             }
         });
@@ -36,6 +43,7 @@ class MenuTest : public ScreenTest {
         s.erase(s.find_last_not_of(' ') + 1);
         return s;
     }
+    std::string Row11, Row24;
 };
 
 TEST_F(MenuTest, CommandKeysInEitherCase) {
@@ -120,6 +128,81 @@ TEST_F(MenuTest, HelpIsLookedForInTheCurrentDirectory) {
     DosFiles::ChangeDirectory("C:\\WORK");
     EXPECT_EQ(Trimmed(RunCommand(Commands::HelpCommand)),
               "Cannot find \"C:\\WORK\\Quorva.hlp\"--Press ESC to continue.");
+}
+
+// Help takes the current directory's file, then the installed one, then the
+// one beside the program; found nowhere, the message names every place.
+TEST_F(MenuTest, HelpIsLookedForHereThenInstalledThenBesideTheProgram) {
+    TempDrive drive;
+    const std::string deep =
+        "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+    drive.MakeDir("WORK");
+    drive.MakeDir(deep);
+    const std::filesystem::path prefix = std::filesystem::path(drive.Root()).parent_path() / "p";
+    const std::filesystem::path share = prefix / "share/quorvant";
+    const std::filesystem::path bin = prefix / "bin";
+    ProgramFiles::SetProgramDirectory(bin.string());
+    const std::string also = App::HelpAlsoLookedInText({share.string(), bin.string()});
+    struct Case {
+        const char* Where; // the current directory, '/' separated
+        bool Here, Installed, Beside;
+        std::string Shown; // row 11, the viewer's first line, or row 25's message
+        std::string Row24;
+    };
+    const std::string missing = "Cannot find \"C:\\WORK\\Quorva.hlp\"--Press ESC to continue.";
+    const Case cases[] = {
+        {"WORK", true, true, true, "here", ""},
+        {"WORK", false, true, true, "installed", ""},
+        {"WORK", false, false, true, "beside", ""},
+        {"WORK", false, false, false, missing, also},
+        {deep.c_str(), false, false, true, "beside", ""},
+        {deep.c_str(), false, false, false,
+         "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\Quorva.hlp--Press ESC to continue.", also},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Where) + (c.Here ? " here" : "") +
+                     (c.Installed ? " installed" : "") + (c.Beside ? " beside" : ""));
+        std::filesystem::remove_all(prefix);
+        std::filesystem::create_directories(share);
+        std::filesystem::create_directories(bin);
+        std::filesystem::remove(drive.HostPath(std::string(c.Where) + "/Quorva.hlp"));
+        if (c.Here) drive.WriteFile(std::string(c.Where) + "/Quorva.hlp", "here\r\n");
+        if (c.Installed) std::ofstream(share / "Quorva.hlp") << "installed\r\n";
+        if (c.Beside) std::ofstream(bin / "Quorva.hlp") << "beside\r\n";
+        std::string dosDir = "C:\\" + std::string(c.Where);
+        std::replace(dosDir.begin(), dosDir.end(), '/', '\\');
+        DosFiles::ChangeDirectory(dosDir);
+        const int bells = Headless::BellCount();
+        const std::string message = Trimmed(RunCommand(Commands::HelpCommand));
+        if (c.Row24.empty()) {
+            EXPECT_EQ(Trimmed(Row11.substr(1, 78)), c.Shown);
+            EXPECT_EQ(Headless::BellCount(), bells);
+        } else {
+            EXPECT_EQ(message, c.Shown);
+            EXPECT_EQ(Trimmed(Row24), c.Row24);
+            EXPECT_EQ(Headless::BellCount(), bells + 1);
+        }
+        EXPECT_TRUE(AllBlank(1, 10, 80, 25)) << "the viewer or the message stayed";
+    }
+    ProgramFiles::SetProgramDirectory("");
+}
+
+TEST(HelpAlsoLookedInText, NamesEveryPlaceWithinTheRow) {
+    const std::string longShare = "/home/ann/" + std::string(60, 'w') + "/share/quorvant";
+    struct Case {
+        std::vector<std::string> Places;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {{"/usr/share/quorvant", "/usr/bin"}, "Also looked in /usr/share/quorvant and /usr/bin"},
+        {{longShare, "/usr/bin"}, "Also looked in /.../share/quorvant and /usr/bin"},
+        {{"/opt/bin"}, "Also looked in /opt/bin"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(App::HelpAlsoLookedInText(c.Places), c.Want);
+        EXPECT_LE(App::HelpAlsoLookedInText(c.Places).size(), 80u);
+    }
 }
 
 // In a directory 74 characters deep, every command refuses ALPHA.LOG (84)

@@ -149,11 +149,25 @@ for config in $E2E_CONFIGS; do
     status=$(wait_for_exit 3)
     [ "$status" = 0 ] || fail "[$tag] ESC ended with status $status"
 
-    # Help in C:\WORK without a help file there names the full path.
-    E2E_DIR=$drive/WORK start_menu QUORVANT_DRIVE_C="$drive" -- "$program"
+    # A program laid out as installed, with no help file anywhere: the message
+    # names the current directory's file, row 24 the other places looked in.
+    prefix=$E2E_WORK/prefix
+    rm -rf "$prefix"
+    mkdir -p "$prefix/bin" "$prefix/share/quorvant"
+    cp "$program" "$prefix/bin/quorvant"
+    E2E_DIR=$drive/WORK start_menu QUORVANT_DRIVE_C="$drive" -- "$prefix/bin/quorvant"
     send_keys H
     expect_message "[$tag] Help without a help file" 'Cannot find "C:\WORK\Quorva.hlp"'
+    screen_row 24 | grep -qE '^ *Also looked in /.*/share/quorvant and /.*/bin$' ||
+        fail "[$tag] row 24 does not name the other places: \"$(screen_row 24)\""
     dismiss
+    row_empty 24 || fail "[$tag] the places stayed on row 24"
+    # Installed in the share folder, it is found from a directory that has none.
+    cp "$help_file" "$prefix/share/quorvant/"
+    send_keys H
+    wait_until 3 cut_is 11 2 14 'QUORVANT HELP' || fail "[$tag] Help did not find the installed file"
+    send_keys Escape
+    wait_until 3 viewer_closed || fail "[$tag] ESC did not close the installed Help"
     send_keys Escape
     wait_for_exit 3 >/dev/null
 done

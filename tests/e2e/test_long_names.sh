@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A working directory so deep that a full file name no longer fits in 80
 # characters: the program starts with the advice to map a drive nearer, and Zap
-# project, Begin session, Start project, Help and the picker refuse such names
-# instead of acting on part of them, so the neighbour file ALPHA (whose name the
-# cut ALPHA.LOG would be) is never touched.
+# project, Begin session, Start project and the picker refuse such names
+# instead of acting on part of them, so the neighbour file ALPHA (whose name
+# the cut ALPHA.LOG would be) is never touched; Help shows the help file
+# beside the program instead.
 set -u
 program=$(realpath "${1:?usage: test_long_names.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -53,8 +54,11 @@ ask S "New project filename:" alpha.log
 refused "Start project" 'Name too long: C:\...\GGGGGGGG\HHHHHHHH\ALPHA.LOG'
 untouched "Start project"
 
+# No Quorva.hlp fits here, so Help shows the one beside the program.
 send_keys H
-refused "Help" 'Name too long: C:\...\GGGGGGGG\HHHHHHHH\Quorva.hlp'
+wait_until 3 cut_is 11 2 14 'QUORVANT HELP' || fail "Help did not show the help file beside the program"
+send_keys Escape
+wait_until 3 rows_empty 10 25 || fail "Help did not close"
 
 # The name that fits is still reached whole: Type project shows ALPHA.
 ask T "Project to type:" alpha

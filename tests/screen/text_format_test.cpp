@@ -55,6 +55,8 @@ TEST(TextFormat, ShortenPathKeepsTheDriveAndTheLastWholeParts) {
         {ShortenPath(std::string(100, 'R') + "\\A.LOG", 10), "...\\A.LOG"},
         {ShortenPath(std::string(100, 'N'), 8), "...NNNNN"},
         {ShortenPath(deep, 2), "HH"},
+        {ShortenPath("/home/ann/" + std::string(50, 'q') + "/build/share", 20), "/.../build/share"},
+        {ShortenPath("/opt/bin", 8), "/opt/bin"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
 }

@@ -50,7 +50,10 @@ struct TextFile {
 };
 
 void Assign(TextFile& file, std::string_view name);
-void Reset(TextFile& file);   // open an existing file for reading
+void Reset(TextFile& file); // open an existing file for reading
+// Opens the regular file at a host path for reading, for the program's own
+// files that may lie on no drive; a failure is pending as for Reset.
+void ResetHost(TextFile& file, std::string_view hostPath);
 void Rewrite(TextFile& file); // create, or empty, for writing
 // Open an existing file for writing at its end; a byte 26 in its last 128 bytes
 // and everything after it is cut off first.

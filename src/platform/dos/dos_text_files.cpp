@@ -101,6 +101,14 @@ void Reset(TextFile& file) {
     file.Mode = TextMode::Reading;
 }
 
+void ResetHost(TextFile& file, std::string_view hostPath) {
+    Assign(file, hostPath);
+    const int fd = OpenExisting(file.Name, O_RDONLY);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    file.Handle = fd;
+    file.Mode = TextMode::Reading;
+}
+
 void Rewrite(TextFile& file) {
     Drop(file);
     Detail::ResolvedFile where;

@@ -1,5 +1,5 @@
-# DOS drives, names, files, directory search, the printer and the command line
-# over the host.
+# DOS drives, names, files, directory search, the printer, the command line and
+# the program's own files over the host.
 set(QV_DOS_SOURCES
   src/platform/dos/dos_files.cpp
   src/platform/dos/dos_names.cpp
@@ -13,4 +13,5 @@ set(QV_DOS_SOURCES
   src/platform/dos/dos_probe.cpp
   src/platform/dos/printer.cpp
   src/platform/dos/command_line.cpp
+  src/platform/dos/program_files.cpp
 )
