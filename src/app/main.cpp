@@ -3,7 +3,6 @@
 #include "platform/console/console.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/printer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +37,5 @@ int main(int argc, char** argv) {
     }
     Backend::Open();
     Console::StartUp();
-    Printer::Open();
     App::RunProgram();
 }

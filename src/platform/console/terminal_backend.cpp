@@ -5,6 +5,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_cells.h"
+#include "platform/console/terminal_text.h"
 
 #include <curses.h>
 #include <term.h>
@@ -82,7 +83,7 @@ long long MonotonicMs() {
 }
 
 [[noreturn]] void Fail(const std::string& problem) {
-    std::fprintf(stderr, "quorvant: %s\n", problem.c_str());
+    std::fprintf(stderr, "quorvant: %s\n", TerminalText::Escaped(problem).c_str());
     std::exit(1);
 }
 
