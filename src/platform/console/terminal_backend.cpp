@@ -72,9 +72,50 @@ char ResetSequence[256];
 size_t ResetLength = 0;
 int WakePipe[2] = {-1, -1};
 volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t ContinuePending = 0; // back from a stop: modes and screen to be put back
 
-constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+enum class SignalAction : uint8_t {
+    Ignore,             // a printer that stops reading is a failed job, never the end
+    RestoreThenDefault, // the terminal as the shell had it, then the signal's own work
+    RestoreThenStop,    // the same, then stopped; the screen comes back on SIGCONT
+    Resume,             // continued after a stop
+};
+
+struct SignalRule {
+    int Signal;
+    SignalAction Action;
+};
+
+// Every signal whose default action ends the process (SIGKILL cannot be caught;
+// the real-time signals, which end it too, are added by number), the stops a
+// program can catch, and SIGCONT.
+constexpr SignalRule SignalTable[] = {
+    {SIGPIPE, SignalAction::Ignore},
+    {SIGHUP, SignalAction::RestoreThenDefault},
+    {SIGINT, SignalAction::RestoreThenDefault},
+    {SIGQUIT, SignalAction::RestoreThenDefault},
+    {SIGILL, SignalAction::RestoreThenDefault},
+    {SIGTRAP, SignalAction::RestoreThenDefault},
+    {SIGABRT, SignalAction::RestoreThenDefault},
+    {SIGBUS, SignalAction::RestoreThenDefault},
+    {SIGFPE, SignalAction::RestoreThenDefault},
+    {SIGUSR1, SignalAction::RestoreThenDefault},
+    {SIGSEGV, SignalAction::RestoreThenDefault},
+    {SIGUSR2, SignalAction::RestoreThenDefault},
+    {SIGALRM, SignalAction::RestoreThenDefault},
+    {SIGTERM, SignalAction::RestoreThenDefault},
+    {SIGSTKFLT, SignalAction::RestoreThenDefault},
+    {SIGXCPU, SignalAction::RestoreThenDefault},
+    {SIGXFSZ, SignalAction::RestoreThenDefault},
+    {SIGVTALRM, SignalAction::RestoreThenDefault},
+    {SIGPROF, SignalAction::RestoreThenDefault},
+    {SIGIO, SignalAction::RestoreThenDefault},
+    {SIGPWR, SignalAction::RestoreThenDefault},
+    {SIGSYS, SignalAction::RestoreThenDefault},
+    {SIGTSTP, SignalAction::RestoreThenStop},
+    {SIGCONT, SignalAction::Resume},
+};
+static_assert(std::size(SignalTable) == 24);
 
 long long MonotonicMs() {
     timespec ts{};
@@ -93,37 +134,77 @@ void RestoreFromSignal() {
     size_t done = 0;
     while (done < ResetLength) {
         const ssize_t n = write(STDOUT_FILENO, ResetSequence + done, ResetLength - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
 }
 
+void Wake() {
+    const char byte = 'w';
+    [[maybe_unused]] const ssize_t n = write(WakePipe[1], &byte, 1);
+}
+
 void OnFatalSignal(int signal) {
     RestoreFromSignal();
     ::signal(signal, SIG_DFL);
-    raise(signal);
+    raise(signal); // delivered, now with its default action, once the handler returns
+}
+
+void OnStopSignal(int) {
+    const int saved = errno;
+    RestoreFromSignal();
+    raise(SIGSTOP);
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
+}
+
+void OnContinue(int) {
+    const int saved = errno;
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
 }
 
 void OnResize(int) {
     const int saved = errno;
     ResizePending = 1;
-    const char byte = 'w';
-    [[maybe_unused]] const ssize_t n = write(WakePipe[1], &byte, 1);
+    Wake();
     errno = saved;
 }
 
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = OnFatalSignal;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal : FatalSignals) {
-        struct sigaction old {};
-        sigaction(signal, nullptr, &old);
-        // Keep a disposition the caller chose to ignore, e.g. under nohup.
-        if (old.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
+void Install(int signal, SignalAction action) {
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    // Keep a deadly signal the caller chose to ignore, e.g. SIGHUP under nohup.
+    if (old.sa_handler == SIG_IGN && action == SignalAction::RestoreThenDefault) return;
+    struct sigaction handler {};
+    sigemptyset(&handler.sa_mask);
+    switch (action) {
+    case SignalAction::Ignore:
+        handler.sa_handler = SIG_IGN;
+        break;
+    case SignalAction::RestoreThenDefault:
+        handler.sa_handler = OnFatalSignal;
+        handler.sa_flags = SA_RESETHAND;
+        break;
+    case SignalAction::RestoreThenStop:
+        handler.sa_handler = OnStopSignal;
+        handler.sa_flags = SA_RESTART;
+        break;
+    case SignalAction::Resume:
+        handler.sa_handler = OnContinue;
+        handler.sa_flags = SA_RESTART;
+        break;
     }
+    sigaction(signal, &handler, nullptr);
+}
+
+void InstallSignalHandlers() {
+    for (const SignalRule& rule : SignalTable) Install(rule.Signal, rule.Action);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        Install(signal, SignalAction::RestoreThenDefault);
     struct sigaction resize {};
     sigemptyset(&resize.sa_mask);
     resize.sa_handler = OnResize;
@@ -255,6 +336,18 @@ void ServiceResize() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(size.ws_row, size.ws_col);
+    T.ShownValid = false;
+    T.NoticeRows = T.NoticeColumns = 0;
+    clearok(curscr, TRUE);
+}
+
+// After a stop the shell has had the terminal: its modes, its screen. endwin()
+// tells ncurses so; the next refresh puts the program's modes back and, with
+// the whole screen marked unknown, draws every cell again.
+void ServiceContinue() {
+    if (!ContinuePending) return;
+    ContinuePending = 0;
+    endwin();
     T.ShownValid = false;
     T.NoticeRows = T.NoticeColumns = 0;
     clearok(curscr, TRUE);
@@ -425,6 +518,7 @@ void Open() {
 
 void Present() {
     if (T.Terminal == nullptr) return;
+    ServiceContinue();
     ServiceResize();
     if (LINES < ScreenRows || COLS < ScreenColumns) {
         ShowSizeNotice();
@@ -473,7 +567,7 @@ uint8_t ReadKeyCode() {
     for (;;) {
         if (!T.Keys.empty()) break;
         Gather(EscapeWaitMs());
-        if (ResizePending) Present();
+        if (ResizePending || ContinuePending) Present();
     }
     const uint8_t code = T.Keys.front();
     T.Keys.pop_front();
@@ -485,7 +579,7 @@ void WaitForInput() {
     Gather(0);
     if (!T.Keys.empty()) return;
     Gather(Shorter(NextSecondMs(), EscapeWaitMs()));
-    if (ResizePending) Present();
+    if (ResizePending || ContinuePending) Present();
 }
 
 void Pause(int milliseconds) {
