@@ -386,6 +386,20 @@ void ShowSizeNotice() {
     T.ShownValid = false;
 }
 
+bool ScreenTooSmall() {
+    return LINES < ScreenRows || COLS < ScreenColumns;
+}
+
+// While the size notice stands nobody sees what a key would do, so keys typed
+// then are dropped; only Ctrl-C still acts.
+void DropKeysWhileTooSmall() {
+    if (ResizePending) ServiceResize();
+    if (!ScreenTooSmall() || T.Keys.empty()) return;
+    const bool interrupt = std::find(T.Keys.begin(), T.Keys.end(), 3) != T.Keys.end();
+    T.Keys.clear();
+    if (interrupt) T.Keys.push_back(3);
+}
+
 void TerminalLost() {
     RestoreFromSignal();
     signal(SIGHUP, SIG_DFL);
@@ -415,6 +429,7 @@ void Gather(int timeoutMs) {
         MonotonicMs() - T.LastByteAt >= KeyDecoder::EscapeDelayMs) {
         for (uint8_t code : KeyDecoder::Flush(T.Input)) T.Keys.push_back(code);
     }
+    DropKeysWhileTooSmall();
 }
 
 // How long until a lone ESC counts as the ESC key; -1 when none is waiting.
@@ -520,7 +535,7 @@ void Present() {
     if (T.Terminal == nullptr) return;
     ServiceContinue();
     ServiceResize();
-    if (LINES < ScreenRows || COLS < ScreenColumns) {
+    if (ScreenTooSmall()) {
         ShowSizeNotice();
         return;
     }
@@ -567,7 +582,7 @@ uint8_t ReadKeyCode() {
     for (;;) {
         if (!T.Keys.empty()) break;
         Gather(EscapeWaitMs());
-        if (ResizePending || ContinuePending) Present();
+        if (ResizePending || ContinuePending || !T.ShownValid) Present();
     }
     const uint8_t code = T.Keys.front();
     T.Keys.pop_front();
@@ -579,7 +594,7 @@ void WaitForInput() {
     Gather(0);
     if (!T.Keys.empty()) return;
     Gather(Shorter(NextSecondMs(), EscapeWaitMs()));
-    if (ResizePending || ContinuePending) Present();
+    if (ResizePending || ContinuePending || !T.ShownValid) Present();
 }
 
 void Pause(int milliseconds) {
