@@ -59,6 +59,7 @@ struct TerminalState {
     int NoticeRows = 0, NoticeColumns = 0; // size named by the notice on screen, 0 when none
     KeyDecoder::Stream Input;
     long long LastByteAt = 0; // monotonic milliseconds
+    int EscapeDelayMs = KeyDecoder::DefaultEscapeDelayMs;
     std::deque<uint8_t> Keys;
     std::string ClearSequence;
 };
@@ -425,8 +426,7 @@ void Gather(int timeoutMs) {
         TerminalLost();
     }
     if (ready > 0 && (fds[1].revents & POLLIN)) ResizePending = 1;
-    if (KeyDecoder::HasPending(T.Input) &&
-        MonotonicMs() - T.LastByteAt >= KeyDecoder::EscapeDelayMs) {
+    if (KeyDecoder::HasPending(T.Input) && MonotonicMs() - T.LastByteAt >= T.EscapeDelayMs) {
         for (uint8_t code : KeyDecoder::Flush(T.Input)) T.Keys.push_back(code);
     }
     DropKeysWhileTooSmall();
@@ -435,7 +435,7 @@ void Gather(int timeoutMs) {
 // How long until a lone ESC counts as the ESC key; -1 when none is waiting.
 int EscapeWaitMs() {
     if (!KeyDecoder::HasPending(T.Input)) return -1;
-    const long long left = T.LastByteAt + KeyDecoder::EscapeDelayMs - MonotonicMs();
+    const long long left = T.LastByteAt + T.EscapeDelayMs - MonotonicMs();
     return left < 1 ? 1 : static_cast<int>(left);
 }
 
@@ -506,7 +506,8 @@ void Open() {
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) Fail("cannot make a pipe for resize signals");
     // Ours must be in place first, so that ncurses installs none of its own.
     InstallSignalHandlers();
-    set_escdelay(KeyDecoder::EscapeDelayMs);
+    T.EscapeDelayMs = KeyDecoder::EscapeDelayFrom(std::getenv("ESCDELAY"));
+    set_escdelay(T.EscapeDelayMs);
     T.Terminal = newterm(nullptr, stdout, stdin);
     if (T.Terminal == nullptr) Fail("cannot take over the terminal");
     set_term(T.Terminal);
