@@ -193,6 +193,13 @@ size_t SkipSequenceRest(std::string_view bytes, Cut& at) {
     return i;
 }
 
+bool IsRxvtShiftedNumber(std::string_view params) {
+    if (params.empty() || params.size() > 2) return false;
+    for (char c : params)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 Step DecodeCsi(std::string_view bytes, bool timedOut) {
     if (bytes.size() < 3) return Unfinished(bytes, timedOut, Cut::CsiParameters);
     if (At(bytes, 2) == '[') { // Linux console F1..F5
@@ -205,6 +212,10 @@ Step DecodeCsi(std::string_view bytes, bool timedOut) {
     size_t i = 2;
     while (i < bytes.size() && IsCsiParameter(At(bytes, i))) ++i;
     const size_t paramsEnd = i;
+    // rxvt's shifted editing keys, "CSI n $", end in a byte that elsewhere is an
+    // intermediate; only a short number in front makes it a key's final byte.
+    if (i < bytes.size() && At(bytes, i) == '$' && IsRxvtShiftedNumber(bytes.substr(2, i - 2)))
+        return Step{static_cast<int>(i + 1), CsiKey(bytes.substr(2, i - 2), {}, '$')};
     while (i < bytes.size() && IsCsiIntermediate(At(bytes, i))) ++i;
     if (i == bytes.size())
         return Unfinished(bytes, timedOut,

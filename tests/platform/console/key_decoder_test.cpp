@@ -105,6 +105,22 @@ TEST(KeyDecoderTest, ExtendedKeysInEveryTerminalsForm) {
         true);
 }
 
+TEST(KeyDecoderTest, RxvtShiftedEditingKeysGiveTheirBaseKeyAndSwallowNothing) {
+    Check(
+        {
+            {"\x1b[7$x", {0, Scan::Home, 'x'}},
+            {"\x1b[8$x", {0, Scan::End, 'x'}},
+            {"\x1b[2$x", {0, Scan::Insert, 'x'}},
+            {"\x1b[3$x", {0, Scan::Delete, 'x'}},
+            {"\x1b[5$x", {0, Scan::PgUp, 'x'}},
+            {"\x1b[6$x", {0, Scan::PgDn, 'x'}},
+            {"\x1b[1;2Fx", {0, Scan::End, 'x'}}, // the xterm form of Shift-End
+            {"\x1b[24$x", {'x'}},                // no such key: dropped, the x kept
+            {"\x1b[7$\x1b[8$", {0, Scan::Home, 0, Scan::End}},
+        },
+        true);
+}
+
 TEST(KeyDecoderTest, UnknownSequencesAreSwallowedWhole) {
     Check(
         {
@@ -262,8 +278,8 @@ TEST(KeyDecoderTest, CutSequencesAfterTheDelay) {
 
 TEST(KeyDecoderTest, KeysSplitAcrossReadsComeWhole) {
     const DecodeCase cases[] = {
-        {"\x1b[1;5A", Ext(Scan::Up)}, {"\x1b[[B", Ext(60)},     {"\x1bOH", Ext(Scan::Home)},
-        {"\x1b[21~", Ext(68)},        {"\xe2\x95\x90", {0xCD}}, // ═
+        {"\x1b[7$", Ext(Scan::Home)}, {"\x1b[1;5A", Ext(Scan::Up)}, {"\x1b[[B", Ext(60)},
+        {"\x1bOH", Ext(Scan::Home)},  {"\x1b[21~", Ext(68)},        {"\xe2\x95\x90", {0xCD}}, // ═
     };
     for (const DecodeCase& c : cases) {
         for (size_t split = 1; split < c.Bytes.size(); ++split) {
