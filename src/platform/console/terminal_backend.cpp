@@ -439,18 +439,12 @@ int EscapeWaitMs() {
     return left < 1 ? 1 : static_cast<int>(left);
 }
 
-// Milliseconds until time() shows the next second, a little after the wall clock's tick.
+// Milliseconds until the clock the corner shows reaches its next second, and
+// one more: waking just past the second, the new time is there to be drawn.
 int NextSecondMs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    const long long target = (static_cast<long long>(std::time(nullptr)) + 1) * 1000 + 2;
-    long long wait = target - nowMs;
-    // time() may trail the fine clock by a tick; a clock further off (a faked one) gets
-    // the fine clock's next second.
-    if (wait < 1) wait = wait > -100 ? 1 : 1000 - now.tv_nsec / 1000000 + 2;
-    if (wait > 1002) wait = 1002;
-    return static_cast<int>(wait);
+    return static_cast<int>(1000 - now.tv_nsec / 1000000 + 1);
 }
 
 int Shorter(int a, int b) {
@@ -592,7 +586,7 @@ uint8_t ReadKeyCode() {
 
 void WaitForInput() {
     if (T.Terminal == nullptr) return;
-    Gather(0);
+    // A key that came since KeyWaiting looked makes the wait below return at once.
     if (!T.Keys.empty()) return;
     Gather(Shorter(NextSecondMs(), EscapeWaitMs()));
     if (ResizePending || ContinuePending || !T.ShownValid) Present();
@@ -637,10 +631,14 @@ void Close(int exitCode) {
 namespace SystemClock {
 namespace {
 
+// The fine clock, not time(): that one trails the true second by up to a
+// scheduler tick, so waits aimed at the second would wake before it showed.
 std::tm Now() {
-    const std::time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t seconds = now.tv_sec;
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     return local;
 }
 
