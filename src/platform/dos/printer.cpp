@@ -44,7 +44,7 @@ struct Child {
 
 struct State {
     int Spool = -1;
-    int Error = 0; // the first failure of the job being made
+    int Error = 0; // the first failure of spooling the job being made
     std::string Pending;
     std::vector<Child> Running;
     std::deque<JobResult> Late;
@@ -256,7 +256,8 @@ JobResult Deliver(const std::string& target) {
     const auto failed = [&](int error) {
         return JobResult{false, target, ProblemOf(error), false};
     };
-    if (Lpt.Error != 0) return failed(Lpt.Error);
+    if (Lpt.Error != 0)
+        return {false, target, "the job cannot be spooled: " + ProblemOf(Lpt.Error), false};
     if (Lpt.Spool < 0) return {true, target, "", false};
     if (target[0] == '|') {
         int error = 0;

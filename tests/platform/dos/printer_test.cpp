@@ -22,6 +22,10 @@ class PrinterTest : public ::testing::Test {
     void TearDown() override {
         unsetenv("QUORVANT_PRINTER");
         if (!OldHome.empty()) setenv("HOME", OldHome.c_str(), 1);
+        if (OldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", OldTmp.c_str(), 1);
     }
     Printer::JobResult Print(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) Printer::WriteLine(line);
@@ -38,6 +42,7 @@ class PrinterTest : public ::testing::Test {
     }
     TempDrive Drive;
     std::string OldHome = getenv("HOME") ? getenv("HOME") : "";
+    std::string OldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
 };
 
 TEST_F(PrinterTest, LinesAreAppendedToTheNamedFile) {
@@ -163,6 +168,13 @@ TEST_F(PrinterTest, CopiesPrintingAtOnceNeverInterleaveTheirJobs) {
             << "job at " << start;
 }
 
+TEST_F(PrinterTest, WithNoRoomForATemporaryFileTheJobIsSpooledInMemory) {
+    setenv("TMPDIR", "/dev/full", 1); // no temporary file there; the job is spooled in memory
+    const Printer::JobResult job = PrintTo(Out(), {"LINE"});
+    EXPECT_TRUE(job.Delivered);
+    EXPECT_EQ(Read(Out()), "LINE\r\n");
+}
+
 TEST_F(PrinterTest, OnAFullDiskThePartJobIsCutBack) {
     const std::string mountPoint = Drive.Root() + "/full";
     std::filesystem::create_directory(mountPoint);
@@ -175,6 +187,15 @@ TEST_F(PrinterTest, OnAFullDiskThePartJobIsCutBack) {
     EXPECT_FALSE(job.Delivered);
     EXPECT_EQ(job.Problem, "No space left on device");
     EXPECT_EQ(Read(out), "OLD\r\n");
+
+    // The spool itself on the full disk: the printer is not blamed.
+    { std::ofstream(mountPoint + "/filler") << std::string(64 * 1024, 'F'); }
+    setenv("TMPDIR", mountPoint.c_str(), 1);
+    const Printer::JobResult spooled =
+        PrintTo(Out(), std::vector<std::string>(2000, std::string(78, 'S')));
+    EXPECT_FALSE(spooled.Delivered);
+    EXPECT_EQ(spooled.Target, Out());
+    EXPECT_EQ(spooled.Problem, "the job cannot be spooled: No space left on device");
     umount2(mountPoint.c_str(), MNT_DETACH);
 }
 
