@@ -30,7 +30,10 @@ bool IsKnownScanCode(uint8_t scan) {
     case ScanCode::Delete:
         return true;
     default:
-        return scan >= ScanCode::F1 && scan <= ScanCode::F1 + 9;
+        // F1..F10, and the Alt codes: Backspace, the letter rows, Space, the digit row.
+        return (scan >= ScanCode::F1 && scan <= ScanCode::F1 + 9) || scan == 14 ||
+               (scan >= 16 && scan <= 28) || (scan >= 30 && scan <= 41) ||
+               (scan >= 43 && scan <= 53) || scan == 57 || (scan >= 120 && scan <= 131);
     }
 }
 

@@ -15,7 +15,7 @@ rules=(
     "picker:platform/console platform/dos screen input commands"
     "projectlog:platform/dos commands screen/text_format.h"
     "app:platform/console platform/dos screen input picker projectlog commands cli/cli.h"
-    "cli:platform/console/standard_output.h platform/console/cp437.h platform/dos projectlog commands picker/resolve_name.h input/messages.h app/outcome_messages.h screen/date_time_text.h screen/text_format.h"
+    "cli:platform/console/standard_output.h platform/console/cp437.h platform/console/terminal_text.h platform/dos projectlog commands picker/resolve_name.h input/messages.h app/outcome_messages.h screen/date_time_text.h screen/text_format.h"
 )
 
 allowed_for() {

@@ -2,6 +2,7 @@
 
 #include "commands/commands.h"
 #include "input/messages.h"
+#include "platform/console/terminal_text.h"
 #include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 
@@ -150,6 +151,15 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
         return Beeped(
             Screen::Cut80("Cannot find the directory of \"" + std::string(newName) + "\""));
     return Failure(result.Failure, newName, Commands::RenameProjectCommand);
+}
+
+Message PrintLogMessage(const ProjectLog::PrintResult& result) {
+    const Printer::JobResult& job = result.Job;
+    if (job.Delivered) return {};
+    const std::string lead = job.Earlier ? "An earlier job to " : "Cannot print to ";
+    const std::string tail = job.Earlier ? " failed: " : ": ";
+    return Beeped(Screen::Cut80(lead + TerminalText::Escaped(job.Target) + tail +
+                                TerminalText::Escaped(job.Problem)));
 }
 
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName) {

@@ -46,6 +46,8 @@ Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_v
                             std::string_view shownName);
 Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_view oldName,
                              std::string_view newName);
+// Says nothing of a log that cannot be read, only of a job the printer did not get.
+Message PrintLogMessage(const ProjectLog::PrintResult& result);
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName);
 
 } // namespace App

@@ -46,8 +46,7 @@ void RunStartProject(std::string_view fileName, std::string_view projectName) {
 }
 
 void RunPrintLog(std::string_view fileName) {
-    // Print log says nothing of a log it cannot print.
-    ProjectLog::PrintLog(fileName);
+    Show(PrintLogMessage(ProjectLog::PrintLog(fileName)));
 }
 
 void RunRenameProject(std::string_view oldName, std::string_view newName) {

@@ -3,4 +3,5 @@ set(QV_APP_SOURCES
   src/app/menu.cpp
   src/app/project_commands.cpp
   src/app/outcome_messages.cpp
+  src/app/program_options.cpp
 )

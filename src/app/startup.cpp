@@ -22,7 +22,6 @@ namespace {
 CommandCode Choice = QuitCommand;
 
 constexpr std::string_view ProductName = "QUORVANT";
-constexpr std::string_view VersionText = "1.00";
 constexpr std::string_view MakerNotice1 = "Time logger for your projects";
 constexpr std::string_view MakerNotice2 = "(c) 2026 The QUORVANT team";
 

@@ -2,7 +2,12 @@
 #pragma once
 #include "commands/commands.h"
 
+#include <string_view>
+
 namespace App {
+
+// The version the start-up box and --version show.
+constexpr std::string_view VersionText = "1.00";
 
 // Hides the cursor, clears the screen, chooses the palette, shows the start-up
 // box, then draws the title bar, the menu and the clock. A current directory

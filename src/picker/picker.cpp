@@ -89,6 +89,7 @@ void MoveHighlight(EntryPage& page, int n) {
 void ReadPage(EntryPage& page, int target, std::string_view pattern, uint8_t mode) {
     Screen::ClearInterior(PickerWindow());
     Screen::WriteAt(ReadingNote, NoteSlot, ReadingColumn, NoteRow);
+    Console::ShowScreen();
     for (auto& column : page.Entries) column.fill(DirEntry{});
     if (target < page.PageNo) {
         page.PageNo = 1;

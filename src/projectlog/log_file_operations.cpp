@@ -30,7 +30,7 @@ FileResult Taken() {
 
 } // namespace
 
-FileResult PrintLog(std::string_view fileName) {
+PrintResult PrintLog(std::string_view fileName) {
     DosFiles::TextFile log;
     DosFiles::Assign(log, std::string(fileName));
     DosFiles::Reset(log);
@@ -42,8 +42,12 @@ FileResult PrintLog(std::string_view fileName) {
         printed = true;
     }
     DosFiles::Close(log);
-    if (printed) Printer::EndJob();
-    return Taken();
+    PrintResult result;
+    if (printed) result.Job = Printer::EndJob();
+    const FileResult read = Taken();
+    result.Outcome = read.Outcome;
+    result.Failure = read.Failure;
+    return result;
 }
 
 FileResult RenameProject(std::string_view oldName, std::string_view newName) {

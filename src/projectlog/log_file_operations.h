@@ -2,6 +2,8 @@
 // a whole file. Nothing here beeps, draws or waits for a key; each leaves no
 // result code pending.
 #pragma once
+#include "platform/dos/printer.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -21,8 +23,15 @@ struct FileResult {
     bool SessionRemoved = false; // the erased log held the open session; ST_TIME.TMP is gone
 };
 
+struct PrintResult {
+    FileOutcome Outcome = FileOutcome::Failed; // Failed: the log could not be read, see Failure
+    uint8_t Failure = 0;
+    Printer::JobResult
+        Job; // Delivered false: this job, or an earlier one, did not reach the printer
+};
+
 // Sends the log to the printer, each line cut to 80 characters, as one job.
-FileResult PrintLog(std::string_view fileName);
+PrintResult PrintLog(std::string_view fileName);
 // Gives the log its new name; an existing file of that name stays as it is.
 // The open session, when it is this log's, moves with it.
 FileResult RenameProject(std::string_view oldName, std::string_view newName);

@@ -1,6 +1,7 @@
 #include "app/project_commands.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/printer.h"
+#include "screen/text_format.h"
 #include "screen/windows.h"
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
@@ -46,7 +47,6 @@ class PrintLogTest : public LogFileCommandsTest {
         LogFileCommandsTest::SetUp();
         PrinterPath = Drive.Root() + "/../lpt1.txt";
         setenv("QUORVANT_PRINTER", PrinterPath.c_str(), 1);
-        Printer::Open();
     }
     void TearDown() override {
         unsetenv("QUORVANT_PRINTER");
@@ -73,6 +73,25 @@ TEST_F(PrintLogTest, MissingLogPrintsAndShowsNothing) {
     EXPECT_TRUE(Questions.empty());
     EXPECT_EQ(Headless::BellCount(), 0);
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk) << "nothing left pending";
+}
+
+TEST_F(PrintLogTest, AJobThePrinterDidNotGetIsReportedOnceWithHostTextMadeSafe) {
+    Drive.WriteFile("A.LOG", "line\r\n");
+    setenv("QUORVANT_PRINTER", "/nonexistent\x1b]0;x\x07/lpt", 1);
+    std::vector<std::string> rows;
+    Headless::SetIdleHook([&] {
+        rows.push_back(RowText(25));
+        Headless::PushKeys("\x1b");
+    });
+    App::RunPrintLog("C:\\A.LOG");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0],
+              Screen::CentreText(
+                  Screen::Cut80("Cannot print to /nonexistent\\x1b]0;x\\x07/lpt: No such file or "
+                                "directory--Press ESC to continue."))
+                      .substr(0, 79) +
+                  " ");
+    EXPECT_EQ(Headless::BellCount(), 1);
 }
 
 TEST_F(LogFileCommandsTest, RenameMovesTheLog) {

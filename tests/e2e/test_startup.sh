@@ -95,4 +95,40 @@ status=$?
 [ "$status" = 1 ] && grep -q "standard input is not a terminal" "$drive/err" ||
     fail "[no tty] status $status, stderr: $(cat "$drive/err")"
 
+# Options: help and version on stdout; an unknown option refused before the
+# terminal is touched, even with no terminal at all.
+for help in -h --help; do
+    "$program" "$help" </dev/null >"$drive/out" 2>"$drive/err"
+    status=$?
+    [ "$status" = 0 ] && head -1 "$drive/out" | grep -q '^Usage: quorvant' && [ ! -s "$drive/err" ] ||
+        fail "[$help] status $status, stdout: $(cat "$drive/out")"
+done
+"$program" --version </dev/null >"$drive/out" 2>&1
+[ "$(cat "$drive/out")" = "quorvant 1.00" ] || fail "[--version] printed \"$(cat "$drive/out")\""
+for option in --bogus -x - -- $'-\e]0;owned\a'; do
+    "$program" "$option" </dev/null >"$drive/out" 2>"$drive/err"
+    status=$?
+    shown=${option//$'\e'/\\x1b}
+    shown=${shown//$'\a'/\\x07}
+    [ "$status" = 2 ] && [ ! -s "$drive/out" ] &&
+        [ "$(sed -n 1p "$drive/err")" = "quorvant: unknown option '$shown'" ] &&
+        [ "$(sed -n 2p "$drive/err")" = "$(head -1 <("$program" --help))" ] &&
+        [ "$(wc -l <"$drive/err")" = 2 ] ||
+        fail "[$option] status $status, stderr: $(cat -v "$drive/err")"
+done
+E2E_ROWS=25 start_program xterm-256color C.UTF-8 QUORVANT_DRIVE_C="$drive" -- "$program" --bogus
+status=$(wait_for_exit 3)
+[ "$status" = 2 ] || fail "[--bogus in a terminal] status $status"
+blank_below_row 0 || fail "[--bogus] the terminal was written to"
+modes_restored || fail "[--bogus] terminal modes differ after the run"
+
+# A working directory on no drive is refused with its name made safe.
+odd=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-odd.XXXXXX")
+mkdir "$odd/x"$'\e]0;owned\a\e[2J'
+(cd "$odd/x"$'\e]0;owned\a\e[2J' && QUORVANT_DRIVE_C="$drive" TERM=xterm "$program" </dev/null >/dev/null 2>"$drive/err")
+status=$?
+rm -rf "$odd"
+[ "$status" = 1 ] && grep -qF 'x\x1b]0;owned\x07\x1b[2J is on no drive' "$drive/err" &&
+    ! grep -q $'\e' "$drive/err" || fail "[odd directory] status $status, stderr: $(cat -v "$drive/err")"
+
 echo "PASS"

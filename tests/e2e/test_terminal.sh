@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The terminal around the program: every way out (ESC, Ctrl-C at the menu and
-# in a prompt, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV) gives back the modes
+# The terminal around the program: Alt keys are not ESC; every way out (ESC,
+# Ctrl-C at the menu and in a prompt, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV) gives back the modes
 # and the screen state the shell had; a terminal that grows from 80 x 24 to
 # 80 x 25 gets its whole screen back; the palette chosen by the first
 # argument. Run once for each terminal configuration.
@@ -50,6 +50,23 @@ for config in $E2E_CONFIGS; do
     [ "$(screen_row 1)" = "** INTERRUPTED **" ] || fail "[$tag] Ctrl-C in a prompt: top row \"$(screen_row 1)\""
     rows_empty 2 25 || fail "[$tag] Ctrl-C in a prompt left more than the closing line"
     [ ! -e ST_TIME.TMP ] || fail "[$tag] Ctrl-C in a prompt left ST_TIME.TMP"
+
+    # Alt+letter is no ESC: Alt-B at the menu and Alt-C in a prompt do nothing.
+    start_menu QUORVANT_DRIVE_C="$drive" -- "$program"
+    send_keys M-b
+    sleep 0.3
+    program_ended && fail "[$tag] Alt-B at the menu ended the program"
+    rows_empty 9 25 || fail "[$tag] Alt-B at the menu did something"
+    send_keys B
+    wait_for_row 3 9 '^Project filename:$' || fail "[$tag] no prompt after Alt-B"
+    type_text P1
+    send_keys M-c M-9 M-x
+    type_text 2
+    wait_for_row 2 9 '^Project filename:P12$' || fail "[$tag] Alt keys in a prompt: \"$(screen_row 9)\""
+    send_keys Escape
+    wait_until 3 rows_empty 9 13 || fail "[$tag] a lone ESC did not cancel the prompt"
+    send_keys Escape
+    expect_restored "ESC after Alt keys" 0
 
     # Signals from outside, at the menu and with a prompt open.
     for signal in TERM HUP INT QUIT SEGV; do

@@ -264,6 +264,17 @@ class PickerRunTest : public ScreenTest {
     }
 };
 
+TEST_F(PickerRunTest, TheReadingNoteIsOnTheTerminalWhileTheDirectoryIsRead) {
+    Drive.WriteFile("A.LOG", "x");
+    std::vector<std::string> sent;
+    Headless::SetPresentHook([&] { sent.push_back(RowText(18, 30, 49)); });
+    RunScripted("C:\\", "*.*", Picker::ListEverything, {[] { Headless::PushKeys("\x1b"); }});
+    Headless::SetPresentHook(nullptr);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "Reading directory...");
+    EXPECT_NE(sent.back(), "Reading directory...") << "the page replaces it";
+}
+
 TEST_F(PickerRunTest, ShowsEntriesLegendAndRefusesDirectory) {
     Drive.MakeDir("DATA/SUB");
     Drive.WriteFile("DATA/A.LOG", "x");

@@ -317,14 +317,25 @@ TEST_F(OperationsTest, TheOpenSessionGoesWithItsLog) {
 TEST_F(OperationsTest, PrintLogSendsOneJobOrSaysWhyNot) {
     const std::string printer = Drive.Root() + "/../lpt1.txt";
     setenv("QUORVANT_PRINTER", printer.c_str(), 1);
-    Printer::Open();
     Drive.WriteFile("A.LOG", std::string(90, 'L') + "\r\nOPEN");
-    EXPECT_EQ(PrintLog("A.LOG").Outcome, FileOutcome::Done);
-    const FileResult gone = PrintLog("GONE.LOG");
+    const PrintResult printed = PrintLog("A.LOG");
+    EXPECT_EQ(printed.Outcome, FileOutcome::Done);
+    EXPECT_TRUE(printed.Job.Delivered);
+    const PrintResult gone = PrintLog("GONE.LOG");
     EXPECT_EQ(gone.Outcome, FileOutcome::Failed);
     EXPECT_EQ(gone.Failure, DosFiles::ResultBadName);
-    unsetenv("QUORVANT_PRINTER");
+    EXPECT_TRUE(gone.Job.Delivered) << "no job was made";
     EXPECT_EQ(Drive.ReadFile("../lpt1.txt"), std::string(80, 'L') + "\r\nOPEN\r\n");
+
+    const std::string nowhere = Drive.Root() + "/no/dir/lpt1.txt";
+    setenv("QUORVANT_PRINTER", nowhere.c_str(), 1);
+    const PrintResult lost = PrintLog("A.LOG");
+    unsetenv("QUORVANT_PRINTER");
+    EXPECT_EQ(lost.Outcome, FileOutcome::Done) << "the log itself was read";
+    EXPECT_FALSE(lost.Job.Delivered);
+    EXPECT_EQ(lost.Job.Target, nowhere);
+    EXPECT_EQ(lost.Job.Problem, "No such file or directory");
+    EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
 }
 
 TEST_F(OperationsTest, OfProgramsClaimingAtOnceExactlyOneWins) {

@@ -35,6 +35,9 @@ uint8_t ReadKeyCode();
 // Blocks until a key is waiting or the wall clock has moved on to a new second.
 void WaitForInput();
 
+// Sends the screen to the terminal now: before work that may take a while
+// without a key being waited for (reading a large directory, say).
+void ShowScreen();
 void Pause(int milliseconds);
 void ToneOn(int hertz);
 void ToneOff();

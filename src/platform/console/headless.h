@@ -38,6 +38,9 @@ void SetIdleHook(std::function<void()> hook);
 // Called at every pause, after the clock has moved on.
 void SetPauseHook(std::function<void()> hook);
 
+// Called each time the screen is sent to the terminal.
+void SetPresentHook(std::function<void()> hook);
+
 int BellCount();
 long long PausedMilliseconds();
 int PresentCount();

@@ -16,6 +16,7 @@ struct HeadlessState {
     int Presents = 0;
     std::function<void()> IdleHook;
     std::function<void()> PauseHook;
+    std::function<void()> PresentHook;
 };
 
 HeadlessState State;
@@ -90,6 +91,10 @@ int BellCount() {
 long long PausedMilliseconds() {
     return State.Paused;
 }
+void SetPresentHook(std::function<void()> hook) {
+    State.PresentHook = std::move(hook);
+}
+
 int PresentCount() {
     return State.Presents;
 }
@@ -101,6 +106,7 @@ namespace Backend {
 void Open() {}
 void Present() {
     ++State.Presents;
+    if (State.PresentHook) State.PresentHook();
 }
 bool KeyWaiting() {
     return !State.Keys.empty();

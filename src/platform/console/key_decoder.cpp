@@ -3,6 +3,7 @@
 #include "platform/console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace KeyDecoder {
 namespace {
@@ -51,6 +52,37 @@ constexpr std::array<uint8_t, 22> TildeKeys{
     ScanCode::F1 + 9,
 };
 static_assert(TildeKeys.size() == 22);
+
+// The PC's Alt scan code of the key that types each printable ASCII character,
+// shifted or not (a US layout), and of Enter and Backspace; 0 where there is none.
+constexpr std::array<uint8_t, 128> AltScanCodes = [] {
+    std::array<uint8_t, 128> table{};
+    constexpr std::string_view Rows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    constexpr std::string_view Shifted[] = {"QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    constexpr uint8_t FirstScan[] = {16, 30, 43};
+    for (size_t row = 0; row < 3; ++row) {
+        for (size_t i = 0; i < Rows[row].size(); ++i) {
+            table[static_cast<uint8_t>(Rows[row][i])] = static_cast<uint8_t>(FirstScan[row] + i);
+            table[static_cast<uint8_t>(Shifted[row][i])] = static_cast<uint8_t>(FirstScan[row] + i);
+        }
+    }
+    // Alt-1 .. Alt-9, Alt-0, Alt-- and Alt-= are 120..131: past the top row's scan codes.
+    constexpr std::string_view Digits = "1234567890-=", ShiftedDigits = "!@#$%^&*()_+";
+    for (size_t i = 0; i < Digits.size(); ++i) {
+        table[static_cast<uint8_t>(Digits[i])] = static_cast<uint8_t>(120 + i);
+        table[static_cast<uint8_t>(ShiftedDigits[i])] = static_cast<uint8_t>(120 + i);
+    }
+    table[' '] = 57;
+    table['\r'] = 28;
+    table[8] = 14;
+    table[0x7F] = 14;
+    return table;
+}();
+static_assert(AltScanCodes.size() == 128 && AltScanCodes['a'] == 30 && AltScanCodes['/'] == 53);
+
+Key AltKey(uint8_t b) {
+    return b < AltScanCodes.size() && AltScanCodes[b] != 0 ? Extended(AltScanCodes[b]) : NoKey;
+}
 
 // The final byte of the cursor keys, Home and End, shared by CSI and SS3.
 uint8_t CursorKey(uint8_t final) {
@@ -122,7 +154,7 @@ Key KeypadKey(uint8_t final) {
 // is over take ESC alone when only the introducer came, else drop what came.
 Step Unfinished(std::string_view bytes, bool timedOut, Cut at) {
     if (!timedOut && bytes.size() < LongestSequence) return NeedMore;
-    if (bytes.size() == 2) return Step{1, Ordinary(Esc)};
+    if (bytes.size() == 2) return Step{2, AltKey(At(bytes, 1))};
     return Step{static_cast<int>(bytes.size()), NoKey, timedOut ? Cut::None : at};
 }
 
@@ -161,6 +193,13 @@ size_t SkipSequenceRest(std::string_view bytes, Cut& at) {
     return i;
 }
 
+bool IsRxvtShiftedNumber(std::string_view params) {
+    if (params.empty() || params.size() > 2) return false;
+    for (char c : params)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 Step DecodeCsi(std::string_view bytes, bool timedOut) {
     if (bytes.size() < 3) return Unfinished(bytes, timedOut, Cut::CsiParameters);
     if (At(bytes, 2) == '[') { // Linux console F1..F5
@@ -173,6 +212,10 @@ Step DecodeCsi(std::string_view bytes, bool timedOut) {
     size_t i = 2;
     while (i < bytes.size() && IsCsiParameter(At(bytes, i))) ++i;
     const size_t paramsEnd = i;
+    // rxvt's shifted editing keys, "CSI n $", end in a byte that elsewhere is an
+    // intermediate; only a short number in front makes it a key's final byte.
+    if (i < bytes.size() && At(bytes, i) == '$' && IsRxvtShiftedNumber(bytes.substr(2, i - 2)))
+        return Step{static_cast<int>(i + 1), CsiKey(bytes.substr(2, i - 2), {}, '$')};
     while (i < bytes.size() && IsCsiIntermediate(At(bytes, i))) ++i;
     if (i == bytes.size())
         return Unfinished(bytes, timedOut,
@@ -206,6 +249,7 @@ Step DecodeEscape(std::string_view bytes, bool timedOut) {
     if (bytes.size() == 1) return timedOut ? Step{1, Ordinary(Esc)} : NeedMore;
     if (At(bytes, 1) == '[') return DecodeCsi(bytes, timedOut);
     if (At(bytes, 1) == 'O') return DecodeSs3(bytes, timedOut);
+    if (const Key alt = AltKey(At(bytes, 1)); alt.Count != 0) return Step{2, alt};
     return Step{1, Ordinary(Esc)};
 }
 
@@ -249,6 +293,17 @@ std::vector<uint8_t> Drain(Stream& stream, bool timedOut) {
 }
 
 } // namespace
+
+int EscapeDelayFrom(const char* setting) {
+    if (setting == nullptr || *setting == '\0') return DefaultEscapeDelayMs;
+    int value = 0;
+    for (const char* p = setting; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return DefaultEscapeDelayMs;
+        value = value * 10 + (*p - '0');
+        if (value > LongestEscapeDelayMs) return DefaultEscapeDelayMs;
+    }
+    return value;
+}
 
 Step DecodeNext(std::string_view bytes, bool utf8, bool timedOut) {
     if (bytes.empty()) return NeedMore;

@@ -24,8 +24,13 @@ constexpr uint8_t Insert = 82;
 constexpr uint8_t Delete = 83;
 } // namespace ScanCode
 
-// How long a lone ESC waits for the rest of a sequence before it counts as the ESC key.
-constexpr int EscapeDelayMs = 50;
+// How long a lone ESC waits for the rest of a sequence before it counts as the
+// ESC key, unless the ESCDELAY setting (milliseconds, as ncurses reads it) says otherwise.
+constexpr int DefaultEscapeDelayMs = 25;
+constexpr int LongestEscapeDelayMs = 10000;
+// The delay an ESCDELAY setting asks for; the default for none, or for one that
+// is not a number of milliseconds from 0 to LongestEscapeDelayMs.
+int EscapeDelayFrom(const char* setting);
 
 struct Key {
     uint8_t Codes[2] = {};
@@ -46,14 +51,18 @@ struct Step {
 //   forms, with or without modifiers (the base key is given), are extended keys.
 // - An escape sequence that is not one of those is taken whole and gives no key.
 // - DEL (127) gives Backspace (8); NUL gives nothing, as 0 would start an extended key.
-// - ESC followed by a byte that does not start a sequence is the ESC key on its
-//   own; the byte is the next key.
+// - ESC followed at once by a printable character, Enter or Backspace is that
+//   key with Alt: the PC's extended code, 0 and the Alt scan code (Alt-A 30,
+//   Alt-1 120, Alt-0 129, Alt-= 131; a shifted character gives the scan code of
+//   its key). ESC followed by any other byte is the ESC key on its own, and the
+//   byte is the next key.
 // - With `utf8`, a multi-byte character gives its code page 437 code (128..255)
 //   or nothing; without, every byte other than ESC, DEL and NUL is its own key.
 // Until `timedOut`, bytes that may be the start of a longer key (a lone ESC, part
 // of a sequence or of a character) are left alone (Used 0). With `timedOut` (no byte
-// came for EscapeDelayMs) they are decoded as they stand: a lone ESC, or ESC and
-// a sequence's first byte, is the ESC key; the rest of a cut sequence is dropped.
+// came for the escape delay) they are decoded as they stand: a lone ESC is the
+// ESC key, ESC and a sequence's first byte ("[" or "O") that key with Alt; the
+// rest of a cut sequence is dropped.
 Step DecodeNext(std::string_view bytes, bool utf8, bool timedOut);
 
 // The bytes read so far and not yet decoded.
@@ -65,7 +74,7 @@ struct Stream {
 
 // Appends `bytes` and returns the codes of every key now complete, in order.
 std::vector<uint8_t> Feed(Stream& stream, std::string_view bytes);
-// Once no byte has come for EscapeDelayMs: decodes all that is pending.
+// Once no byte has come for the escape delay: decodes all that is pending.
 std::vector<uint8_t> Flush(Stream& stream);
 inline bool HasPending(const Stream& stream) {
     return !stream.Pending.empty();

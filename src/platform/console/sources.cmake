@@ -5,6 +5,7 @@ set(QV_CONSOLE_SOURCES
   src/platform/console/key_decoder.cpp
   src/platform/console/cp437.cpp
   src/platform/console/standard_output.cpp
+  src/platform/console/terminal_text.cpp
 )
 set(QV_CONSOLE_TERMINAL_SOURCES
   src/platform/console/terminal_backend.cpp

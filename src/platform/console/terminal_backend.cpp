@@ -5,6 +5,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_cells.h"
+#include "platform/console/terminal_text.h"
 
 #include <curses.h>
 #include <term.h>
@@ -58,6 +59,7 @@ struct TerminalState {
     int NoticeRows = 0, NoticeColumns = 0; // size named by the notice on screen, 0 when none
     KeyDecoder::Stream Input;
     long long LastByteAt = 0; // monotonic milliseconds
+    int EscapeDelayMs = KeyDecoder::DefaultEscapeDelayMs;
     std::deque<uint8_t> Keys;
     std::string ClearSequence;
 };
@@ -71,9 +73,50 @@ char ResetSequence[256];
 size_t ResetLength = 0;
 int WakePipe[2] = {-1, -1};
 volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t ContinuePending = 0; // back from a stop: modes and screen to be put back
 
-constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+enum class SignalAction : uint8_t {
+    Ignore,             // a printer that stops reading is a failed job, never the end
+    RestoreThenDefault, // the terminal as the shell had it, then the signal's own work
+    RestoreThenStop,    // the same, then stopped; the screen comes back on SIGCONT
+    Resume,             // continued after a stop
+};
+
+struct SignalRule {
+    int Signal;
+    SignalAction Action;
+};
+
+// Every signal whose default action ends the process (SIGKILL cannot be caught;
+// the real-time signals, which end it too, are added by number), the stops a
+// program can catch, and SIGCONT.
+constexpr SignalRule SignalTable[] = {
+    {SIGPIPE, SignalAction::Ignore},
+    {SIGHUP, SignalAction::RestoreThenDefault},
+    {SIGINT, SignalAction::RestoreThenDefault},
+    {SIGQUIT, SignalAction::RestoreThenDefault},
+    {SIGILL, SignalAction::RestoreThenDefault},
+    {SIGTRAP, SignalAction::RestoreThenDefault},
+    {SIGABRT, SignalAction::RestoreThenDefault},
+    {SIGBUS, SignalAction::RestoreThenDefault},
+    {SIGFPE, SignalAction::RestoreThenDefault},
+    {SIGUSR1, SignalAction::RestoreThenDefault},
+    {SIGSEGV, SignalAction::RestoreThenDefault},
+    {SIGUSR2, SignalAction::RestoreThenDefault},
+    {SIGALRM, SignalAction::RestoreThenDefault},
+    {SIGTERM, SignalAction::RestoreThenDefault},
+    {SIGSTKFLT, SignalAction::RestoreThenDefault},
+    {SIGXCPU, SignalAction::RestoreThenDefault},
+    {SIGXFSZ, SignalAction::RestoreThenDefault},
+    {SIGVTALRM, SignalAction::RestoreThenDefault},
+    {SIGPROF, SignalAction::RestoreThenDefault},
+    {SIGIO, SignalAction::RestoreThenDefault},
+    {SIGPWR, SignalAction::RestoreThenDefault},
+    {SIGSYS, SignalAction::RestoreThenDefault},
+    {SIGTSTP, SignalAction::RestoreThenStop},
+    {SIGCONT, SignalAction::Resume},
+};
+static_assert(std::size(SignalTable) == 24);
 
 long long MonotonicMs() {
     timespec ts{};
@@ -82,7 +125,7 @@ long long MonotonicMs() {
 }
 
 [[noreturn]] void Fail(const std::string& problem) {
-    std::fprintf(stderr, "quorvant: %s\n", problem.c_str());
+    std::fprintf(stderr, "quorvant: %s\n", TerminalText::Escaped(problem).c_str());
     std::exit(1);
 }
 
@@ -92,37 +135,77 @@ void RestoreFromSignal() {
     size_t done = 0;
     while (done < ResetLength) {
         const ssize_t n = write(STDOUT_FILENO, ResetSequence + done, ResetLength - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
 }
 
+void Wake() {
+    const char byte = 'w';
+    [[maybe_unused]] const ssize_t n = write(WakePipe[1], &byte, 1);
+}
+
 void OnFatalSignal(int signal) {
     RestoreFromSignal();
     ::signal(signal, SIG_DFL);
-    raise(signal);
+    raise(signal); // delivered, now with its default action, once the handler returns
+}
+
+void OnStopSignal(int) {
+    const int saved = errno;
+    RestoreFromSignal();
+    raise(SIGSTOP);
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
+}
+
+void OnContinue(int) {
+    const int saved = errno;
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
 }
 
 void OnResize(int) {
     const int saved = errno;
     ResizePending = 1;
-    const char byte = 'w';
-    [[maybe_unused]] const ssize_t n = write(WakePipe[1], &byte, 1);
+    Wake();
     errno = saved;
 }
 
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = OnFatalSignal;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal : FatalSignals) {
-        struct sigaction old {};
-        sigaction(signal, nullptr, &old);
-        // Keep a disposition the caller chose to ignore, e.g. under nohup.
-        if (old.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
+void Install(int signal, SignalAction action) {
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    // Keep a deadly signal the caller chose to ignore, e.g. SIGHUP under nohup.
+    if (old.sa_handler == SIG_IGN && action == SignalAction::RestoreThenDefault) return;
+    struct sigaction handler {};
+    sigemptyset(&handler.sa_mask);
+    switch (action) {
+    case SignalAction::Ignore:
+        handler.sa_handler = SIG_IGN;
+        break;
+    case SignalAction::RestoreThenDefault:
+        handler.sa_handler = OnFatalSignal;
+        handler.sa_flags = SA_RESETHAND;
+        break;
+    case SignalAction::RestoreThenStop:
+        handler.sa_handler = OnStopSignal;
+        handler.sa_flags = SA_RESTART;
+        break;
+    case SignalAction::Resume:
+        handler.sa_handler = OnContinue;
+        handler.sa_flags = SA_RESTART;
+        break;
     }
+    sigaction(signal, &handler, nullptr);
+}
+
+void InstallSignalHandlers() {
+    for (const SignalRule& rule : SignalTable) Install(rule.Signal, rule.Action);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        Install(signal, SignalAction::RestoreThenDefault);
     struct sigaction resize {};
     sigemptyset(&resize.sa_mask);
     resize.sa_handler = OnResize;
@@ -259,6 +342,18 @@ void ServiceResize() {
     clearok(curscr, TRUE);
 }
 
+// After a stop the shell has had the terminal: its modes, its screen. endwin()
+// tells ncurses so; the next refresh puts the program's modes back and, with
+// the whole screen marked unknown, draws every cell again.
+void ServiceContinue() {
+    if (!ContinuePending) return;
+    ContinuePending = 0;
+    endwin();
+    T.ShownValid = false;
+    T.NoticeRows = T.NoticeColumns = 0;
+    clearok(curscr, TRUE);
+}
+
 void ShowSizeNotice() {
     if (T.NoticeRows == LINES && T.NoticeColumns == COLS) return;
     erase();
@@ -292,6 +387,20 @@ void ShowSizeNotice() {
     T.ShownValid = false;
 }
 
+bool ScreenTooSmall() {
+    return LINES < ScreenRows || COLS < ScreenColumns;
+}
+
+// While the size notice stands nobody sees what a key would do, so keys typed
+// then are dropped; only Ctrl-C still acts.
+void DropKeysWhileTooSmall() {
+    if (ResizePending) ServiceResize();
+    if (!ScreenTooSmall() || T.Keys.empty()) return;
+    const bool interrupt = std::find(T.Keys.begin(), T.Keys.end(), 3) != T.Keys.end();
+    T.Keys.clear();
+    if (interrupt) T.Keys.push_back(3);
+}
+
 void TerminalLost() {
     RestoreFromSignal();
     signal(SIGHUP, SIG_DFL);
@@ -317,31 +426,25 @@ void Gather(int timeoutMs) {
         TerminalLost();
     }
     if (ready > 0 && (fds[1].revents & POLLIN)) ResizePending = 1;
-    if (KeyDecoder::HasPending(T.Input) &&
-        MonotonicMs() - T.LastByteAt >= KeyDecoder::EscapeDelayMs) {
+    if (KeyDecoder::HasPending(T.Input) && MonotonicMs() - T.LastByteAt >= T.EscapeDelayMs) {
         for (uint8_t code : KeyDecoder::Flush(T.Input)) T.Keys.push_back(code);
     }
+    DropKeysWhileTooSmall();
 }
 
 // How long until a lone ESC counts as the ESC key; -1 when none is waiting.
 int EscapeWaitMs() {
     if (!KeyDecoder::HasPending(T.Input)) return -1;
-    const long long left = T.LastByteAt + KeyDecoder::EscapeDelayMs - MonotonicMs();
+    const long long left = T.LastByteAt + T.EscapeDelayMs - MonotonicMs();
     return left < 1 ? 1 : static_cast<int>(left);
 }
 
-// Milliseconds until time() shows the next second, a little after the wall clock's tick.
+// Milliseconds until the clock the corner shows reaches its next second, and
+// one more: waking just past the second, the new time is there to be drawn.
 int NextSecondMs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    const long long target = (static_cast<long long>(std::time(nullptr)) + 1) * 1000 + 2;
-    long long wait = target - nowMs;
-    // time() may trail the fine clock by a tick; a clock further off (a faked one) gets
-    // the fine clock's next second.
-    if (wait < 1) wait = wait > -100 ? 1 : 1000 - now.tv_nsec / 1000000 + 2;
-    if (wait > 1002) wait = 1002;
-    return static_cast<int>(wait);
+    return static_cast<int>(1000 - now.tv_nsec / 1000000 + 1);
 }
 
 int Shorter(int a, int b) {
@@ -359,26 +462,14 @@ void WriteAll(std::string_view text) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The text of the screen's rows above the cursor, as the shell's screen should keep it.
 std::string ClosingText() {
     const Console::ScreenImage& image = Console::Screen();
     std::string text;
     for (int row = 0; row < image.CursorY - 1 && row < ScreenRows; ++row) {
         std::string line;
-        for (const Console::Cell& cell : image.Cells[row]) AppendUtf8(line, T.Glyph[cell.Char]);
+        for (const Console::Cell& cell : image.Cells[row])
+            TerminalText::AppendUtf8(line, T.Glyph[cell.Char]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\r\n";
     }
@@ -397,7 +488,8 @@ void Open() {
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) Fail("cannot make a pipe for resize signals");
     // Ours must be in place first, so that ncurses installs none of its own.
     InstallSignalHandlers();
-    set_escdelay(KeyDecoder::EscapeDelayMs);
+    T.EscapeDelayMs = KeyDecoder::EscapeDelayFrom(std::getenv("ESCDELAY"));
+    set_escdelay(T.EscapeDelayMs);
     T.Terminal = newterm(nullptr, stdout, stdin);
     if (T.Terminal == nullptr) Fail("cannot take over the terminal");
     set_term(T.Terminal);
@@ -424,8 +516,9 @@ void Open() {
 
 void Present() {
     if (T.Terminal == nullptr) return;
+    ServiceContinue();
     ServiceResize();
-    if (LINES < ScreenRows || COLS < ScreenColumns) {
+    if (ScreenTooSmall()) {
         ShowSizeNotice();
         return;
     }
@@ -472,7 +565,7 @@ uint8_t ReadKeyCode() {
     for (;;) {
         if (!T.Keys.empty()) break;
         Gather(EscapeWaitMs());
-        if (ResizePending) Present();
+        if (ResizePending || ContinuePending || !T.ShownValid) Present();
     }
     const uint8_t code = T.Keys.front();
     T.Keys.pop_front();
@@ -481,10 +574,10 @@ uint8_t ReadKeyCode() {
 
 void WaitForInput() {
     if (T.Terminal == nullptr) return;
-    Gather(0);
+    // A key that came since KeyWaiting looked makes the wait below return at once.
     if (!T.Keys.empty()) return;
     Gather(Shorter(NextSecondMs(), EscapeWaitMs()));
-    if (ResizePending) Present();
+    if (ResizePending || ContinuePending || !T.ShownValid) Present();
 }
 
 void Pause(int milliseconds) {
@@ -526,10 +619,14 @@ void Close(int exitCode) {
 namespace SystemClock {
 namespace {
 
+// The fine clock, not time(): that one trails the true second by up to a
+// scheduler tick, so waits aimed at the second would wake before it showed.
 std::tm Now() {
-    const std::time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t seconds = now.tv_sec;
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     return local;
 }
 

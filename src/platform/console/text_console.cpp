@@ -136,6 +136,10 @@ void WaitForInput() {
     Backend::WaitForInput();
 }
 
+void ShowScreen() {
+    Backend::Present();
+}
+
 void Pause(int milliseconds) {
     Backend::Present();
     Backend::Pause(milliseconds);

@@ -1,20 +1,23 @@
 // LPT1 over the host: a file or device that print jobs are appended to, or a
-// command that reads each job on its standard input.
+// command that reads each job on its standard input. A job is spooled to an
+// unnamed temporary file first, so that handing it on never waits for a reader.
 #include "platform/dos/printer.h"
-
-#include "platform/dos/dos_files.h"
-#include "platform/dos/dos_internal.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -22,41 +25,160 @@ namespace Printer {
 namespace {
 
 constexpr const char* DefaultFileName = "quorvant-lpt1.txt";
-// Output waiting longer than this is sent before the job ends, so a long log
-// never sits whole in memory.
-constexpr size_t SendThreshold = 64 * 1024;
+// Lines waiting longer than this go to the spool before the job ends, so a long
+// log never sits whole in memory.
+constexpr size_t SpillThreshold = 64 * 1024;
+// A child that fails this soon after taking its job (a command not found, a
+// missing directory) is reported with the job itself.
+constexpr int GraceMs = 100;
+// Another copy of the program holds the printer file only while it appends a job.
+constexpr int LockWaitMs = 2000;
+
+enum class ChildKind : uint8_t { Command, Copy };
+
+struct Child {
+    pid_t Pid = -1;
+    ChildKind Kind = ChildKind::Command;
+    std::string Target;
+};
 
 struct State {
-    bool Opened = false;
-    bool ToCommand = false;
-    bool ToRegularFile = false; // a job lands whole or not at all only in a regular file
-    std::string Target;         // the file or device, or the command
-    int Output = -1;            // the open file, or the pipe into the running command
-    pid_t Command = -1;
-    bool JobFailed = false;
+    int Spool = -1;
+    int Error = 0; // the first failure of spooling the job being made
     std::string Pending;
+    std::vector<Child> Running;
+    std::deque<JobResult> Late;
 };
 
 State Lpt;
 
-void Fail(uint8_t code) {
-    Lpt.JobFailed = true;
-    DosFiles::Detail::Fail(code);
-}
-
-std::string DefaultTarget() {
-    const char* home = getenv("HOME");
+std::string TargetSetting() {
+    const char* setting = std::getenv("QUORVANT_PRINTER");
+    if (setting != nullptr && *setting != '\0') return setting;
+    const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') return std::string(home) + "/" + DefaultFileName;
     return DefaultFileName;
 }
 
-bool StartCommand() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+std::string ProblemOf(int error) {
+    if (error == ENXIO) return "the printer is not ready"; // a FIFO without a reader
+    if (error == EPIPE) return "the printer stopped reading";
+    return std::strerror(error);
+}
+
+void SleepMs(int milliseconds) {
+    const timespec pause{0, milliseconds * 1000000L};
+    nanosleep(&pause, nullptr);
+}
+
+long long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// 0, or the errno of the failure; a write that takes nothing counts as a full disk.
+int WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int MakeSpool() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) fd = memfd_create("quorvant-lpt1", MFD_CLOEXEC);
+    return fd;
+}
+
+void Spill() {
+    if (Lpt.Error == 0 && !Lpt.Pending.empty()) {
+        if (Lpt.Spool < 0) Lpt.Spool = MakeSpool();
+        if (Lpt.Spool < 0)
+            Lpt.Error = errno;
+        else
+            Lpt.Error = WriteAll(Lpt.Spool, Lpt.Pending.data(), Lpt.Pending.size());
+    }
+    Lpt.Pending.clear();
+}
+
+// Appends the spool to a regular file under an exclusive lock, so that jobs of
+// two copies never interleave; a failure cuts the file back to where it was.
+int AppendWhole(int out, int spool) {
+    const long long deadline = MonotonicMs() + LockWaitMs;
+    while (flock(out, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) break; // a file system without locks: append unlocked
+        if (MonotonicMs() >= deadline) return EWOULDBLOCK;
+        SleepMs(10);
+    }
+    struct stat st {};
+    if (fstat(out, &st) != 0) return errno;
+    int error = lseek(spool, 0, SEEK_SET) == 0 ? 0 : errno;
+    std::vector<char> buffer(SpillThreshold);
+    while (error == 0) {
+        const ssize_t n = read(spool, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        error = WriteAll(out, buffer.data(), static_cast<size_t>(n));
+    }
+    if (error == 0 && fsync(out) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (error != 0 && ftruncate(out, st.st_size) == 0) fsync(out);
+    return error;
+}
+
+// Everything a child must not inherit: our handlers would restore the terminal.
+void ResetSignalsForChild() {
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// A child that copies the spool to a device or FIFO, which may block for as
+// long as the printer likes; it ends with the errno of its failure, or 0.
+pid_t StartCopy(int spool, int out) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    ResetSignalsForChild();
+    signal(SIGPIPE, SIG_IGN); // a reader that goes away is EPIPE, reported by status
+    setsid();
+    // Only the two files of the job stay open: a reader end of the FIFO held
+    // here would keep the child from ever seeing its reader go.
+    if (dup2(spool, 0) < 0 || dup2(out, 1) < 0) _exit(errno & 0xFF);
+    close_range(3, ~0U, 0);
+    const int flags = fcntl(1, F_GETFL);
+    if (flags >= 0) fcntl(1, F_SETFL, flags & ~O_NONBLOCK);
+    char buffer[16384];
+    int error = lseek(0, 0, SEEK_SET) == 0 ? 0 : errno;
+    while (error == 0) {
+        const ssize_t n = read(0, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        error = WriteAll(1, buffer, static_cast<size_t>(n));
+    }
+    _exit(error & 0xFF);
+}
+
+// The command runs in a session of its own with the job as its standard input;
+// lines never reach the shell's command line, and its output never the screen.
+pid_t StartCommand(const std::string& command, int spool, int& error) {
+    if (lseek(spool, 0, SEEK_SET) != 0) {
+        error = errno;
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    // The screen belongs to the program: what the command prints must not land on it.
+    posix_spawn_file_actions_adddup2(&actions, spool, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attr;
@@ -66,129 +188,125 @@ bool StartCommand() {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
     char sh[] = "/bin/sh", dashC[] = "-c";
-    std::string command = Lpt.Target;
-    char* argv[] = {sh, dashC, command.data(), nullptr};
+    std::string text = command;
+    char* argv[] = {sh, dashC, text.data(), nullptr};
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+    error = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    close(fds[0]);
-    if (error != 0) {
-        close(fds[1]);
-        return false;
+    return error == 0 ? pid : -1;
+}
+
+// Empty when the child did its job.
+std::string ProblemOfStatus(ChildKind kind, int status) {
+    if (kind == ChildKind::Copy) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+        return ProblemOf(WIFEXITED(status) ? WEXITSTATUS(status) : EPIPE);
     }
-    Lpt.Command = pid;
-    Lpt.Output = fds[1];
+    if (WIFSIGNALED(status))
+        return "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    if (code == 0) return "";
+    if (code == 127) return "the command was not found";
+    if (code == 126) return "the command cannot be run";
+    return "the command ended with status " + std::to_string(code);
+}
+
+// True once the child has ended; its problem, if any, in `problem`.
+bool Ended(const Child& child, std::string& problem) {
+    int status = 0;
+    pid_t done;
+    do done = waitpid(child.Pid, &status, WNOHANG);
+    while (done < 0 && errno == EINTR);
+    if (done == 0) return false;
+    problem = done < 0 ? std::string(std::strerror(errno)) : ProblemOfStatus(child.Kind, status);
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes everything to a pipe whose reader may already be gone, without the
-// SIGPIPE that would end the program.
-bool WriteToPipe(const char* data, size_t size) {
-    sigset_t pipeOnly, old;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
-    const bool ok = WriteAll(Lpt.Output, data, size);
-    if (!ok && errno == EPIPE) {
-        const timespec zero{0, 0};
-        sigtimedwait(&pipeOnly, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return ok;
-}
-
-void Send() {
-    if (Lpt.Pending.empty()) return;
-    if (Lpt.JobFailed) {
-        Lpt.Pending.clear();
-        return;
-    }
-    if (Lpt.ToCommand) {
-        if (Lpt.Output < 0 && !StartCommand()) {
-            Fail(DosFiles::ResultWriteFault);
-        } else if (!WriteToPipe(Lpt.Pending.data(), Lpt.Pending.size())) {
-            Fail(DosFiles::ResultWriteFault);
+// Collects the children that ended since the last look, without waiting.
+void Reap() {
+    for (size_t i = 0; i < Lpt.Running.size();) {
+        std::string problem;
+        if (!Ended(Lpt.Running[i], problem)) {
+            ++i;
+            continue;
         }
-    } else if (Lpt.Output < 0) {
-        Fail(DosFiles::ResultWriteFault);
-    } else if (!Lpt.ToRegularFile) {
-        if (!WriteAll(Lpt.Output, Lpt.Pending.data(), Lpt.Pending.size()))
-            Fail(DosFiles::Detail::CodeForWriteError(errno));
-    } else if (const uint8_t code = DosFiles::Detail::WriteWhole(Lpt.Output, Lpt.Pending.data(),
-                                                                 Lpt.Pending.size())) {
-        Fail(code);
+        if (!problem.empty()) Lpt.Late.push_back({false, Lpt.Running[i].Target, problem, true});
+        Lpt.Running.erase(Lpt.Running.begin() + static_cast<long>(i));
     }
-    Lpt.Pending.clear();
 }
 
-void CloseOutput() {
-    if (Lpt.ToCommand && Lpt.Output >= 0) {
-        close(Lpt.Output);
-        Lpt.Output = -1;
-        int status = 0;
-        pid_t done;
-        do done = waitpid(Lpt.Command, &status, 0);
-        while (done < 0 && errno == EINTR);
-        Lpt.Command = -1;
-        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            Fail(DosFiles::ResultWriteFault);
-    } else if (!Lpt.ToCommand && Lpt.Output >= 0) {
-        close(Lpt.Output);
-        Lpt.Output = -1;
+// Watches a child for a moment; one still running is looked at again later.
+JobResult Watch(Child child) {
+    const long long deadline = MonotonicMs() + GraceMs;
+    for (;;) {
+        std::string problem;
+        if (Ended(child, problem)) return {problem.empty(), child.Target, problem, false};
+        if (MonotonicMs() >= deadline) break;
+        SleepMs(2);
     }
+    Lpt.Running.push_back(child);
+    return {true, child.Target, "", false};
+}
+
+JobResult Deliver(const std::string& target) {
+    const auto failed = [&](int error) {
+        return JobResult{false, target, ProblemOf(error), false};
+    };
+    if (Lpt.Error != 0)
+        return {false, target, "the job cannot be spooled: " + ProblemOf(Lpt.Error), false};
+    if (Lpt.Spool < 0) return {true, target, "", false};
+    if (target[0] == '|') {
+        int error = 0;
+        const pid_t pid = StartCommand(target.substr(1), Lpt.Spool, error);
+        if (pid < 0) return failed(error);
+        return Watch({pid, ChildKind::Command, target});
+    }
+    // Non-blocking, so that a FIFO without a reader refuses at once (ENXIO).
+    const int out = open(target.c_str(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (out < 0) return failed(errno);
+    struct stat st {};
+    if (fstat(out, &st) != 0) {
+        const int error = errno;
+        close(out);
+        return failed(error);
+    }
+    if (S_ISREG(st.st_mode)) {
+        const int error = AppendWhole(out, Lpt.Spool);
+        close(out);
+        return error == 0 ? JobResult{true, target, "", false} : failed(error);
+    }
+    const pid_t pid = StartCopy(Lpt.Spool, out);
+    const int error = errno;
+    close(out);
+    if (pid < 0) return failed(error);
+    return Watch({pid, ChildKind::Copy, target});
 }
 
 } // namespace
 
-void Open() {
-    Lpt.Pending.clear();
-    CloseOutput();
-    Lpt = State{};
-    Lpt.Opened = true;
-    const char* setting = getenv("QUORVANT_PRINTER");
-    const std::string value = setting != nullptr ? setting : "";
-    if (!value.empty() && value[0] == '|') {
-        Lpt.ToCommand = true;
-        Lpt.Target = value.substr(1);
-        return;
-    }
-    Lpt.Target = value.empty() ? DefaultTarget() : value;
-    Lpt.Output =
-        open(Lpt.Target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-    struct stat st;
-    Lpt.ToRegularFile = Lpt.Output >= 0 && fstat(Lpt.Output, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void WriteLine(std::string_view line) {
-    if (!Lpt.Opened) Open();
     Lpt.Pending.append(line);
     Lpt.Pending.append("\r\n");
-    if (Lpt.Pending.size() >= SendThreshold) Send();
+    if (Lpt.Pending.size() >= SpillThreshold) Spill();
 }
 
-void EndJob() {
-    if (!Lpt.Opened) return;
-    Send();
-    if (Lpt.ToCommand) {
-        CloseOutput();
-    } else if (Lpt.ToRegularFile && !Lpt.JobFailed) {
-        if (const uint8_t code = DosFiles::Detail::SyncFile(Lpt.Output)) Fail(code);
+JobResult EndJob() {
+    Reap();
+    Spill();
+    JobResult result = Deliver(TargetSetting());
+    if (Lpt.Spool >= 0) close(Lpt.Spool);
+    Lpt.Spool = -1;
+    Lpt.Error = 0;
+    if (result.Delivered && !Lpt.Late.empty()) {
+        result = Lpt.Late.front();
+        Lpt.Late.pop_front();
     }
-    Lpt.JobFailed = false;
+    return result;
 }
 
 } // namespace Printer

@@ -105,6 +105,22 @@ TEST(KeyDecoderTest, ExtendedKeysInEveryTerminalsForm) {
         true);
 }
 
+TEST(KeyDecoderTest, RxvtShiftedEditingKeysGiveTheirBaseKeyAndSwallowNothing) {
+    Check(
+        {
+            {"\x1b[7$x", {0, Scan::Home, 'x'}},
+            {"\x1b[8$x", {0, Scan::End, 'x'}},
+            {"\x1b[2$x", {0, Scan::Insert, 'x'}},
+            {"\x1b[3$x", {0, Scan::Delete, 'x'}},
+            {"\x1b[5$x", {0, Scan::PgUp, 'x'}},
+            {"\x1b[6$x", {0, Scan::PgDn, 'x'}},
+            {"\x1b[1;2Fx", {0, Scan::End, 'x'}}, // the xterm form of Shift-End
+            {"\x1b[24$x", {'x'}},                // no such key: dropped, the x kept
+            {"\x1b[7$\x1b[8$", {0, Scan::Home, 0, Scan::End}},
+        },
+        true);
+}
+
 TEST(KeyDecoderTest, UnknownSequencesAreSwallowedWhole) {
     Check(
         {
@@ -121,12 +137,91 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowedWhole) {
         true);
 }
 
-TEST(KeyDecoderTest, EscFollowedAtOnceByAKeyIsTwoKeys) {
+TEST(KeyDecoderTest, EscFollowedAtOnceByAKeyIsThatKeyWithAlt) {
+    Check(
+        {
+            {"\x1b"
+             "b",
+             Ext(48)}, // Alt-B: not ESC, then B
+            {"\x1b"
+             "B",
+             Ext(48)},
+            {"\x1b"
+             "c",
+             Ext(46)},
+            {"\x1b"
+             "q",
+             Ext(16)},
+            {"\x1b"
+             "p",
+             Ext(25)},
+            {"\x1b"
+             "a",
+             Ext(30)},
+            {"\x1b"
+             "l",
+             Ext(38)},
+            {"\x1b"
+             "z",
+             Ext(44)},
+            {"\x1b"
+             "m",
+             Ext(50)},
+            {"\x1b"
+             "1",
+             Ext(120)},
+            {"\x1b"
+             "9",
+             Ext(128)}, // its key code wraps to 0
+            {"\x1b"
+             "0",
+             Ext(129)}, // to 1
+            {"\x1b"
+             "-",
+             Ext(130)},
+            {"\x1b"
+             "=",
+             Ext(131)}, // to 3, as on the PC
+            {"\x1b"
+             "+",
+             Ext(131)}, // shifted: the same key
+            {"\x1b"
+             "!",
+             Ext(120)},
+            {"\x1b"
+             "/",
+             Ext(53)},
+            {"\x1b"
+             "?",
+             Ext(53)},
+            {"\x1b ", Ext(57)},
+            {"\x1b\r", Ext(28)},
+            {"\x1b\x7f", Ext(14)},
+            {"\x1b[", Ext(26)}, // alone after the delay: Alt-[ and Alt-O
+            {"\x1bO", Ext(24)},
+            {"\x1b"
+             "bx",
+             {0, 48, 'x'}},
+        },
+        true);
+}
+
+TEST(KeyDecoderTest, EscBeforeAnythingElseIsStillEsc) {
     Stream stream;
-    EXPECT_EQ(Feed(stream, "\x1bx"), (Codes{27, 'x'}));
     EXPECT_EQ(Feed(stream, "\x1b\x1b[A"), (Codes{27, 0, Scan::Up}));
-    EXPECT_EQ(Feed(stream, "\x1b\x7f"), (Codes{27, 8}));
+    EXPECT_EQ(Feed(stream, "\x1b\x03"), (Codes{27, 3})) << "Ctrl-C still acts";
+    EXPECT_EQ(Feed(stream, "\x1b\t"), (Codes{27, 9}));
+    EXPECT_EQ(Feed(stream, "\x1b\xc3\xa9"), (Codes{27, 0x82}));
     EXPECT_FALSE(KeyDecoder::HasPending(stream));
+}
+
+TEST(KeyDecoderTest, EscapeDelayComesFromEscdelayInMilliseconds) {
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 25}, {"", 25},   {"100", 100}, {"0", 0},   {"10000", 10000},
+        {"10001", 25}, {"-5", 25}, {"5ms", 25},  {" 7", 25}, {"99999999999", 25},
+    };
+    for (const auto& [setting, want] : cases)
+        EXPECT_EQ(KeyDecoder::EscapeDelayFrom(setting), want) << (setting ? setting : "unset");
 }
 
 TEST(KeyDecoderTest, LoneEscIsEscOnlyAfterTheDelay) {
@@ -174,8 +269,6 @@ TEST(KeyDecoderTest, OverlongSequenceGivesTheSameKeysWholeOrInPieces) {
 TEST(KeyDecoderTest, CutSequencesAfterTheDelay) {
     Check(
         {
-            {"\x1b[", {27, '['}},
-            {"\x1bO", {27, 'O'}},
             {"\x1b[1;5", {}},
             {"\x1b[[", {}},
             {"\xc3", {}},
@@ -185,8 +278,8 @@ TEST(KeyDecoderTest, CutSequencesAfterTheDelay) {
 
 TEST(KeyDecoderTest, KeysSplitAcrossReadsComeWhole) {
     const DecodeCase cases[] = {
-        {"\x1b[1;5A", Ext(Scan::Up)}, {"\x1b[[B", Ext(60)},     {"\x1bOH", Ext(Scan::Home)},
-        {"\x1b[21~", Ext(68)},        {"\xe2\x95\x90", {0xCD}}, // ═
+        {"\x1b[7$", Ext(Scan::Home)}, {"\x1b[1;5A", Ext(Scan::Up)}, {"\x1b[[B", Ext(60)},
+        {"\x1bOH", Ext(Scan::Home)},  {"\x1b[21~", Ext(68)},        {"\xe2\x95\x90", {0xCD}}, // ═
     };
     for (const DecodeCase& c : cases) {
         for (size_t split = 1; split < c.Bytes.size(); ++split) {

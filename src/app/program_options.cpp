@@ -1,0 +1,48 @@
+#include "app/program_options.h"
+
+#include "app/startup.h"
+#include "platform/console/terminal_text.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace App {
+namespace {
+
+constexpr std::string_view UsageLine = "Usage: quorvant [C|M|B] | -h | --help | --version\n";
+constexpr std::string_view Details =
+    "A full-screen time logger for projects.\n"
+    "  C          colour screen\n"
+    "  M or B     monochrome screen\n"
+    "  -h, --help show this text\n"
+    "  --version  show the version\n"
+    "Subcommands (quorvant help lists them): status, begin, end, report, export.\n"
+    "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
+    "QUORVANT_PRINTER names the printer file, or |command;\n"
+    "ESCDELAY sets how many milliseconds a lone ESC waits.\n";
+
+void Put(std::FILE* to, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), to);
+}
+
+} // namespace
+
+bool HandleOptions(int argc, char** argv, int& exitCode) {
+    if (argc < 2 || argv[1][0] != '-') return false;
+    const std::string_view option = argv[1];
+    exitCode = 0;
+    if (option == "-h" || option == "--help") {
+        Put(stdout, UsageLine);
+        Put(stdout, Details);
+    } else if (option == "--version") {
+        Put(stdout, "quorvant " + std::string(VersionText) + "\n");
+    } else {
+        Put(stderr, "quorvant: unknown option '" + TerminalText::Escaped(option) + "'\n");
+        Put(stderr, UsageLine);
+        exitCode = 2;
+    }
+    return true;
+}
+
+} // namespace App
