@@ -63,10 +63,9 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const Session
     std::string pending; // an open line, which only the last line may be
     long long pendingAt = 0, number = 0;
     ProjectLog::SessionRecord record;
-    std::string line;
-    while (!DosFiles::AtEnd(file)) {
-        DosFiles::ReadStringInto(file, line, MaxLine + 1);
-        DosFiles::SkipLine(file);
+    std::string spill;
+    std::string_view line;
+    while (DosFiles::NextLine(file, spill, line, MaxLine)) {
         ++number;
         if (number == 1) {
             scan.Title = std::string(Trimmed(line));
@@ -89,7 +88,7 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const Session
             continue;
         }
         if (record.Open) {
-            pending = line;
+            pending.assign(line);
             pendingAt = number;
             continue;
         }

@@ -62,8 +62,16 @@ bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
     // Month, day and year stand as the date text wrote them: one blank apart.
     const char* dateBegin = words[0].data();
     const size_t dateLength = static_cast<size_t>(words[2].data() + words[2].size() - dateBegin);
-    int64_t day = 0;
-    if (!DateTextDays(std::string_view(dateBegin, dateLength), day)) return false;
+    // Lines after lines share their date: the last one read is kept.
+    static std::string lastDate;
+    static int64_t lastDay = 0;
+    const std::string_view date(dateBegin, dateLength);
+    int64_t day = lastDay;
+    if (date != lastDate) {
+        if (!DateTextDays(date, day)) return false;
+        lastDate.assign(date);
+        lastDay = day;
+    }
     if (!IsTimeText(words[3])) return false;
     record.Module = module;
     record.StartDay = day;
@@ -115,7 +123,7 @@ std::string IsoDate(int64_t day) {
 std::string IsoDateTime(int64_t day, int64_t seconds) {
     day += seconds / SecondsPerDay;
     seconds %= SecondsPerDay;
-    char time[12];
+    char time[16];
     std::snprintf(time, sizeof time, "T%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     return IsoDate(day) + time;

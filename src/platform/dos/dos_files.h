@@ -68,6 +68,11 @@ char ReadChar(TextFile& file); // 26 at the end
 std::string ReadString(TextFile& file, int maxLength);
 // The same into text, whose room is kept from line to line.
 void ReadStringInto(TextFile& file, std::string& text, int maxLength);
+// The next line without its end, and past it: at most maxLength + 1 bytes of
+// it, so a longer line shows as longer. False at the end of the file. The view
+// points into the file's buffer, or into spill for a line across two reads,
+// and lasts until the next read.
+bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength);
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);

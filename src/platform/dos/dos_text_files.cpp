@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,6 +218,46 @@ void ReadStringInto(TextFile& file, std::string& text, int maxLength) {
             break;
         }
     }
+}
+
+bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
+    if (AtEnd(file)) return false;
+    const char* begin = file.Buffer.data() + file.BufferPos;
+    const size_t left = file.Buffer.size() - file.BufferPos;
+    const size_t window = std::min(left, maxLength + 1);
+    // The first line end or byte 26 within the window, found a byte class at a time.
+    const char* stop = begin + window;
+    for (const char mark : {'\n', '\r', EndOfFile})
+        if (const void* at = std::memchr(begin, mark, static_cast<size_t>(stop - begin)))
+            stop = static_cast<const char*>(at);
+    const bool ended = stop != begin + window;
+    // A CR at the end of what was read may be followed by an LF in the next read.
+    const bool crAtEdge = ended && *stop == '\r' && stop + 1 == begin + left;
+    if (!ended && window == left && left <= maxLength) {
+        // The line goes on into the next read: take it the slow way.
+        ReadStringInto(file, spill, static_cast<int>(maxLength + 1));
+        SkipLine(file);
+        line = spill;
+        return true;
+    }
+    line = std::string_view(begin, static_cast<size_t>(stop - begin));
+    if (!ended || crAtEdge) {
+        // Too long, or a CR whose LF may follow: copy what is kept before reading on.
+        spill.assign(line);
+        line = spill;
+        file.BufferPos += static_cast<size_t>(stop - begin);
+        SkipLine(file);
+        return true;
+    }
+    file.BufferPos += static_cast<size_t>(stop - begin);
+    if (*stop == EndOfFile) {
+        file.HitEnd = true;
+        return true;
+    }
+    ++file.BufferPos;
+    if (*stop == '\r' && file.BufferPos < file.Buffer.size() && file.Buffer[file.BufferPos] == '\n')
+        ++file.BufferPos;
+    return true;
 }
 
 void SkipLine(TextFile& file) {

@@ -30,6 +30,19 @@ class FilesTest : public ::testing::Test {
         Close(file);
         return lines;
     }
+    // The same through NextLine, which report and export read with; each line cut to width.
+    std::vector<std::string> ReadLinesFast(std::string_view name, size_t width) {
+        std::vector<std::string> lines;
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        std::string spill;
+        std::string_view line;
+        while (NextLine(file, spill, line, width) && lines.size() < 100)
+            lines.emplace_back(line.substr(0, width));
+        Close(file);
+        return lines;
+    }
     void AppendText(std::string_view name, std::string_view text) {
         TextFile file;
         Assign(file, name);
@@ -45,6 +58,7 @@ using Lines = std::vector<std::string>;
 TEST_F(FilesTest, LinesEndInCrLfLfOrCrAndTheFileEndsAtByte26) {
     Drive.WriteFile("A.TXT", "ONE\r\nTWO\nTHREE\rFOUR\r\n\r\nSIX\x1aJUNK\r\nMORE");
     EXPECT_EQ(ReadLines("A.TXT", 80), (Lines{"ONE", "TWO", "THREE", "FOUR", "", "SIX"}));
+    EXPECT_EQ(ReadLinesFast("A.TXT", 80), ReadLines("A.TXT", 80));
     Drive.WriteFile("B.TXT", "NO LINE END");
     EXPECT_EQ(ReadLines("B.TXT", 80), (Lines{"NO LINE END"}));
     Drive.WriteFile("E.TXT", "");
@@ -60,6 +74,29 @@ TEST_F(FilesTest, LongLinesAreCutAndTheirRestSkippedAcrossReadChunks) {
     Drive.WriteFile("L.TXT", "ABC\r\n" + pad + "\r\nMID\r\n" + huge + "\r\nEND\r\n");
     EXPECT_EQ(ReadLines("L.TXT", 80),
               (Lines{"ABC", pad.substr(0, 80), "MID", huge.substr(0, 80), "END"}));
+    EXPECT_EQ(ReadLinesFast("L.TXT", 80), ReadLines("L.TXT", 80));
+    // Short lines across the chunk's end: one split in its text, one whose CR ends the chunk.
+    Drive.WriteFile("M.TXT", std::string(65533, 'X') + "\r\nAB\r\n" + std::string(65531, 'Y') +
+                                 "\r\nZZ\r\nEND");
+    EXPECT_EQ(ReadLinesFast("M.TXT", 80), ReadLines("M.TXT", 80));
+    EXPECT_EQ(ReadLinesFast("M.TXT", 80)[1], "AB");
+    Drive.WriteFile("N.TXT", std::string(65531, 'Y') + "\r\nZZ\r\nEND");
+    EXPECT_EQ(ReadLinesFast("N.TXT", 80), (Lines{std::string(80, 'Y'), "ZZ", "END"}));
+    {
+        // A line exactly one longer than asked for shows as too long.
+        Drive.WriteFile("O.TXT", std::string(81, 'O') + "\r\nNEXT");
+        TextFile file;
+        Assign(file, "O.TXT");
+        Reset(file);
+        std::string spill;
+        std::string_view line;
+        ASSERT_TRUE(NextLine(file, spill, line, 80));
+        EXPECT_EQ(line.size(), 81u);
+        ASSERT_TRUE(NextLine(file, spill, line, 80));
+        EXPECT_EQ(line, "NEXT");
+        EXPECT_FALSE(NextLine(file, spill, line, 80));
+        Close(file);
+    }
 
     TextFile file;
     Assign(file, "L.TXT");
