@@ -1,6 +1,6 @@
 // The session-line reader of report and export: any bytes give a record or
-// none, never a crash; a record holds values in range; what the program writes
-// for a record's values reads back as the same record.
+// none, never a crash, and the same one with or without its shortcut; a record
+// holds values in range; what the program writes for its values reads back the same.
 #include "fuzz_check.h"
 #include "projectlog/log_format.h"
 #include "projectlog/report.h"
@@ -12,8 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    ProjectLog::SessionRecord r;
-    if (!ProjectLog::ReadSessionRecord(line, r)) return 0;
+    ProjectLog::SessionRecord r, byWords;
+    const bool found = ProjectLog::ReadSessionRecord(line, r);
+    // The shortcut for the program's own columns reads exactly what the words give.
+    FUZZ_CHECK(found == ProjectLog::ReadSessionRecordByWords(line, byWords));
+    if (!found) return 0;
+    FUZZ_CHECK(byWords.Module == r.Module && byWords.StartDay == r.StartDay &&
+               byWords.Start == r.Start && byWords.Open == r.Open && byWords.Finish == r.Finish &&
+               byWords.Elapsed == r.Elapsed);
 
     FUZZ_CHECK(!r.Module.empty() && r.Module.size() <= 15);
     FUZZ_CHECK(r.Module.data() >= line.data() &&

@@ -43,11 +43,44 @@ int32_t TimeOfDay(std::string_view t) {
 
 } // namespace
 
-bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
-    if (line.size() <= ModuleColumns) return false;
-    std::string_view module = line.substr(0, ModuleColumns);
-    while (!module.empty() && module.back() == ' ') module.remove_suffix(1);
-    if (module.empty()) return false;
+namespace {
+
+struct Fields {
+    std::string_view Date, Start, Finish, Elapsed;
+    bool Open = false;
+};
+
+// The columns the program itself writes: the date from column 16, the times
+// right-aligned in their fields. A line of that shape needs no search for its words.
+bool SplitWritten(std::string_view line, Fields& f) {
+    constexpr size_t d = ModuleColumns;
+    const size_t length = line.size() > d + 6 && line[d + 6] == ','   ? 12
+                          : line.size() > d + 5 && line[d + 5] == ',' ? 11
+                                                                      : 0;
+    if (length == 0 || line.size() < d + length || line[d - 1] != ' ' || line[d + 3] != ' ' ||
+        line[d + length - 5] != ' ')
+        return false;
+    const size_t a = d + length;
+    const auto blanks = [&](size_t from, size_t n) {
+        return line.size() >= from + n &&
+               line.substr(from, n).find_first_not_of(' ') == std::string_view::npos;
+    };
+    if (line.size() < a + 14 || !blanks(a, 6)) return false;
+    f.Date = line.substr(d, length);
+    f.Start = line.substr(a + 6, 8);
+    f.Open = line.size() == a + 14;
+    if (f.Open) return true;
+    if (line.size() < a + 29 || !blanks(a + 14, 6)) return false;
+    f.Finish = line.substr(a + 20, 8);
+    std::string_view rest = line.substr(a + 28);
+    const size_t first = rest.find_first_not_of(' ');
+    if (first == 0 || first == std::string_view::npos) return false;
+    f.Elapsed = rest.substr(first);
+    return f.Elapsed.find(' ') == std::string_view::npos;
+}
+
+// Any other spacing, as a hand-edited line may have it: words split at blanks.
+bool SplitWords(std::string_view line, Fields& f) {
     std::array<std::string_view, 6> words;
     size_t count = 0;
     for (size_t i = ModuleColumns; i < line.size();) {
@@ -61,28 +94,64 @@ bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
     if (count != 4 && count != 6) return false;
     // Month, day and year stand as the date text wrote them: one blank apart.
     const char* dateBegin = words[0].data();
-    const size_t dateLength = static_cast<size_t>(words[2].data() + words[2].size() - dateBegin);
+    f.Date = std::string_view(dateBegin,
+                              static_cast<size_t>(words[2].data() + words[2].size() - dateBegin));
+    f.Start = words[3];
+    f.Open = count == 4;
+    if (!f.Open) {
+        f.Finish = words[4];
+        f.Elapsed = words[5];
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The record of split fields, when every one of them holds what it should.
+bool FromFields(const Fields& f, std::string_view module, SessionRecord& record) {
     // Lines after lines share their date: the last one read is kept.
     static std::string lastDate;
     static int64_t lastDay = 0;
-    const std::string_view date(dateBegin, dateLength);
     int64_t day = lastDay;
-    if (date != lastDate) {
-        if (!DateTextDays(date, day)) return false;
-        lastDate.assign(date);
+    if (f.Date != lastDate) {
+        if (!DateTextDays(f.Date, day)) return false;
+        lastDate.assign(f.Date);
         lastDay = day;
     }
-    if (!IsTimeText(words[3])) return false;
+    int64_t elapsed = 0;
+    if (!IsTimeText(f.Start)) return false;
+    if (!f.Open && (!IsTimeText(f.Finish) || !ReadDuration(f.Elapsed, elapsed))) return false;
     record.Module = module;
     record.StartDay = day;
-    record.Start = TimeOfDay(words[3]);
-    record.Open = count == 4;
-    record.Finish = 0;
-    record.Elapsed = 0;
-    if (record.Open) return true;
-    if (!IsTimeText(words[4]) || !ReadDuration(words[5], record.Elapsed)) return false;
-    record.Finish = TimeOfDay(words[4]);
+    record.Start = TimeOfDay(f.Start);
+    record.Open = f.Open;
+    record.Finish = f.Open ? 0 : TimeOfDay(f.Finish);
+    record.Elapsed = elapsed;
     return true;
+}
+
+bool ReadRecord(std::string_view line, SessionRecord& record, bool shortcut) {
+    if (line.size() <= ModuleColumns) return false;
+    std::string_view module = line.substr(0, ModuleColumns);
+    while (!module.empty() && module.back() == ' ') module.remove_suffix(1);
+    if (module.empty()) return false;
+    Fields f;
+    // The shortcut only ever settles a line it can read whole; any doubt goes to the words.
+    if (shortcut && SplitWritten(line, f) && FromFields(f, module, record)) return true;
+    f = Fields{};
+    return SplitWords(line, f) && FromFields(f, module, record);
+}
+
+} // namespace
+
+bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
+    return ReadRecord(line, record, true);
+}
+
+bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record) {
+    return ReadRecord(line, record, false);
 }
 
 void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth) {

@@ -21,6 +21,11 @@ struct SessionRecord {
 // many hour digits as needed). False for any other line.
 bool ReadSessionRecord(std::string_view line, SessionRecord& record);
 
+// The same read with the words always split at blanks, as for a hand-edited
+// line: ReadSessionRecord takes a shortcut for the columns the program writes,
+// and must give just what this gives.
+bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record);
+
 // The civil date of a day number.
 void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth);
 // "1988-03-07".

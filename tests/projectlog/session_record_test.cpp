@@ -53,6 +53,7 @@ TEST(SessionRecordTest, LinesAsTheProgramAndPeopleWriteThem) {
          "", "", 0, false, 0},
         {"elapsed minutes past 59", "DESIGN         MAR 7, 1988  09:15:00  10:45:30  01:60:30",
          false, "", "", 0, false, 0},
+        {"cut inside the date", "NOVE           DEC 31,", false, "", "", 0, false, 0},
         {"words after the elapsed", closed.substr(0, closed.size() - 2) + " X", false, "", "", 0,
          false, 0},
     };
