@@ -5,9 +5,11 @@
 #include "platform/dos/dos_names.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace DosFiles::Detail {
@@ -41,11 +43,37 @@ std::string_view DosOf(const TableEntry& e);
 // The table of a host directory, read again when the directory changed; null
 // with errno set when it cannot be read.
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
-// Forgets what is known of the directory's contents (after this layer changed it).
+// Forgets what is known of the directory's contents (after this layer changed
+// it in a way it cannot tell, as after a failure).
 void Touched(const std::string& hostDir);
+// A directory as it stands right before this layer changes it.
+struct DirMark {
+    bool Valid = false;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    timespec Mtime{};
+};
+DirMark MarkDirectory(const std::string& hostDir);
+// What one change of this layer did to a directory: the DOS name that went (with
+// the host name it stood for) and the host name that came, spelled as its DOS name.
+struct OwnChange {
+    std::string Removed;
+    std::string RemovedHost;
+    std::string Added;
+    bool AddedIsDirectory = false;
+};
+// After a change that succeeded: what is known of hostDir is brought up to date
+// instead of read again, unless the directory changed otherwise since it was
+// learnt or since before.
+void Changed(const std::string& hostDir, const DirMark& before, const OwnChange& change);
+OwnChange AddedName(const std::string& host, bool directory = false);
+OwnChange RemovedName(const std::string& dos, const std::string& host);
 // The host name that shows as dosName (normalized, no wildcard) in hostDir, the
-// same one a listing would give, found without a listing when the name exists on
-// the host in capitals or in small letters, else in one pass over the directory.
+// same one a listing would give. Found without a listing when the name exists on
+// the host in capitals or in small letters, when the directory's table or an
+// earlier lookup already tells, or, in a large directory, by trying the name's
+// other spellings; an alias, or a name missing from a small directory, costs
+// one pass over the directory.
 // Dot names only with hiddenToo. listError is 0, or errno when the directory had
 // to be listed and could not be.
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,

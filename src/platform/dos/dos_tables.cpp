@@ -16,16 +16,26 @@ namespace {
 // after the directory's last change might miss a change in the same tick.
 constexpr long long RacyNanoseconds = 50'000'000;
 
-struct Cached {
-    std::shared_ptr<const DirTable> Table;
+// What is known of one host directory while its stat stays the same.
+struct Known {
     dev_t Dev = 0;
     ino_t Ino = 0;
     timespec Mtime{};
+    off_t Size = 0;
+    // Learnt long enough after the directory's last change that any later
+    // change shows as a new mtime; otherwise it serves no later lookup.
     bool Trusted = false;
+    std::shared_ptr<const DirTable> Table; // null until a listing is built
+    // Names settled without a listing: a DOS name and the host name that holds
+    // it, empty when none does. Few, so a plain list.
+    std::vector<std::pair<std::string, std::string>> Settled;
 };
 
-std::unordered_map<std::string, Cached>& Cache() {
-    static std::unordered_map<std::string, Cached> cache;
+// Names a command asks about are few; past this many the list starts again.
+constexpr size_t MaxSettled = 64;
+
+std::unordered_map<std::string, Known>& Cache() {
+    static std::unordered_map<std::string, Known> cache;
     return cache;
 }
 
@@ -35,6 +45,49 @@ long long Nanoseconds(const timespec& t) {
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The record of hostDir for its stat st, emptied when the directory changed or
+// when what it held was learnt too soon after a change to be relied on.
+Known& KnownFor(const std::string& hostDir, const struct stat& st) {
+    Known& k = Cache()[hostDir];
+    if (k.Trusted && k.Dev == st.st_dev && k.Ino == st.st_ino && SameTime(k.Mtime, st.st_mtim))
+        return k;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    k = Known{};
+    k.Dev = st.st_dev;
+    k.Ino = st.st_ino;
+    k.Mtime = st.st_mtim;
+    k.Size = st.st_size;
+    k.Trusted = Nanoseconds(now) - Nanoseconds(st.st_mtim) >= RacyNanoseconds;
+    return k;
+}
+
+// Null with errno set when hostDir is no directory.
+Known* CurrentKnown(const std::string& hostDir) {
+    struct stat st;
+    if (stat(hostDir.c_str(), &st) != 0) return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    return &KnownFor(hostDir, st);
+}
+
+const std::string* SettledHost(const Known& k, std::string_view dosName) {
+    for (const auto& [dos, host] : k.Settled)
+        if (dos == dosName) return &host;
+    return nullptr;
+}
+
+void Unsettle(Known& k, std::string_view dosName) {
+    std::erase_if(k.Settled, [&](const auto& entry) { return entry.first == dosName; });
+}
+
+void Settle(Known& k, const std::string& dosName, const std::string& host) {
+    if (k.Settled.size() >= MaxSettled) k.Settled.clear();
+    k.Settled.emplace_back(dosName, host);
 }
 
 std::array<char, 12> Packed(std::string_view dos) {
@@ -133,6 +186,37 @@ bool KeepsItsPlainName(const std::string& hostDir, std::string_view host, const 
     return keeps;
 }
 
+// Whether trying every mixed-case spelling of a name with this many letters
+// costs less than listing a directory of dirSize bytes: a listing reads about
+// one entry per 24 bytes, some ten of them in the time of one lstat.
+bool SpellingsCheaper(size_t letters, off_t dirSize) {
+    return letters < 20 && (off_t{256} << letters) <= dirSize;
+}
+
+// The first in byte order of the mixed-case host spellings of a plain DOS name,
+// empty when none exists; the spellings in capitals and small letters are not tried.
+std::string FirstMixedSpelling(const std::string& hostDir, const std::string& dosName) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < dosName.size(); ++i)
+        if (dosName[i] >= 'A' && dosName[i] <= 'Z') letters.push_back(i);
+    const uint32_t all = (1u << letters.size()) - 1;
+    // The first letter is the highest bit and a small letter sorts after its
+    // capital, so counting up goes through the spellings in byte order.
+    for (uint32_t mask = 1; mask < all; ++mask) {
+        std::string spelling = dosName;
+        for (size_t b = 0; b < letters.size(); ++b)
+            if (mask & (1u << (letters.size() - 1 - b)))
+                spelling[letters[b]] = static_cast<char>(spelling[letters[b]] - 'A' + 'a');
+        if (Exists(hostDir, spelling)) return spelling;
+    }
+    return "";
+}
+
+size_t LetterCount(std::string_view name) {
+    return static_cast<size_t>(
+        std::count_if(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+}
+
 } // namespace
 
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
@@ -145,8 +229,30 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
             host = spelling;
             return true;
         }
+    Known* known = CurrentKnown(hostDir);
+    if (known == nullptr) {
+        listError = errno;
+        return false;
+    }
+    if (known->Table) {
+        const TableEntry* e = FindDos(*known->Table, dosName);
+        if (e == nullptr || ((e->Flags & EntryHidden) && !hiddenToo)) return false;
+        host = std::string(known->Table->HostOf(*e));
+        return true;
+    }
     DosNames::AliasGroup group;
     const unsigned number = DosNames::AliasNumberOf(dosName, group);
+    if (number == 0) {
+        if (const std::string* settled = SettledHost(*known, dosName)) {
+            host = *settled;
+            return !host.empty();
+        }
+        if (SpellingsCheaper(LetterCount(dosName), known->Size)) {
+            host = FirstMixedSpelling(hostDir, dosName);
+            Settle(*known, dosName, host);
+            return !host.empty();
+        }
+    }
     bool plainFound = false;
     std::vector<std::string> members;
     std::vector<bool> held(DosNames::AliasNumbers.size() + 1);
@@ -177,6 +283,7 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
         listError = errno;
         return false;
     }
+    if (number == 0) Settle(*known, dosName, plainFound ? host : std::string());
     if (plainFound) return true;
     if (number == 0) return false;
     std::sort(members.begin(), members.end());
@@ -209,30 +316,64 @@ std::string_view DirTable::HostOf(const TableEntry& e) const {
 }
 
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
-    struct stat st;
-    if (stat(hostDir.c_str(), &st) != 0) return nullptr;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return nullptr;
-    }
-    Cached& cached = Cache()[hostDir];
-    if (cached.Table && cached.Trusted && cached.Dev == st.st_dev && cached.Ino == st.st_ino &&
-        SameTime(cached.Mtime, st.st_mtim))
-        return cached.Table;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    Known* known = CurrentKnown(hostDir);
+    if (known == nullptr) return nullptr;
+    if (known->Table) return known->Table;
     std::vector<std::string> names;
     if (!ReadNames(hostDir, names)) return nullptr;
-    cached.Table = Build(names);
-    cached.Dev = st.st_dev;
-    cached.Ino = st.st_ino;
-    cached.Mtime = st.st_mtim;
-    cached.Trusted = Nanoseconds(now) - Nanoseconds(st.st_mtim) >= RacyNanoseconds;
-    return cached.Table;
+    known->Table = Build(names);
+    return known->Table;
 }
 
 void Touched(const std::string& hostDir) {
-    if (auto it = Cache().find(hostDir); it != Cache().end()) it->second.Trusted = false;
+    Cache().erase(hostDir);
+}
+
+OwnChange AddedName(const std::string& host, bool directory) {
+    OwnChange change;
+    change.Added = host;
+    change.AddedIsDirectory = directory;
+    return change;
+}
+
+OwnChange RemovedName(const std::string& dos, const std::string& host) {
+    OwnChange change;
+    change.Removed = dos;
+    change.RemovedHost = host;
+    return change;
+}
+
+DirMark MarkDirectory(const std::string& hostDir) {
+    DirMark mark;
+    struct stat st;
+    if (stat(hostDir.c_str(), &st) != 0) return mark;
+    mark.Valid = true;
+    mark.Dev = st.st_dev;
+    mark.Ino = st.st_ino;
+    mark.Mtime = st.st_mtim;
+    return mark;
+}
+
+void Changed(const std::string& hostDir, const DirMark& before, const OwnChange& change) {
+    const auto it = Cache().find(hostDir);
+    if (it == Cache().end()) return;
+    Known& k = it->second;
+    struct stat st;
+    // Kept only when nothing but this change came between what was learnt and
+    // now; another program's change in the same tick as this one, after the
+    // stat below, is the one left to the next change of the directory.
+    if (!before.Valid || !k.Trusted || k.Dev != before.Dev || k.Ino != before.Ino ||
+        !SameTime(k.Mtime, before.Mtime) || stat(hostDir.c_str(), &st) != 0 || st.st_dev != k.Dev ||
+        st.st_ino != k.Ino) {
+        Cache().erase(it);
+        return;
+    }
+    k.Mtime = st.st_mtim;
+    k.Size = st.st_size;
+    // A removed name may pass to a case twin, and an added one is found by lstat.
+    Unsettle(k, change.Removed);
+    Unsettle(k, change.Added);
+    k.Table.reset();
 }
 
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName) {
