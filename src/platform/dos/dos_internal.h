@@ -24,21 +24,23 @@ uint8_t CodeForWriteError(int error);
 // ---- Directory tables ------------------------------------------------------
 // One entry per host name of a directory that has a DOS name.
 struct TableEntry {
-    uint32_t HostOffset = 0;
-    uint16_t HostLength = 0;
+    DosNames::Fcb Fcb{}; // the DOS name; a table is in this order
     uint8_t Flags = 0;
-    std::array<char, 12> Dos{}; // NUL-padded
+    uint8_t HostLength = 0;
+    uint32_t HostOffset = 0; // of the spelling kept in HostNames
 };
-constexpr uint8_t EntryHidden = 1;    // a dot name: reachable by its alias, never listed
-constexpr uint8_t EntryHostIsDos = 2; // the host spells it as its DOS name; no spelling kept
+constexpr uint8_t EntryHidden = 1;      // a dot name: reachable by its alias, never listed
+constexpr uint8_t EntryHostIsDos = 2;   // the host spells it as its DOS name; no spelling kept
+constexpr uint8_t EntryHostIsLower = 4; // the host spells it as its DOS name in small letters
+constexpr uint8_t EntryDirectory = 8;   // a directory, as the listing said
+constexpr uint8_t EntryFile = 16;       // a regular file, as the listing said
 
 struct DirTable {
-    std::string HostNames;           // the host names not spelled as their DOS names
-    std::vector<TableEntry> Entries; // in host name order
-    std::vector<uint32_t> ByDosName; // in DOS order
-    std::string_view HostOf(const TableEntry& e) const;
+    std::string HostNames; // the spellings that differ from the DOS names in more than case
+    std::vector<TableEntry> Entries; // in DOS order
+    std::string HostOf(const TableEntry& e) const;
 };
-std::string_view DosOf(const TableEntry& e);
+std::string DosOf(const TableEntry& e);
 
 // The table of a host directory, read again when the directory changed; null
 // with errno set when it cannot be read.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -99,7 +100,7 @@ TEST(DosLookupTest, TheLayersOwnChangesAreKnownWithoutListingAgain) {
     DosFiles::CreateWhole("ST_TIME.TMP", "C:\\LOG.TXT 09:00:00\r\n");
     EXPECT_EQ(DosFiles::Probe("ST_TIME.TMP"), DosFiles::FileState::Readable);
     EXPECT_EQ(Listings() - before, 1u);
-    // Every change is seen by a search.
+    // A search lists once; the layer's own changes later need no new listing.
     EXPECT_EQ(Listed("*.*"), (std::vector<std::string>{"LOG.TXT", "NOTES.TXT", "ST_TIME.TMP"}));
     DosFiles::Erase("ST_TIME.TMP", true);
     DosFiles::Rename("NOTES.TXT", "PLAN.TXT");
@@ -110,6 +111,16 @@ TEST(DosLookupTest, TheLayersOwnChangesAreKnownWithoutListingAgain) {
     EXPECT_EQ(DosFiles::Probe("ST_TIME.TMP"), DosFiles::FileState::Missing);
     EXPECT_EQ(Listed("*.*"), (std::vector<std::string>{"LOG.TXT", "NEW.TXT", "PLAN.TXT"}));
     EXPECT_EQ(FirstLine("PLAN.TXT"), "notes");
+    EXPECT_EQ(Listings() - before, 2u);
+    // Erasing a name with a case twin hands the plain name on: read again.
+    drive.WriteFile("keep.txt", "twin");
+    drive.WriteFile("KEEP.TXT", "first");
+    SettleDirectory(drive.Root());
+    Listed("*.*");
+    DosFiles::Erase("KEEP.TXT");
+    EXPECT_EQ(Listed("KEEP.*"), (std::vector<std::string>{"KEEP.TXT"}));
+    EXPECT_EQ(FirstLine("KEEP.TXT"), "twin");
+    std::filesystem::remove(drive.HostPath("keep.txt"));
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
 
     // Another program's file, in a spelling only a listing or a probe shows.
@@ -121,6 +132,36 @@ TEST(DosLookupTest, TheLayersOwnChangesAreKnownWithoutListingAgain) {
               (std::vector<std::string>{"LOG.TXT", "NEW.TXT", "PLAN.TXT", "ST_TIME.TMP"}));
 }
 
+TEST(DosLookupTest, TheListingNamesEveryHostFileAsTheNamingRulesDo) {
+    TempDrive drive;
+    const std::vector<std::string_view> hosts = {"b.txt",
+                                                 "B.TXT",
+                                                 "B.txt", // the one in small letters loses too
+                                                 "session notes 9881.log",
+                                                 "SENWNO~2.LOG",
+                                                 "session notes 1434.log",
+                                                 "senwno~1.log",
+                                                 ".hidden",
+                                                 "hidden",
+                                                 "Alpha.log",
+                                                 "aLPHA.log",
+                                                 "project_alpha.log",
+                                                 "README"};
+    for (const std::string_view host : hosts) drive.WriteFile(std::string(host), std::string(host));
+    const std::vector<std::string> dos = DosNames::AssignDosNames(hosts);
+    std::vector<std::string> want;
+    for (size_t k = 0; k < hosts.size(); ++k)
+        if (hosts[k][0] != '.') want.push_back(dos[k]);
+    std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+        return DosNames::FcbOf(a) < DosNames::FcbOf(b);
+    });
+    EXPECT_EQ(Listed("*.*"), want);
+    for (size_t k = 0; k < hosts.size(); ++k)
+        if (hosts[k][0] != '.') {
+            EXPECT_EQ(FirstLine(dos[k]), hosts[k]) << dos[k];
+        }
+}
+
 TEST(DosLookupTest, WhatIsLearntRightAfterAnOutsideChangeServesNoLaterLookup) {
     TempDrive drive;
     drive.WriteFile("LOG.TXT", "log"); // just now: a change in this tick could still follow
@@ -129,6 +170,45 @@ TEST(DosLookupTest, WhatIsLearntRightAfterAnOutsideChangeServesNoLaterLookup) {
     drive.WriteFile("St_time.tmp", "");
     EXPECT_EQ(DosFiles::Probe("ST_TIME.TMP"), DosFiles::FileState::Readable);
     EXPECT_EQ(Listings() - before, 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DosLookupTest, ABriefSearchTakesEachEntrysKindFromTheListing) {
+    TempDrive drive;
+    drive.MakeDir("DIR");
+    drive.WriteFile("GONE.TXT", "");
+    drive.WriteFile("KEPT.TXT", "");
+    drive.WriteFile("LOCKED.TXT", "");
+    chmod(drive.HostPath("LOCKED.TXT").c_str(), 0444);
+    struct Case {
+        bool Brief;
+        std::vector<std::string> Names;
+        std::vector<int> Attrs;
+    };
+    // GONE.TXT goes after the search began: only a host call would notice.
+    const Case cases[] = {
+        {false, {"DIR", "KEPT.TXT", "LOCKED.TXT"}, {16, 32, 33}},
+        {true, {"DIR", "GONE.TXT", "KEPT.TXT", "LOCKED.TXT"}, {16, 32, 32, 32}},
+    };
+    for (const Case& c : cases) {
+        drive.WriteFile("GONE.TXT", "");
+        SettleDirectory(drive.Root());
+        DosFiles::SearchRecord record;
+        record.Brief = c.Brief;
+        std::vector<std::string> names;
+        std::vector<int> attrs;
+        int status = DosFiles::FindFirst("*.*", DosFiles::AttrDirectory, record);
+        std::filesystem::remove(drive.HostPath("GONE.TXT"));
+        for (; status == 0; status = DosFiles::FindNext(record)) {
+            names.push_back(record.Name);
+            attrs.push_back(record.Attr);
+        }
+        EXPECT_EQ(names, c.Names) << c.Brief;
+        EXPECT_EQ(attrs, c.Attrs) << c.Brief;
+    }
 }
 
 } // namespace
