@@ -84,8 +84,9 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
 uint64_t DirectoryListings();
 // The entry with this DOS name, or null.
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName);
-// The DOS name of a host name in its directory's table; a best guess when unknown.
-std::string DosNameOf(const DirTable* table, std::string_view hostName);
+// The DOS name of a host name of hostDir, found as FindHostName finds names,
+// without the directory's table; a best guess when the directory cannot be read.
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName);
 void ForgetTables();
 
 // ---- Paths ------------------------------------------------------------------

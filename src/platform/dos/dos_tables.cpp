@@ -499,12 +499,24 @@ const TableEntry* FindDos(const DirTable& table, std::string_view dosName) {
     return at != table.Entries.end() && DosOf(*at) == dosName ? &*at : nullptr;
 }
 
-std::string DosNameOf(const DirTable* table, std::string_view hostName) {
-    if (table != nullptr)
-        for (const TableEntry& e : table->Entries)
-            if (table->HostOf(e) == hostName) return DosOf(e);
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
     const std::string plain = DosNames::PlainName(hostName);
-    return plain.empty() ? DosNames::AliasName(DosNames::AliasGroupOf(hostName), 1) : plain;
+    const DosNames::AliasGroup group = DosNames::AliasGroupOf(hostName);
+    std::string holder;
+    int listError = 0;
+    if (!plain.empty() &&
+        (FindHostName(hostDir, plain, true, holder, listError) ? holder == hostName
+                                                               : listError != 0))
+        return plain;
+    // A group is numbered without gaps but for the numbers plain names hold, so
+    // the first number nobody holds ends the search.
+    for (unsigned n = 1; n <= DosNames::AliasNumbers.size() && listError == 0; ++n) {
+        const std::string alias = DosNames::AliasName(group, n);
+        if (!FindHostName(hostDir, alias, true, holder, listError)) break;
+        if (holder == hostName) return alias;
+    }
+    // Unreadable: the name it would have alone.
+    return plain.empty() ? DosNames::AliasName(group, 1) : plain;
 }
 
 void ForgetTables() {

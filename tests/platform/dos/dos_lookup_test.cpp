@@ -212,3 +212,36 @@ TEST(DosLookupTest, ABriefSearchTakesEachEntrysKindFromTheListing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DosLookupTest, StartUpNamesTheDirectoriesAboveAsTheirListingsDo) {
+    TempDrive drive;
+    for (const char* dir : {"DATA", "Data/long directory name/Work", "work", "Data/Plain"})
+        drive.MakeDir(dir);
+    // Data lost DATA to its twin in capitals.
+    const std::string data = DosNames::AliasName(DosNames::AliasGroupOf("Data"), 1);
+    struct Case {
+        const char* Host;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {"DATA", "C:\\DATA"},
+        {"Data/Plain", "C:\\" + data + "\\PLAIN"},
+        {"Data/long directory name/Work", "C:\\" + data + "\\LO5SBR~1\\WORK"},
+        {"work", "C:\\WORK"},
+    };
+    const std::string back = std::filesystem::current_path().string();
+    for (const Case& c : cases) {
+        std::filesystem::current_path(drive.HostPath(c.Host));
+        std::string why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        EXPECT_EQ(DosFiles::CurrentDirectory(0), c.Want) << c.Host;
+        // Each name leads back to the same directory.
+        DosFiles::ChangeDirectory(c.Want);
+        EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk) << c.Want;
+    }
+    std::filesystem::current_path(back);
+}
+
+} // namespace
