@@ -93,10 +93,13 @@ void ReadPage(EntryPage& page, int target, std::string_view pattern, uint8_t mod
     for (auto& column : page.Entries) column.fill(DirEntry{});
     if (target < page.PageNo) {
         page.PageNo = 1;
+        // The pages before the target are only counted off: their entries' kinds do.
+        SearchState.Brief = true;
         for (int i = 1; i < target; ++i) {
             FillPage(page, pattern, mode);
             ++page.PageNo;
         }
+        SearchState.Brief = false;
     }
     page.PageNo = static_cast<int16_t>(target);
     FillPage(page, pattern, mode);

@@ -68,6 +68,7 @@ uint8_t LinkFromHidden(const std::string& dir, const std::string& target, std::s
 void ReplaceWhole(std::string_view name, std::string_view bytes) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
     std::string aside = where.Dir.HostPath + "/.quorvant-XXXXXX";
     const int fd = mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0) return Fail(CreateError(errno));
@@ -78,9 +79,12 @@ void ReplaceWhole(std::string_view name, std::string_view bytes) {
     // rename() puts the new file in place at once: a reader sees the old or the new.
     if (code == ResultOk && rename(aside.c_str(), where.HostPath.c_str()) != 0)
         code = CreateError(errno);
-    if (code != ResultOk) unlink(aside.c_str());
-    Detail::Touched(where.Dir.HostPath);
-    if (code != ResultOk) return Fail(code);
+    if (code != ResultOk) {
+        unlink(aside.c_str());
+        Detail::Touched(where.Dir.HostPath);
+        return Fail(code);
+    }
+    Detail::Changed(where.Dir.HostPath, before, Detail::AddedName(where.Found ? "" : where.Host));
     Detail::SyncDirectory(where.Dir.HostPath);
 }
 
@@ -88,10 +92,14 @@ void CreateWhole(std::string_view name, std::string_view bytes) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
     if (where.Found) return Fail(ResultBadName);
+    const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
     int code = LinkUnnamed(where.Dir.HostPath, where.HostPath, bytes);
     if (code < 0) code = LinkFromHidden(where.Dir.HostPath, where.HostPath, bytes);
-    Detail::Touched(where.Dir.HostPath);
-    if (code != ResultOk) return Fail(static_cast<uint8_t>(code));
+    if (code != ResultOk) {
+        Detail::Touched(where.Dir.HostPath);
+        return Fail(static_cast<uint8_t>(code));
+    }
+    Detail::Changed(where.Dir.HostPath, before, Detail::AddedName(where.Host));
     Detail::SyncDirectory(where.Dir.HostPath);
 }
 

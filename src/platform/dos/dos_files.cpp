@@ -278,8 +278,7 @@ bool StartUp(std::string& whyNot) {
         size_t end = rest.find('/', start);
         if (end == std::string::npos) end = rest.size();
         const std::string name = rest.substr(start, end - start);
-        const auto table = Detail::TableOf(host);
-        Drives[best].Current.push_back({name, Detail::DosNameOf(table.get(), name)});
+        Drives[best].Current.push_back({name, Detail::DosNameOf(host, name)});
         StartPathParts.push_back({host, Drives[best].Current.back()});
         host = Detail::JoinHost(host, name);
         start = end + 1;

@@ -158,6 +158,10 @@ struct SearchRecord {
     uint8_t Attr = 0;
     uint32_t Size = 0;
     int Handle = -1; // the host side's search; replaced by the next FindFirst
+    // Set by the caller: entries then come with their name and kind only, a
+    // file's Attr without the read-only bit and Size 0, each without a host
+    // call when the listing told its kind.
+    bool Brief = false;
 };
 
 // Starts a search of path (wildcards * and ? in its last part) for ordinary

@@ -5,9 +5,11 @@
 #include "platform/dos/dos_names.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace DosFiles::Detail {
@@ -22,30 +24,58 @@ uint8_t CodeForWriteError(int error);
 // ---- Directory tables ------------------------------------------------------
 // One entry per host name of a directory that has a DOS name.
 struct TableEntry {
-    uint32_t HostOffset = 0;
-    uint16_t HostLength = 0;
+    DosNames::Fcb Fcb{}; // the DOS name; a table is in this order
     uint8_t Flags = 0;
-    std::array<char, 12> Dos{}; // NUL-padded
+    uint8_t HostLength = 0;
+    uint32_t HostOffset = 0; // of the spelling kept in HostNames
 };
-constexpr uint8_t EntryHidden = 1;    // a dot name: reachable by its alias, never listed
-constexpr uint8_t EntryHostIsDos = 2; // the host spells it as its DOS name; no spelling kept
+constexpr uint8_t EntryHidden = 1;      // a dot name: reachable by its alias, never listed
+constexpr uint8_t EntryHostIsDos = 2;   // the host spells it as its DOS name; no spelling kept
+constexpr uint8_t EntryHostIsLower = 4; // the host spells it as its DOS name in small letters
+constexpr uint8_t EntryDirectory = 8;   // a directory, as the listing said
+constexpr uint8_t EntryFile = 16;       // a regular file, as the listing said
 
 struct DirTable {
-    std::string HostNames;           // the host names not spelled as their DOS names
-    std::vector<TableEntry> Entries; // in host name order
-    std::vector<uint32_t> ByDosName; // in DOS order
-    std::string_view HostOf(const TableEntry& e) const;
+    std::string HostNames; // the spellings that differ from the DOS names in more than case
+    std::vector<TableEntry> Entries; // in DOS order
+    std::string HostOf(const TableEntry& e) const;
 };
-std::string_view DosOf(const TableEntry& e);
+std::string DosOf(const TableEntry& e);
 
 // The table of a host directory, read again when the directory changed; null
 // with errno set when it cannot be read.
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
-// Forgets what is known of the directory's contents (after this layer changed it).
+// Forgets what is known of the directory's contents (after this layer changed
+// it in a way it cannot tell, as after a failure).
 void Touched(const std::string& hostDir);
+// A directory as it stands right before this layer changes it.
+struct DirMark {
+    bool Valid = false;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    timespec Mtime{};
+};
+DirMark MarkDirectory(const std::string& hostDir);
+// What one change of this layer did to a directory: the DOS name that went (with
+// the host name it stood for) and the host name that came, spelled as its DOS name.
+struct OwnChange {
+    std::string Removed;
+    std::string RemovedHost;
+    std::string Added;
+    bool AddedIsDirectory = false;
+};
+// After a change that succeeded: what is known of hostDir is brought up to date
+// instead of read again, unless the directory changed otherwise since it was
+// learnt or since before.
+void Changed(const std::string& hostDir, const DirMark& before, const OwnChange& change);
+OwnChange AddedName(const std::string& host, bool directory = false);
+OwnChange RemovedName(const std::string& dos, const std::string& host);
 // The host name that shows as dosName (normalized, no wildcard) in hostDir, the
-// same one a listing would give, found without a listing when the name exists on
-// the host in capitals or in small letters, else in one pass over the directory.
+// same one a listing would give. Found without a listing when the name exists on
+// the host in capitals or in small letters, when the directory's table or an
+// earlier lookup already tells, or, in a large directory, by trying the name's
+// other spellings; an alias, or a name missing from a small directory, costs
+// one pass over the directory.
 // Dot names only with hiddenToo. listError is 0, or errno when the directory had
 // to be listed and could not be.
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
@@ -54,8 +84,9 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
 uint64_t DirectoryListings();
 // The entry with this DOS name, or null.
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName);
-// The DOS name of a host name in its directory's table; a best guess when unknown.
-std::string DosNameOf(const DirTable* table, std::string_view hostName);
+// The DOS name of a host name of hostDir, found as FindHostName finds names,
+// without the directory's table; a best guess when the directory cannot be read.
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName);
 void ForgetTables();
 
 // ---- Paths ------------------------------------------------------------------

@@ -36,7 +36,17 @@ struct Search {
 std::deque<Search> Searches;
 int LastHandle = 0;
 
-bool Fill(const Search& s, std::string_view dos, std::string_view host, SearchRecord& record) {
+bool Fill(const Search& s, std::string_view dos, std::string_view host, SearchRecord& record,
+          uint8_t kind = 0) {
+    // What the listing said of the entry is enough when only its kind is asked for.
+    if (record.Brief && kind != 0) {
+        const bool directory = kind & Detail::EntryDirectory;
+        if (directory && !(s.Attr & AttrDirectory)) return false;
+        record.Attr = directory ? AttrDirectory : AttrArchive;
+        record.Size = 0;
+        record.Name = std::string(dos);
+        return true;
+    }
     const std::string path = Detail::JoinHost(s.HostDir, host);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
@@ -72,14 +82,15 @@ int Step(Search& s, SearchRecord& record) {
         return Fill(s, s.Exact, s.ExactHost, record) ? 0 : SearchNoMoreFiles;
     }
     const Detail::DirTable& table = *s.Table;
-    while (s.Position < table.ByDosName.size()) {
-        const Detail::TableEntry& e = table.Entries[table.ByDosName[s.Position++]];
+    while (s.Position < table.Entries.size()) {
+        const Detail::TableEntry& e = table.Entries[s.Position++];
         if (e.Flags & Detail::EntryHidden) continue;
-        const DosNames::Fcb name = DosNames::FcbOf(Detail::DosOf(e));
         bool matches = true;
-        for (size_t i = 0; i < name.size() && matches; ++i)
-            matches = s.MaskFcb[i] == '?' || s.MaskFcb[i] == name[i];
-        if (matches && Fill(s, Detail::DosOf(e), table.HostOf(e), record)) return 0;
+        for (size_t i = 0; i < e.Fcb.size() && matches; ++i)
+            matches = s.MaskFcb[i] == '?' || s.MaskFcb[i] == e.Fcb[i];
+        if (matches && Fill(s, Detail::DosOf(e), table.HostOf(e), record,
+                            e.Flags & (Detail::EntryDirectory | Detail::EntryFile)))
+            return 0;
     }
     return SearchNoMoreFiles;
 }

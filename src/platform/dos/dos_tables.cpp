@@ -16,16 +16,26 @@ namespace {
 // after the directory's last change might miss a change in the same tick.
 constexpr long long RacyNanoseconds = 50'000'000;
 
-struct Cached {
-    std::shared_ptr<const DirTable> Table;
+// What is known of one host directory while its stat stays the same.
+struct Known {
     dev_t Dev = 0;
     ino_t Ino = 0;
     timespec Mtime{};
+    off_t Size = 0;
+    // Learnt long enough after the directory's last change that any later
+    // change shows as a new mtime; otherwise it serves no later lookup.
     bool Trusted = false;
+    std::shared_ptr<const DirTable> Table; // null until a listing is built
+    // Names settled without a listing: a DOS name and the host name that holds
+    // it, empty when none does. Few, so a plain list.
+    std::vector<std::pair<std::string, std::string>> Settled;
 };
 
-std::unordered_map<std::string, Cached>& Cache() {
-    static std::unordered_map<std::string, Cached> cache;
+// Names a command asks about are few; past this many the list starts again.
+constexpr size_t MaxSettled = 64;
+
+std::unordered_map<std::string, Known>& Cache() {
+    static std::unordered_map<std::string, Known> cache;
     return cache;
 }
 
@@ -37,50 +47,53 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-std::array<char, 12> Packed(std::string_view dos) {
-    std::array<char, 12> out{};
-    std::copy_n(dos.begin(), std::min(dos.size(), out.size()), out.begin());
-    return out;
+// The record of hostDir for its stat st, emptied when the directory changed or
+// when what it held was learnt too soon after a change to be relied on.
+Known& KnownFor(const std::string& hostDir, const struct stat& st) {
+    Known& k = Cache()[hostDir];
+    if (k.Trusted && k.Dev == st.st_dev && k.Ino == st.st_ino && SameTime(k.Mtime, st.st_mtim))
+        return k;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    k = Known{};
+    k.Dev = st.st_dev;
+    k.Ino = st.st_ino;
+    k.Mtime = st.st_mtim;
+    k.Size = st.st_size;
+    k.Trusted = Nanoseconds(now) - Nanoseconds(st.st_mtim) >= RacyNanoseconds;
+    return k;
 }
 
-std::string_view DosView(const std::array<char, 12>& dos) {
-    return std::string_view(dos.data(), strnlen(dos.data(), dos.size()));
+// Null with errno set when hostDir is no directory.
+Known* CurrentKnown(const std::string& hostDir) {
+    struct stat st;
+    if (stat(hostDir.c_str(), &st) != 0) return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    return &KnownFor(hostDir, st);
 }
 
-// The table of a directory's host names, given in byte order; a name left
-// without a DOS name cannot be reached and is left out.
-std::shared_ptr<DirTable> Build(const std::vector<std::string>& names) {
-    const std::vector<std::string_view> views(names.begin(), names.end());
-    const std::vector<std::string> dos = DosNames::AssignDosNames(views);
-    auto table = std::make_shared<DirTable>();
-    table->Entries.reserve(names.size());
-    for (size_t k = 0; k < names.size(); ++k) {
-        if (dos[k].empty()) continue;
-        TableEntry e;
-        e.HostOffset = static_cast<uint32_t>(table->HostNames.size());
-        e.HostLength = static_cast<uint16_t>(names[k].size());
-        e.Flags = names[k][0] == '.' ? EntryHidden : 0;
-        e.Dos = Packed(dos[k]);
-        // Most names are their own DOS names; only the others need their spelling kept.
-        if (names[k] == dos[k]) {
-            e.Flags |= EntryHostIsDos;
-            e.HostLength = 0;
-        }
-        table->HostNames.append(names[k].data(), e.HostLength);
-        table->Entries.push_back(e);
-    }
-    std::vector<DosNames::Fcb> fcbs(table->Entries.size());
-    for (size_t k = 0; k < table->Entries.size(); ++k) {
-        fcbs[k] = DosNames::FcbOf(DosOf(table->Entries[k]));
-        table->ByDosName.push_back(static_cast<uint32_t>(k));
-    }
-    std::sort(table->ByDosName.begin(), table->ByDosName.end(),
-              [&](uint32_t a, uint32_t b) { return fcbs[a] < fcbs[b]; });
-    return table;
+const std::string* SettledHost(const Known& k, std::string_view dosName) {
+    for (const auto& [dos, host] : k.Settled)
+        if (dos == dosName) return &host;
+    return nullptr;
+}
+
+void Unsettle(Known& k, std::string_view dosName) {
+    std::erase_if(k.Settled, [&](const auto& entry) { return entry.first == dosName; });
+}
+
+void Settle(Known& k, const std::string& dosName, const std::string& host) {
+    if (k.Settled.size() >= MaxSettled) k.Settled.clear();
+    k.Settled.emplace_back(dosName, host);
 }
 
 uint64_t Listings = 0;
 
+// Calls visit with every name of the directory but "." and ".." and its type
+// as the listing gives it; false with errno set when it cannot be read to its end.
 template <typename Visit> bool EachName(const std::string& hostDir, Visit&& visit) {
     ++Listings;
     DIR* dir = opendir(hostDir.c_str());
@@ -88,23 +101,12 @@ template <typename Visit> bool EachName(const std::string& hostDir, Visit&& visi
     errno = 0;
     while (const dirent* d = readdir(dir)) {
         const std::string_view name = d->d_name;
-        if (name != "." && name != "..") visit(name);
+        if (name != "." && name != "..") visit(name, d->d_type);
     }
     const int error = errno;
     closedir(dir);
     errno = error;
     return error == 0;
-}
-
-bool ReadNames(const std::string& hostDir, std::vector<std::string>& names) {
-    if (!EachName(hostDir, [&](std::string_view name) { names.emplace_back(name); })) return false;
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
-bool Exists(const std::string& hostDir, const std::string& name) {
-    struct stat st;
-    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
 }
 
 std::string Lower(std::string_view text) {
@@ -114,8 +116,123 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-// Calls visit with every name of the directory but "." and ".."; false with
-// errno set when it cannot be read to its end.
+// 0 for a name in capitals, 1 in small letters, 2 for mixed case.
+int CaseRank(std::string_view name) {
+    bool upper = false, lower = false;
+    for (const char c : name) {
+        upper |= c >= 'A' && c <= 'Z';
+        lower |= c >= 'a' && c <= 'z';
+    }
+    return !lower ? 0 : !upper ? 1 : 2;
+}
+
+uint8_t KindFlags(unsigned char type) {
+    return type == DT_DIR ? EntryDirectory : type == DT_REG ? EntryFile : 0;
+}
+
+// Marks an entry, while its table is built, as one that takes an alias.
+constexpr uint8_t EntryAliased = 0x80;
+
+void KeepSpelling(DirTable& table, TableEntry& e, std::string_view host) {
+    e.HostOffset = static_cast<uint32_t>(table.HostNames.size());
+    e.HostLength = static_cast<uint8_t>(host.size());
+    e.Flags &= static_cast<uint8_t>(~(EntryHostIsDos | EntryHostIsLower));
+    table.HostNames.append(host);
+}
+
+bool ByFcb(const TableEntry& a, const TableEntry& b) {
+    return a.Fcb < b.Fcb;
+}
+
+bool NotAliased(const TableEntry& e) {
+    return !(e.Flags & EntryAliased);
+}
+
+// The table of a directory in one pass over it, by the rules of
+// DosNames::AssignDosNames, keeping the spelling only of names that differ from
+// their DOS names in more than case. sizeHint is the directory's size in bytes.
+bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
+    auto& entries = table.Entries;
+    entries.reserve(static_cast<size_t>(std::max<off_t>(sizeHint, 0) / 32));
+    const bool listed = EachName(hostDir, [&](std::string_view name, unsigned char type) {
+        // No DOS name leads to a longer one: its alias could never be typed back.
+        if (name.size() > 255) return;
+        TableEntry e;
+        e.Flags = static_cast<uint8_t>((name[0] == '.' ? EntryHidden : 0) | KindFlags(type));
+        const std::string plain = DosNames::PlainName(name);
+        const int rank = CaseRank(name);
+        if (plain.empty()) {
+            e.Flags |= EntryAliased;
+            KeepSpelling(table, e, name);
+        } else if (rank == 2) {
+            KeepSpelling(table, e, name);
+        } else {
+            e.Flags |= rank == 0 ? EntryHostIsDos : EntryHostIsLower;
+        }
+        if (!plain.empty()) e.Fcb = DosNames::FcbOf(plain);
+        entries.push_back(e);
+    });
+    if (!listed) return false;
+    // Plain names in DOS order, case twins in the order they keep the name;
+    // every twin after the first takes an alias.
+    auto plainEnd = std::stable_partition(entries.begin(), entries.end(), NotAliased);
+    std::sort(entries.begin(), plainEnd, [&](const TableEntry& a, const TableEntry& b) {
+        if (a.Fcb != b.Fcb) return a.Fcb < b.Fcb;
+        return DosNames::KeepsPlainName(table.HostOf(a), table.HostOf(b));
+    });
+    for (auto it = entries.begin(); it != plainEnd; ++it)
+        if (it != entries.begin() && std::prev(it)->Fcb == it->Fcb) {
+            if (it->Flags & EntryHostIsLower) KeepSpelling(table, *it, table.HostOf(*it));
+            it->Flags |= EntryAliased;
+        }
+    plainEnd = std::stable_partition(entries.begin(), plainEnd, NotAliased);
+    const size_t plainCount = static_cast<size_t>(plainEnd - entries.begin());
+    const auto held = [&](const DosNames::Fcb& fcb) {
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
+        const auto at =
+            std::lower_bound(entries.begin(), end, fcb,
+                             [](const TableEntry& e, const DosNames::Fcb& f) { return e.Fcb < f; });
+        return at != end && at->Fcb == fcb;
+    };
+    // Each group's names in host byte order take its numbers.
+    struct Member {
+        DosNames::AliasGroup Group;
+        size_t Index;
+    };
+    std::vector<Member> members;
+    for (size_t k = plainCount; k < entries.size(); ++k)
+        members.push_back({DosNames::AliasGroupOf(table.HostOf(entries[k])), k});
+    std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
+        if (a.Group.Stem != b.Group.Stem) return a.Group.Stem < b.Group.Stem;
+        if (a.Group.Ext != b.Group.Ext) return a.Group.Ext < b.Group.Ext;
+        return table.HostOf(entries[a.Index]) < table.HostOf(entries[b.Index]);
+    });
+    unsigned n = 1;
+    for (size_t k = 0; k < members.size(); ++k) {
+        if (k == 0 || !(members[k].Group == members[k - 1].Group)) n = 1;
+        while (n <= DosNames::AliasNumbers.size() &&
+               held(DosNames::FcbOf(DosNames::AliasName(members[k].Group, n))))
+            ++n;
+        // The 36th name of a group has no DOS name and cannot be reached.
+        if (n > DosNames::AliasNumbers.size()) continue;
+        TableEntry& e = entries[members[k].Index];
+        e.Fcb = DosNames::FcbOf(DosNames::AliasName(members[k].Group, n++));
+        e.Flags &= static_cast<uint8_t>(~EntryAliased);
+    }
+    members = {};
+    std::erase_if(entries, [](const TableEntry& e) { return e.Flags & EntryAliased; });
+    const auto aliases = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
+    std::sort(aliases, entries.end(), ByFcb);
+    std::inplace_merge(entries.begin(), aliases, entries.end(), ByFcb);
+    entries.shrink_to_fit();
+    return true;
+}
+
+bool Exists(const std::string& hostDir, const std::string& name) {
+    struct stat st;
+    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
+}
+
 // Whether a host name that is a valid 8.3 name keeps it against its case twins.
 bool KeepsItsPlainName(const std::string& hostDir, std::string_view host, const std::string& plain,
                        int& listError) {
@@ -124,13 +241,86 @@ bool KeepsItsPlainName(const std::string& hostDir, std::string_view host, const 
     if (host == plain || host == lower) return true;
     if (Exists(hostDir, lower)) return false;
     bool keeps = true;
-    if (!EachName(hostDir, [&](std::string_view other) {
+    if (!EachName(hostDir, [&](std::string_view other, unsigned char) {
             if (other != host && DosNames::PlainName(other) == plain &&
                 DosNames::KeepsPlainName(other, host))
                 keeps = false;
         }))
         listError = errno;
     return keeps;
+}
+
+// Whether trying every mixed-case spelling of a name with this many letters
+// costs less than listing a directory of dirSize bytes: a listing reads about
+// one entry per 24 bytes, some ten of them in the time of one lstat.
+bool SpellingsCheaper(size_t letters, off_t dirSize) {
+    return letters < 20 && (off_t{256} << letters) <= dirSize;
+}
+
+// The first in byte order of the mixed-case host spellings of a plain DOS name,
+// empty when none exists; the spellings in capitals and small letters are not tried.
+std::string FirstMixedSpelling(const std::string& hostDir, const std::string& dosName) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < dosName.size(); ++i)
+        if (dosName[i] >= 'A' && dosName[i] <= 'Z') letters.push_back(i);
+    const uint32_t all = (1u << letters.size()) - 1;
+    // The first letter is the highest bit and a small letter sorts after its
+    // capital, so counting up goes through the spellings in byte order.
+    for (uint32_t mask = 1; mask < all; ++mask) {
+        std::string spelling = dosName;
+        for (size_t b = 0; b < letters.size(); ++b)
+            if (mask & (1u << (letters.size() - 1 - b)))
+                spelling[letters[b]] = static_cast<char>(spelling[letters[b]] - 'A' + 'a');
+        if (Exists(hostDir, spelling)) return spelling;
+    }
+    return "";
+}
+
+size_t LetterCount(std::string_view name) {
+    return static_cast<size_t>(
+        std::count_if(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+}
+
+std::vector<TableEntry>::const_iterator Position(const DirTable& table, const DosNames::Fcb& fcb) {
+    return std::lower_bound(table.Entries.begin(), table.Entries.end(), fcb,
+                            [](const TableEntry& e, const DosNames::Fcb& f) { return e.Fcb < f; });
+}
+
+// The layer's own change made to a table in place; false when it may move
+// other names (a case twin takes over a plain name, an alias group is numbered
+// anew), so the table has to be read again.
+bool Patch(DirTable& table, const OwnChange& change) {
+    auto& entries = table.Entries;
+    DosNames::AliasGroup group;
+    if (!change.Removed.empty()) {
+        const DosNames::Fcb fcb = DosNames::FcbOf(change.Removed);
+        const auto at = Position(table, fcb);
+        if (at == entries.end() || at->Fcb != fcb || table.HostOf(*at) != change.RemovedHost)
+            return false;
+        if (DosNames::AliasNumberOf(change.Removed, group) != 0 ||
+            DosNames::PlainName(change.RemovedHost) != change.Removed)
+            return false;
+        // A twin that lost the plain name keeps its spelling in the table.
+        for (const TableEntry& e : entries)
+            if (!(e.Flags & (EntryHostIsDos | EntryHostIsLower)) && &e != &*at &&
+                DosNames::PlainName(table.HostOf(e)) == change.Removed)
+                return false;
+        entries.erase(at);
+    }
+    if (!change.Added.empty()) {
+        const DosNames::Fcb fcb = DosNames::FcbOf(change.Added);
+        const auto at = Position(table, fcb);
+        if ((at != entries.end() && at->Fcb == fcb) ||
+            DosNames::AliasNumberOf(change.Added, group) != 0 ||
+            DosNames::PlainName(change.Added) != change.Added)
+            return false;
+        TableEntry e;
+        e.Fcb = fcb;
+        e.Flags = static_cast<uint8_t>(EntryHostIsDos |
+                                       (change.AddedIsDirectory ? EntryDirectory : EntryFile));
+        entries.insert(at, e);
+    }
+    return true;
 }
 
 } // namespace
@@ -145,8 +335,30 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
             host = spelling;
             return true;
         }
+    Known* known = CurrentKnown(hostDir);
+    if (known == nullptr) {
+        listError = errno;
+        return false;
+    }
+    if (known->Table) {
+        const TableEntry* e = FindDos(*known->Table, dosName);
+        if (e == nullptr || ((e->Flags & EntryHidden) && !hiddenToo)) return false;
+        host = std::string(known->Table->HostOf(*e));
+        return true;
+    }
     DosNames::AliasGroup group;
     const unsigned number = DosNames::AliasNumberOf(dosName, group);
+    if (number == 0) {
+        if (const std::string* settled = SettledHost(*known, dosName)) {
+            host = *settled;
+            return !host.empty();
+        }
+        if (SpellingsCheaper(LetterCount(dosName), known->Size)) {
+            host = FirstMixedSpelling(hostDir, dosName);
+            Settle(*known, dosName, host);
+            return !host.empty();
+        }
+    }
     bool plainFound = false;
     std::vector<std::string> members;
     std::vector<bool> held(DosNames::AliasNumbers.size() + 1);
@@ -155,7 +367,7 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
     uint32_t digits = 0;
     for (const char c : number ? std::string_view(group.Stem).substr(2) : std::string_view())
         digits = digits * 36 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-    const bool listed = EachName(hostDir, [&](std::string_view name) {
+    const bool listed = EachName(hostDir, [&](std::string_view name, unsigned char) {
         // A plain name, and an alias of the same form, are as long as their host name.
         if (name.size() == dosName.size()) {
             const std::string plain = DosNames::PlainName(name);
@@ -177,6 +389,7 @@ bool FindHostName(const std::string& hostDir, const std::string& dosName, bool h
         listError = errno;
         return false;
     }
+    if (number == 0) Settle(*known, dosName, plainFound ? host : std::string());
     if (plainFound) return true;
     if (number == 0) return false;
     std::sort(members.begin(), members.end());
@@ -199,63 +412,111 @@ uint64_t DirectoryListings() {
     return Listings;
 }
 
-std::string_view DosOf(const TableEntry& e) {
-    return DosView(e.Dos);
+std::string DosOf(const TableEntry& e) {
+    std::string dos(e.Fcb.data(), 8);
+    dos.erase(dos.find_last_not_of(' ') + 1);
+    const std::string_view ext(e.Fcb.data() + 8, 3);
+    if (const size_t end = ext.find_last_not_of(' '); end != std::string_view::npos)
+        (dos += '.') += ext.substr(0, end + 1);
+    return dos;
 }
 
-std::string_view DirTable::HostOf(const TableEntry& e) const {
+std::string DirTable::HostOf(const TableEntry& e) const {
     if (e.Flags & EntryHostIsDos) return DosOf(e);
-    return std::string_view(HostNames).substr(e.HostOffset, e.HostLength);
+    if (e.Flags & EntryHostIsLower) return Lower(DosOf(e));
+    return HostNames.substr(e.HostOffset, e.HostLength);
 }
 
 std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
-    struct stat st;
-    if (stat(hostDir.c_str(), &st) != 0) return nullptr;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return nullptr;
-    }
-    Cached& cached = Cache()[hostDir];
-    if (cached.Table && cached.Trusted && cached.Dev == st.st_dev && cached.Ino == st.st_ino &&
-        SameTime(cached.Mtime, st.st_mtim))
-        return cached.Table;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::vector<std::string> names;
-    if (!ReadNames(hostDir, names)) return nullptr;
-    cached.Table = Build(names);
-    cached.Dev = st.st_dev;
-    cached.Ino = st.st_ino;
-    cached.Mtime = st.st_mtim;
-    cached.Trusted = Nanoseconds(now) - Nanoseconds(st.st_mtim) >= RacyNanoseconds;
-    return cached.Table;
+    Known* known = CurrentKnown(hostDir);
+    if (known == nullptr) return nullptr;
+    if (known->Table) return known->Table;
+    auto table = std::make_shared<DirTable>();
+    if (!Build(hostDir, known->Size, *table)) return nullptr;
+    known->Table = std::move(table);
+    return known->Table;
 }
 
 void Touched(const std::string& hostDir) {
-    if (auto it = Cache().find(hostDir); it != Cache().end()) it->second.Trusted = false;
+    Cache().erase(hostDir);
+}
+
+OwnChange AddedName(const std::string& host, bool directory) {
+    OwnChange change;
+    change.Added = host;
+    change.AddedIsDirectory = directory;
+    return change;
+}
+
+OwnChange RemovedName(const std::string& dos, const std::string& host) {
+    OwnChange change;
+    change.Removed = dos;
+    change.RemovedHost = host;
+    return change;
+}
+
+DirMark MarkDirectory(const std::string& hostDir) {
+    DirMark mark;
+    struct stat st;
+    if (stat(hostDir.c_str(), &st) != 0) return mark;
+    mark.Valid = true;
+    mark.Dev = st.st_dev;
+    mark.Ino = st.st_ino;
+    mark.Mtime = st.st_mtim;
+    return mark;
+}
+
+void Changed(const std::string& hostDir, const DirMark& before, const OwnChange& change) {
+    const auto it = Cache().find(hostDir);
+    if (it == Cache().end()) return;
+    Known& k = it->second;
+    struct stat st;
+    // Kept only when nothing but this change came between what was learnt and
+    // now; another program's change in the same tick as this one, after the
+    // stat below, is the one left to the next change of the directory.
+    if (!before.Valid || !k.Trusted || k.Dev != before.Dev || k.Ino != before.Ino ||
+        !SameTime(k.Mtime, before.Mtime) || stat(hostDir.c_str(), &st) != 0 || st.st_dev != k.Dev ||
+        st.st_ino != k.Ino) {
+        Cache().erase(it);
+        return;
+    }
+    k.Mtime = st.st_mtim;
+    k.Size = st.st_size;
+    // A removed name may pass to a case twin, and an added one is found by lstat.
+    Unsettle(k, change.Removed);
+    Unsettle(k, change.Added);
+    if (!k.Table) return;
+    // A search still walking the table keeps the one it started with.
+    auto table = std::make_shared<DirTable>(*k.Table);
+    if (Patch(*table, change))
+        k.Table = std::move(table);
+    else
+        k.Table.reset();
 }
 
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName) {
-    const DosNames::Fcb wanted = DosNames::FcbOf(dosName);
-    const auto it = std::lower_bound(table.ByDosName.begin(), table.ByDosName.end(), wanted,
-                                     [&](uint32_t k, const DosNames::Fcb& f) {
-                                         return DosNames::FcbOf(DosOf(table.Entries[k])) < f;
-                                     });
-    if (it == table.ByDosName.end()) return nullptr;
-    const TableEntry& e = table.Entries[*it];
-    return DosOf(e) == dosName ? &e : nullptr;
+    const auto at = Position(table, DosNames::FcbOf(dosName));
+    return at != table.Entries.end() && DosOf(*at) == dosName ? &*at : nullptr;
 }
 
-std::string DosNameOf(const DirTable* table, std::string_view hostName) {
-    if (table != nullptr) {
-        const auto it = std::lower_bound(
-            table->Entries.begin(), table->Entries.end(), hostName,
-            [&](const TableEntry& e, std::string_view h) { return table->HostOf(e) < h; });
-        if (it != table->Entries.end() && table->HostOf(*it) == hostName)
-            return std::string(DosOf(*it));
-    }
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
     const std::string plain = DosNames::PlainName(hostName);
-    return plain.empty() ? DosNames::AliasName(DosNames::AliasGroupOf(hostName), 1) : plain;
+    const DosNames::AliasGroup group = DosNames::AliasGroupOf(hostName);
+    std::string holder;
+    int listError = 0;
+    if (!plain.empty() &&
+        (FindHostName(hostDir, plain, true, holder, listError) ? holder == hostName
+                                                               : listError != 0))
+        return plain;
+    // A group is numbered without gaps but for the numbers plain names hold, so
+    // the first number nobody holds ends the search.
+    for (unsigned n = 1; n <= DosNames::AliasNumbers.size() && listError == 0; ++n) {
+        const std::string alias = DosNames::AliasName(group, n);
+        if (!FindHostName(hostDir, alias, true, holder, listError)) break;
+        if (holder == hostName) return alias;
+    }
+    // Unreadable: the name it would have alone.
+    return plain.empty() ? DosNames::AliasName(group, 1) : plain;
 }
 
 void ForgetTables() {

@@ -126,9 +126,10 @@ void Rewrite(TextFile& file) {
         }
         return OpenForWriting(file, fd);
     }
+    const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
     const int fd = open(where.HostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return Fail(errno == ENOSPC || errno == EDQUOT ? ResultDiskFull : ResultBadName);
-    Detail::Touched(where.Dir.HostPath);
+    Detail::Changed(where.Dir.HostPath, before, Detail::AddedName(where.Host));
     Detail::NoteCreated(fd, where.Dir.HostPath);
     OpenForWriting(file, fd);
 }

@@ -39,8 +39,9 @@ void Erase(std::string_view name, bool evenReadOnly) {
     if (stat(where.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
     if (!S_ISREG(st.st_mode) || (!evenReadOnly && (st.st_mode & 0222) == 0))
         return Fail(ResultAccessDenied);
+    const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
     if (unlink(where.HostPath.c_str()) != 0) return Fail(Detail::CodeForOpenError(errno));
-    Detail::Touched(where.Dir.HostPath);
+    Detail::Changed(where.Dir.HostPath, before, Detail::RemovedName(where.Dos, where.Host));
     Detail::SyncDirectory(where.Dir.HostPath);
 }
 
@@ -55,14 +56,28 @@ void Rename(std::string_view oldName, std::string_view newName) {
     if (to.Found) return Fail(ResultBadName);
     struct stat st;
     if (lstat(from.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
+    const bool oneDir = to.Dir.HostPath == from.Dir.HostPath;
+    const Detail::DirMark fromBefore = Detail::MarkDirectory(from.Dir.HostPath);
+    const Detail::DirMark toBefore = oneDir ? fromBefore : Detail::MarkDirectory(to.Dir.HostPath);
     if (RenameNoReplace(from.HostPath, to.HostPath, S_ISDIR(st.st_mode)) != 0) {
         const int error = errno;
+        Detail::Touched(from.Dir.HostPath);
+        Detail::Touched(to.Dir.HostPath);
         if (error == EEXIST || error == ENOTEMPTY) return Fail(ResultBadName);
         if (error == EXDEV) return Fail(ResultNotSameDevice);
         return Fail(error == ENOENT ? ResultBadName : ResultAccessDenied);
     }
-    Detail::Touched(from.Dir.HostPath);
-    Detail::Touched(to.Dir.HostPath);
+    const Detail::OwnChange gone = Detail::RemovedName(from.Dos, from.Host);
+    const Detail::OwnChange came = Detail::AddedName(to.Host, S_ISDIR(st.st_mode));
+    if (oneDir) {
+        Detail::OwnChange both = gone;
+        both.Added = came.Added;
+        both.AddedIsDirectory = came.AddedIsDirectory;
+        Detail::Changed(from.Dir.HostPath, fromBefore, both);
+    } else {
+        Detail::Changed(from.Dir.HostPath, fromBefore, gone);
+        Detail::Changed(to.Dir.HostPath, toBefore, came);
+    }
     Detail::SyncDirectory(to.Dir.HostPath);
     if (to.Dir.HostPath != from.Dir.HostPath) Detail::SyncDirectory(from.Dir.HostPath);
 }
