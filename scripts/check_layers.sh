@@ -2,7 +2,8 @@
 # Fails when a file of src includes from a folder it may not reach: a lower
 # floor never includes a higher one, and the two platform libraries never
 # include each other. Each row names a folder, then what its files may include
-# besides their own folder: folders, or single headers.
+# besides their own folder: folders, or single headers. The first row whose
+# folder holds the file is its row.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}/src"
 
@@ -14,8 +15,8 @@ rules=(
     "input:platform/console platform/dos screen commands"
     "picker:platform/console platform/dos screen input commands"
     "projectlog:platform/dos commands screen/text_format.h"
-    "app:platform/console platform/dos screen input picker projectlog commands cli/cli.h"
-    "cli:platform/console/standard_output.h platform/console/cp437.h platform/console/terminal_text.h platform/dos projectlog commands picker/resolve_name.h input/messages.h app/outcome_messages.h screen/date_time_text.h screen/text_format.h"
+    "app/cli:platform/console/standard_output.h platform/console/cp437.h platform/console/terminal_text.h platform/dos projectlog commands picker/resolve_name.h input/messages.h app/outcome_messages.h screen/date_time_text.h screen/text_format.h"
+    "app:platform/console platform/dos screen input picker projectlog commands"
 )
 
 allowed_for() {

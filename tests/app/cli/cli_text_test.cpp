@@ -1,5 +1,5 @@
-#include "cli/cli_text.h"
-#include "cli/subcommand.h"
+#include "app/cli/cli_text.h"
+#include "app/cli/subcommand.h"
 
 #include <gtest/gtest.h>
 

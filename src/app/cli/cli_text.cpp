@@ -1,4 +1,4 @@
-#include "cli/cli_text.h"
+#include "app/cli/cli_text.h"
 
 #include "platform/console/cp437.h"
 #include "platform/console/terminal_text.h"

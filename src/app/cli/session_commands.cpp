@@ -1,7 +1,7 @@
 // status, begin and end: the menu's session commands from the shell.
+#include "app/cli/cli_text.h"
+#include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
-#include "cli/cli_text.h"
-#include "cli/subcommand.h"
 #include "commands/commands.h"
 #include "input/messages.h"
 #include "platform/dos/dos_files.h"

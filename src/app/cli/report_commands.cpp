@@ -1,6 +1,6 @@
 // report and export: every session line of the logs, read as a stream.
-#include "cli/cli_text.h"
-#include "cli/subcommand.h"
+#include "app/cli/cli_text.h"
+#include "app/cli/subcommand.h"
 #include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"

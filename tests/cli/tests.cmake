@@ -1,3 +1,0 @@
-set(QV_TEST_CLI
-  tests/cli/cli_text_test.cpp
-)
