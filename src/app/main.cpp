@@ -1,6 +1,6 @@
+#include "app/cli/cli.h"
 #include "app/program_options.h"
 #include "app/startup.h"
-#include "app/cli/cli.h"
 #include "platform/console/backend.h"
 #include "platform/console/console.h"
 #include "platform/console/terminal_text.h"

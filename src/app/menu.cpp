@@ -9,7 +9,6 @@
 #include "picker/resolve_name.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/program_files.h"
-#include "projectlog/start_time_file.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
@@ -105,25 +104,12 @@ void DispatchCommand(CommandCode code) {
     if (code >= QuitCommand) return;
     if (code == BeginSessionCommand || code == EndSessionCommand) {
         // Every state of ST_TIME.TMP but the one the command needs is told before any prompt.
-        const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-        const std::string problem = StartTimeStateText(state);
-        if (!problem.empty()) {
-            Refuse(problem);
-            return;
-        }
-        if (code == BeginSessionCommand && state == ProjectLog::StartTimeState::Present) {
-            Refuse(AlreadyStartedText);
-            return;
-        }
-        if (code == BeginSessionCommand && !ProjectLog::StartTimeFileCanBeMade()) {
-            Refuse(StartTimeNotMadeText);
+        if (const std::string refusal = SessionRefusal(code == BeginSessionCommand);
+            !refusal.empty()) {
+            Refuse(refusal);
             return;
         }
         if (code == EndSessionCommand) {
-            if (state == ProjectLog::StartTimeState::Absent) {
-                Refuse(NoStartTimeText);
-                return;
-            }
             RunEndSession();
             return;
         }

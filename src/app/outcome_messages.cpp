@@ -43,6 +43,16 @@ std::string StartTimeStateText(ProjectLog::StartTimeState state) {
     return "";
 }
 
+std::string SessionRefusal(bool beginning) {
+    const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
+    if (std::string problem = StartTimeStateText(state); !problem.empty()) return problem;
+    if (!beginning)
+        return state == ProjectLog::StartTimeState::Absent ? std::string(NoStartTimeText) : "";
+    if (state == ProjectLog::StartTimeState::Present) return std::string(AlreadyStartedText);
+    if (!ProjectLog::StartTimeFileCanBeMade()) return std::string(StartTimeNotMadeText);
+    return "";
+}
+
 std::string CannotFindFileText(std::string_view fileName) {
     return Screen::Cut80("Cannot find file \"" + std::string(fileName) + "\" !");
 }

@@ -1,5 +1,5 @@
 // What the menu says of each outcome of the log operations: the text for the
-// message row and whether a beep comes first. Pure: nothing is shown here.
+// message row and whether a beep comes first. Nothing is shown here.
 #pragma once
 #include "projectlog/log_file_operations.h"
 #include "projectlog/sessions.h"
@@ -30,6 +30,9 @@ std::string NoOpenLineText(std::string_view fileName);
 // What keeps a session from beginning or ending in each state of ST_TIME.TMP;
 // empty for a file that is simply absent or present.
 std::string StartTimeStateText(ProjectLog::StartTimeState state);
+// Why Begin session (beginning) or End session cannot start in the current
+// directory, checked before any prompt; empty when it can. Both front ends ask this.
+std::string SessionRefusal(bool beginning);
 // The menu's refusal of Begin session on a log that does not exist.
 std::string CannotFindFileText(std::string_view fileName);
 // The note above the message for a help file found nowhere: the host

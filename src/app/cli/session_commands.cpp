@@ -132,11 +132,8 @@ int RunBegin(const std::vector<std::string>& argv) {
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
     // The same guards as the menu, in the same order.
-    const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-    if (const std::string problem = App::StartTimeStateText(state); !problem.empty())
-        return Refuse(problem);
-    if (state == ProjectLog::StartTimeState::Present) return Refuse(App::AlreadyStartedText);
-    if (!ProjectLog::StartTimeFileCanBeMade()) return Refuse(App::StartTimeNotMadeText);
+    if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
+        return Refuse(refusal);
     if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
     const LogName log = ResolveLogName(args.Words[0]);
     if (log.Path.empty()) return Refuse(log.Problem);
@@ -158,10 +155,8 @@ int RunEnd(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
-    const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-    if (const std::string problem = App::StartTimeStateText(state); !problem.empty())
-        return Refuse(problem);
-    if (state == ProjectLog::StartTimeState::Absent) return Refuse(App::NoStartTimeText);
+    if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
+        return Refuse(refusal);
 
     const ProjectLog::EndResult result = ProjectLog::EndSession(TodayText(), NowText());
     const App::Message message = App::EndSessionMessage(result);
