@@ -317,6 +317,17 @@ expect_same() {
 # ---- Terminal state ----
 
 # The pane's terminal flags: alternate screen, cursor shown, keypad modes.
+# What a shell's terminal shows of the modes terminal_flags reads.
+shell_flags="alt=0 cursor=1 keypad=0/0"
+# expect_restored WHAT STATUS: the program ended with STATUS and left the
+# terminal as it found it ($tag names the configuration in the message).
+expect_restored() {
+    local status
+    status=$(wait_for_exit 3)
+    [ "$status" = "$2" ] || fail "[${tag:-}] $1: exit status $status, wanted $2"
+    modes_restored || fail "[${tag:-}] $1: stty -g differs: $(cat "$E2E_WORK/stty.before") before, $(cat "$E2E_WORK/stty.after") after"
+    [ "$(terminal_flags)" = "$shell_flags" ] || fail "[${tag:-}] $1: terminal left as $(terminal_flags)"
+}
 terminal_flags() {
     e2e_tmux display-message -p -t "$E2E_PANE" \
         'alt=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag}/#{keypad_cursor_flag}'

@@ -12,15 +12,6 @@ drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
 trap 'e2e_cleanup; rm -rf "$drive"' EXIT
 cd "$drive" || exit 1
 tag="$E2E_TERM $E2E_LOCALE"
-shell_flags="alt=0 cursor=1 keypad=0/0"
-
-expect_restored() {
-    local status
-    status=$(wait_for_exit 3)
-    [ "$status" = "$2" ] || fail "[$tag] $1: exit status $status, wanted $2"
-    modes_restored || fail "[$tag] $1: stty -g differs: $(cat "$E2E_WORK/stty.before") before, $(cat "$E2E_WORK/stty.after") after"
-    [ "$(terminal_flags)" = "$shell_flags" ] || fail "[$tag] $1: terminal left as $(terminal_flags)"
-}
 
 # signal, then what follows: the status it ends with, or "runs" for one that ends nothing.
 signals=(

@@ -14,15 +14,6 @@ cd "$drive" || exit 1
 for n in 1 2 3; do printf 'log %d\r\n' "$n" >"P$n.LOG"; done
 mkdir DIR
 
-shell_flags="alt=0 cursor=1 keypad=0/0"
-# expect_restored WHAT STATUS: the program ended with STATUS and left the terminal as it found it.
-expect_restored() {
-    local status
-    status=$(wait_for_exit 3)
-    [ "$status" = "$2" ] || fail "[$tag] $1: exit status $status, wanted $2"
-    modes_restored || fail "[$tag] $1: stty -g differs: $(cat "$E2E_WORK/stty.before") before, $(cat "$E2E_WORK/stty.after") after"
-    [ "$(terminal_flags)" = "$shell_flags" ] || fail "[$tag] $1: terminal left as $(terminal_flags)"
-}
 
 for config in $E2E_CONFIGS; do
     use_config "$config"

@@ -130,9 +130,6 @@ unsigned AliasNumberOf(std::string_view dosName, AliasGroup& group) {
     return static_cast<unsigned>(at + 1);
 }
 
-namespace {
-
-// 0 for a name in capitals, 1 in small letters, 2 for mixed case.
 int CaseRank(std::string_view name) {
     bool upper = false, lower = false;
     for (const char c : name) {
@@ -141,8 +138,6 @@ int CaseRank(std::string_view name) {
     }
     return !lower ? 0 : !upper ? 1 : 2;
 }
-
-} // namespace
 
 bool KeepsPlainName(std::string_view a, std::string_view b) {
     const int ra = CaseRank(a), rb = CaseRank(b);

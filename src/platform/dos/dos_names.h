@@ -70,4 +70,8 @@ Fcb FcbOf(std::string_view name);
 
 bool HasWildcard(std::string_view name);
 
+// 0 for a name in capitals, 1 in small letters, 2 for mixed case: the order in
+// which case twins claim a plain name.
+int CaseRank(std::string_view name);
+
 } // namespace DosNames

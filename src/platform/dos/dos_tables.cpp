@@ -116,16 +116,6 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-// 0 for a name in capitals, 1 in small letters, 2 for mixed case.
-int CaseRank(std::string_view name) {
-    bool upper = false, lower = false;
-    for (const char c : name) {
-        upper |= c >= 'A' && c <= 'Z';
-        lower |= c >= 'a' && c <= 'z';
-    }
-    return !lower ? 0 : !upper ? 1 : 2;
-}
-
 uint8_t KindFlags(unsigned char type) {
     return type == DT_DIR ? EntryDirectory : type == DT_REG ? EntryFile : 0;
 }
@@ -160,7 +150,7 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
         TableEntry e;
         e.Flags = static_cast<uint8_t>((name[0] == '.' ? EntryHidden : 0) | KindFlags(type));
         const std::string plain = DosNames::PlainName(name);
-        const int rank = CaseRank(name);
+        const int rank = DosNames::CaseRank(name);
         if (plain.empty()) {
             e.Flags |= EntryAliased;
             KeepSpelling(table, e, name);
