@@ -164,7 +164,10 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
 }
 
 Message PrintLogMessage(const ProjectLog::PrintResult& result) {
-    const Printer::JobResult& job = result.Job;
+    return PrintJobMessage(result.Job);
+}
+
+Message PrintJobMessage(const Printer::JobResult& job) {
     if (job.Delivered) return {};
     const std::string lead = job.Earlier ? "An earlier job to " : "Cannot print to ";
     const std::string tail = job.Earlier ? " failed: " : ": ";

@@ -4,6 +4,7 @@
 #include "input/keys.h"
 #include "input/messages.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/printer.h"
 #include "screen/corner_clock.h"
 #include "screen/text_format.h"
 
@@ -47,6 +48,15 @@ void RunStartProject(std::string_view fileName, std::string_view projectName) {
 
 void RunPrintLog(std::string_view fileName) {
     Show(PrintLogMessage(ProjectLog::PrintLog(fileName)));
+}
+
+void ReportLatePrintJobs() {
+    for (Printer::JobResult late; !(late = Printer::TakeLateFailure()).Delivered;)
+        Show(PrintJobMessage(late));
+}
+
+std::string LatePrintJobText() {
+    return PrintJobMessage(Printer::TakeLateFailure()).Text;
 }
 
 void RunRenameProject(std::string_view oldName, std::string_view newName) {

@@ -9,6 +9,11 @@ void RunBeginSession(std::string_view fileName, std::string_view module);
 void RunEndSession();
 void RunStartProject(std::string_view fileName, std::string_view projectName);
 void RunPrintLog(std::string_view fileName);
+// Shows each print job found failed since the last look (a command that ended
+// badly after Print log had returned to the menu).
+void ReportLatePrintJobs();
+// The first such failure as a closing line for the shell; empty when none.
+std::string LatePrintJobText();
 void RunRenameProject(std::string_view oldName, std::string_view newName);
 // Asks "Destroy NAME (Y/N)?" first; erases only on Y.
 void RunZapProject(std::string_view fileName);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/menu.h"
+#include "app/project_commands.h"
 #include "input/keys.h"
 #include "input/messages.h"
 #include "platform/console/console.h"
@@ -88,9 +89,11 @@ void RunProgram() {
         Screen::SelectWindow(Screen::Window(Screen::PromptWindow));
         DispatchCommand(Choice);
         Screen::EraseWindow(Screen::Window(Screen::PromptWindow));
+        ReportLatePrintJobs();
         Choice = ReadMenuCommand();
     }
-    Screen::ExitProgram("");
+    // A print job found failed only now is not lost: the shell keeps the line.
+    Screen::ExitProgram(LatePrintJobText());
 }
 
 } // namespace App

@@ -3,7 +3,9 @@
 # neither holds up start-up nor the menu and is reported as not ready; a
 # command that takes its time (and a log larger than a pipe holds) leaves the
 # clock ticking and the keys working; a printer file in a missing directory is
-# reported with the host's words. Run for the first terminal configuration.
+# reported with the host's words; a command that fails after the program went
+# back to the menu is told when the program ends. Run for the first terminal
+# configuration.
 set -u
 program=$(realpath "${1:?usage: test_printer.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -56,6 +58,17 @@ wait_until 1 rows_empty 9 13 || fail "[$tag] Print log to a slow command did not
 wait_until 4 cmp -s BIG.LOG "$E2E_WORK/got" || fail "[$tag] the slow command did not get the whole log"
 send_keys Escape
 expect_ends "ESC after the slow command"
+
+# ---- a command that fails after Print log went back to the menu ----
+late='|sleep 0.3; exit 3'
+start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER="$late" -- "$program"
+print_log A.LOG
+wait_until 1 rows_empty 9 13 || fail "[$tag] Print log to a failing command did not go back"
+sleep 0.6
+send_keys Escape
+expect_ends "ESC after a late failure"
+screen_text | grep -qF "An earlier job to $late failed: the command ended with status 3" ||
+    fail "[$tag] the late failure was not left for the shell: $(screen_row 1)"
 
 # ---- a printer file that cannot be opened ----
 start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER=/nonexistent/lpt -- "$program"

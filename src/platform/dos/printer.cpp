@@ -309,4 +309,12 @@ JobResult EndJob() {
     return result;
 }
 
+JobResult TakeLateFailure() {
+    Reap();
+    if (Lpt.Late.empty()) return {};
+    JobResult late = Lpt.Late.front();
+    Lpt.Late.pop_front();
+    return late;
+}
+
 } // namespace Printer

@@ -21,5 +21,8 @@ void WriteLine(std::string_view line);
 // process that is never waited for beyond a moment. A job that cannot be
 // delivered is reported here, or, when that shows only later, by a later job.
 JobResult EndJob();
+// The failure of an earlier job that has shown since, looked for without
+// waiting, each told once; Delivered when there is none.
+JobResult TakeLateFailure();
 
 } // namespace Printer

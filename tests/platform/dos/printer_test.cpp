@@ -139,6 +139,17 @@ TEST_F(PrinterTest, ACommandStillRunningIsNotWaitedForAndALateFailureComesWithTh
     EXPECT_TRUE(Print({"C"}).Delivered) << "each failure is told once";
 }
 
+TEST_F(PrinterTest, ALateFailureIsFoundWithoutAnotherJob) {
+    EXPECT_TRUE(PrintTo("|cat >/dev/null; sleep 0.2; exit 5", {"A"}).Delivered);
+    EXPECT_TRUE(Printer::TakeLateFailure().Delivered) << "still running: nothing to tell yet";
+    usleep(400000);
+    const Printer::JobResult late = Printer::TakeLateFailure();
+    EXPECT_FALSE(late.Delivered);
+    EXPECT_TRUE(late.Earlier);
+    EXPECT_EQ(late.Problem, "the command ended with status 5");
+    EXPECT_TRUE(Printer::TakeLateFailure().Delivered) << "told once";
+}
+
 TEST_F(PrinterTest, CopiesPrintingAtOnceNeverInterleaveTheirJobs) {
     constexpr int Copies = 4;
     const std::string out = Out();
