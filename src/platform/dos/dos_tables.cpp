@@ -2,6 +2,7 @@
 #include "platform/dos/dos_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -130,12 +131,83 @@ void KeepSpelling(DirTable& table, TableEntry& e, std::string_view host) {
     table.HostNames.append(host);
 }
 
+// The first eight bytes of an FCB as one big-endian integer. Table names are
+// ASCII, so integer order is DOS order.
+uint64_t FcbHigh(const DosNames::Fcb& f) {
+    uint64_t v;
+    std::memcpy(&v, f.data(), sizeof v);
+    return __builtin_bswap64(v);
+}
+
+uint32_t FcbLow(const DosNames::Fcb& f) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(f[8])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(f[9])) << 8 | static_cast<uint8_t>(f[10]);
+}
+
+bool FcbLess(const DosNames::Fcb& a, const DosNames::Fcb& b) {
+    const uint64_t ha = FcbHigh(a), hb = FcbHigh(b);
+    return ha != hb ? ha < hb : FcbLow(a) < FcbLow(b);
+}
+
 bool ByFcb(const TableEntry& a, const TableEntry& b) {
-    return a.Fcb < b.Fcb;
+    return FcbLess(a.Fcb, b.Fcb);
 }
 
 bool NotAliased(const TableEntry& e) {
     return !(e.Flags & EntryAliased);
+}
+
+constexpr uint8_t NameChar = 1, Capital = 2, Small = 4;
+
+const std::array<uint8_t, 256>& CharClasses() {
+    static const std::array<uint8_t, 256> classes = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned c = 0; c < t.size(); ++c)
+            t[c] = static_cast<uint8_t>(
+                (DosNames::IsNameChar(static_cast<unsigned char>(c)) ? NameChar : 0) |
+                (c >= 'A' && c <= 'Z' ? Capital : 0) | (c >= 'a' && c <= 'z' ? Small : 0));
+        return t;
+    }();
+    return classes;
+}
+
+// FcbOf(PlainName(name)) in one pass and without a string; false when
+// PlainName is empty. cases gets Capital and Small for the letters seen.
+bool PlainFcb(std::string_view name, DosNames::Fcb& fcb, uint8_t& cases) {
+    const auto& classes = CharClasses();
+    fcb.fill(' ');
+    cases = 0;
+    const auto put = [&](size_t from, size_t to, char* out) {
+        for (size_t i = from; i < to; ++i) {
+            const uint8_t c = classes[static_cast<unsigned char>(name[i])];
+            if (!(c & NameChar)) return false;
+            cases |= c & (Capital | Small);
+            *out++ = static_cast<char>(c & Small ? name[i] - 'a' + 'A' : name[i]);
+        }
+        return true;
+    };
+    const size_t dot = std::min(name.find('.'), name.size());
+    if (dot == 0 || dot > 8 || !put(0, dot, fcb.data())) return false;
+    if (dot == name.size()) return true;
+    const size_t ext = name.size() - dot - 1;
+    return ext != 0 && ext <= 3 && put(dot + 1, name.size(), fcb.data() + 8);
+}
+
+// An alias group as one integer in the order of its stem, then its extension:
+// seven bits a character, the extension padded with zeros.
+uint64_t GroupKey(const DosNames::AliasGroup& g) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        const std::string_view part = i < 6 ? std::string_view(g.Stem) : std::string_view(g.Ext);
+        const size_t at = i < 6 ? i : i - 6;
+        key = key << 7 | (at < part.size() ? static_cast<uint8_t>(part[at]) & 0x7f : 0);
+    }
+    return key;
+}
+
+// The spelling of an entry that keeps one, without a copy.
+std::string_view KeptSpelling(const DirTable& table, const TableEntry& e) {
+    return std::string_view(table.HostNames).substr(e.HostOffset, e.HostLength);
 }
 
 // The table of a directory in one pass over it, by the rules of
@@ -143,78 +215,101 @@ bool NotAliased(const TableEntry& e) {
 // their DOS names in more than case. sizeHint is the directory's size in bytes.
 bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
     auto& entries = table.Entries;
-    entries.reserve(static_cast<size_t>(std::max<off_t>(sizeHint, 0) / 32));
+    // Most file systems spend at least 24 bytes of directory on a short name;
+    // past the guess the table grows by half, not double.
+    entries.reserve(static_cast<size_t>(std::max<off_t>(sizeHint, 0) / 24));
     const bool listed = EachName(hostDir, [&](std::string_view name, unsigned char type) {
         // No DOS name leads to a longer one: its alias could never be typed back.
         if (name.size() > 255) return;
         TableEntry e;
         e.Flags = static_cast<uint8_t>((name[0] == '.' ? EntryHidden : 0) | KindFlags(type));
-        const std::string plain = DosNames::PlainName(name);
-        const int rank = DosNames::CaseRank(name);
-        if (plain.empty()) {
+        uint8_t cases = 0;
+        if (!PlainFcb(name, e.Fcb, cases)) {
+            e.Fcb = DosNames::Fcb{};
             e.Flags |= EntryAliased;
             KeepSpelling(table, e, name);
-        } else if (rank == 2) {
+        } else if (cases == (Capital | Small)) {
             KeepSpelling(table, e, name);
         } else {
-            e.Flags |= rank == 0 ? EntryHostIsDos : EntryHostIsLower;
+            e.Flags |= cases & Small ? EntryHostIsLower : EntryHostIsDos;
         }
-        if (!plain.empty()) e.Fcb = DosNames::FcbOf(plain);
+        if (entries.size() == entries.capacity())
+            entries.reserve(entries.capacity() + entries.capacity() / 2 + 64);
         entries.push_back(e);
     });
     if (!listed) return false;
     // Plain names in DOS order, case twins in the order they keep the name;
-    // every twin after the first takes an alias.
-    auto plainEnd = std::stable_partition(entries.begin(), entries.end(), NotAliased);
+    // every twin after the first takes an alias. Both orders are total, so
+    // nothing rests on where the listing put a name.
+    auto plainEnd = std::partition(entries.begin(), entries.end(), NotAliased);
     std::sort(entries.begin(), plainEnd, [&](const TableEntry& a, const TableEntry& b) {
-        if (a.Fcb != b.Fcb) return a.Fcb < b.Fcb;
+        const uint64_t ha = FcbHigh(a.Fcb), hb = FcbHigh(b.Fcb);
+        if (ha != hb) return ha < hb;
+        const uint32_t la = FcbLow(a.Fcb), lb = FcbLow(b.Fcb);
+        if (la != lb) return la < lb;
         return DosNames::KeepsPlainName(table.HostOf(a), table.HostOf(b));
     });
+    // The twins that lose the plain name move, in their order, to the aliases.
+    std::vector<TableEntry> twins;
     for (auto it = entries.begin(); it != plainEnd; ++it)
         if (it != entries.begin() && std::prev(it)->Fcb == it->Fcb) {
             if (it->Flags & EntryHostIsLower) KeepSpelling(table, *it, table.HostOf(*it));
             it->Flags |= EntryAliased;
+            twins.push_back(*it);
         }
-    plainEnd = std::stable_partition(entries.begin(), plainEnd, NotAliased);
+    if (!twins.empty()) {
+        const auto kept = std::remove_if(entries.begin(), plainEnd,
+                                         [](const TableEntry& e) { return !NotAliased(e); });
+        plainEnd = std::copy(twins.begin(), twins.end(), kept) - twins.size();
+    }
+    twins = {};
     const size_t plainCount = static_cast<size_t>(plainEnd - entries.begin());
     const auto held = [&](const DosNames::Fcb& fcb) {
         const auto end = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
-        const auto at =
-            std::lower_bound(entries.begin(), end, fcb,
-                             [](const TableEntry& e, const DosNames::Fcb& f) { return e.Fcb < f; });
+        const auto at = std::lower_bound(
+            entries.begin(), end, fcb,
+            [](const TableEntry& e, const DosNames::Fcb& f) { return FcbLess(e.Fcb, f); });
         return at != end && at->Fcb == fcb;
     };
     // Each group's names in host byte order take its numbers.
     struct Member {
-        DosNames::AliasGroup Group;
+        uint64_t Group;
         size_t Index;
     };
     std::vector<Member> members;
+    members.reserve(entries.size() - plainCount);
     for (size_t k = plainCount; k < entries.size(); ++k)
-        members.push_back({DosNames::AliasGroupOf(table.HostOf(entries[k])), k});
+        members.push_back({GroupKey(DosNames::AliasGroupOf(KeptSpelling(table, entries[k]))), k});
     std::sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
-        if (a.Group.Stem != b.Group.Stem) return a.Group.Stem < b.Group.Stem;
-        if (a.Group.Ext != b.Group.Ext) return a.Group.Ext < b.Group.Ext;
-        return table.HostOf(entries[a.Index]) < table.HostOf(entries[b.Index]);
+        if (a.Group != b.Group) return a.Group < b.Group;
+        return KeptSpelling(table, entries[a.Index]) < KeptSpelling(table, entries[b.Index]);
     });
     unsigned n = 1;
+    DosNames::AliasGroup group;
     for (size_t k = 0; k < members.size(); ++k) {
-        if (k == 0 || !(members[k].Group == members[k - 1].Group)) n = 1;
+        if (k == 0 || members[k].Group != members[k - 1].Group) {
+            n = 1;
+            group = DosNames::AliasGroupOf(KeptSpelling(table, entries[members[k].Index]));
+        }
         while (n <= DosNames::AliasNumbers.size() &&
-               held(DosNames::FcbOf(DosNames::AliasName(members[k].Group, n))))
+               held(DosNames::FcbOf(DosNames::AliasName(group, n))))
             ++n;
         // The 36th name of a group has no DOS name and cannot be reached.
         if (n > DosNames::AliasNumbers.size()) continue;
         TableEntry& e = entries[members[k].Index];
-        e.Fcb = DosNames::FcbOf(DosNames::AliasName(members[k].Group, n++));
+        e.Fcb = DosNames::FcbOf(DosNames::AliasName(group, n++));
         e.Flags &= static_cast<uint8_t>(~EntryAliased);
     }
     members = {};
     std::erase_if(entries, [](const TableEntry& e) { return e.Flags & EntryAliased; });
     const auto aliases = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
-    std::sort(aliases, entries.end(), ByFcb);
-    std::inplace_merge(entries.begin(), aliases, entries.end(), ByFcb);
-    entries.shrink_to_fit();
+    if (aliases != entries.end()) {
+        std::sort(aliases, entries.end(), ByFcb);
+        std::inplace_merge(entries.begin(), aliases, entries.end(), ByFcb);
+    }
+    // Copying the entries to trim them costs more memory than the slack of a
+    // fair guess.
+    if (entries.capacity() - entries.size() > entries.size() / 2) entries.shrink_to_fit();
     return true;
 }
 
@@ -272,8 +367,9 @@ size_t LetterCount(std::string_view name) {
 }
 
 std::vector<TableEntry>::const_iterator Position(const DirTable& table, const DosNames::Fcb& fcb) {
-    return std::lower_bound(table.Entries.begin(), table.Entries.end(), fcb,
-                            [](const TableEntry& e, const DosNames::Fcb& f) { return e.Fcb < f; });
+    return std::lower_bound(
+        table.Entries.begin(), table.Entries.end(), fcb,
+        [](const TableEntry& e, const DosNames::Fcb& f) { return FcbLess(e.Fcb, f); });
 }
 
 // The layer's own change made to a table in place; false when it may move

@@ -132,21 +132,10 @@ TEST(DosLookupTest, TheLayersOwnChangesAreKnownWithoutListingAgain) {
               (std::vector<std::string>{"LOG.TXT", "NEW.TXT", "PLAN.TXT", "ST_TIME.TMP"}));
 }
 
-TEST(DosLookupTest, TheListingNamesEveryHostFileAsTheNamingRulesDo) {
+// Writes each host name as a file holding its own name, then checks that the
+// picker's listing shows and opens them by the names the naming rules give.
+void ExpectListedAsTheRulesName(const std::vector<std::string_view>& hosts) {
     TempDrive drive;
-    const std::vector<std::string_view> hosts = {"b.txt",
-                                                 "B.TXT",
-                                                 "B.txt", // the one in small letters loses too
-                                                 "session notes 9881.log",
-                                                 "SENWNO~2.LOG",
-                                                 "session notes 1434.log",
-                                                 "senwno~1.log",
-                                                 ".hidden",
-                                                 "hidden",
-                                                 "Alpha.log",
-                                                 "aLPHA.log",
-                                                 "project_alpha.log",
-                                                 "README"};
     for (const std::string_view host : hosts) drive.WriteFile(std::string(host), std::string(host));
     const std::vector<std::string> dos = DosNames::AssignDosNames(hosts);
     std::vector<std::string> want;
@@ -160,6 +149,46 @@ TEST(DosLookupTest, TheListingNamesEveryHostFileAsTheNamingRulesDo) {
         if (hosts[k][0] != '.') {
             EXPECT_EQ(FirstLine(dos[k]), hosts[k]) << dos[k];
         }
+}
+
+TEST(DosLookupTest, TheListingNamesEveryHostFileAsTheNamingRulesDo) {
+    const std::vector<std::string_view> hosts = {"b.txt",
+                                                 "B.TXT",
+                                                 "B.txt", // the one in small letters loses too
+                                                 "session notes 9881.log",
+                                                 "SENWNO~2.LOG",
+                                                 "session notes 1434.log",
+                                                 "senwno~1.log",
+                                                 ".hidden",
+                                                 "hidden",
+                                                 "Alpha.log",
+                                                 "aLPHA.log",
+                                                 "project_alpha.log",
+                                                 "README"};
+    ExpectListedAsTheRulesName(hosts);
+}
+
+TEST(DosLookupTest, TheListingNamesHostFilesAtTheEdgesOfAPlainNameAsTheRulesDo) {
+    ExpectListedAsTheRulesName({"12345678.123", // no letters: its own DOS name
+                                "123456789",    // nine before the dot
+                                "abcdefgh.ijk",
+                                "AbcdefgH.Ijk",
+                                "ABCDEFGH.IJK",
+                                "NAME.",  // a trailing dot is another host name
+                                "a.b.c",  // two dots
+                                "x.abcd", // four after the dot
+                                ".x",
+                                "a",
+                                "A.B",
+                                "with space.txt",
+                                "caf\xc3\xa9.txt",
+                                "tilde~1.txt",
+                                "[x].txt",
+                                "a+b.txt",
+                                "{ok}.t_x",
+                                "Mixed.Txt",
+                                "mixed.txt",
+                                "mixed.TXT"});
 }
 
 TEST(DosLookupTest, WhatIsLearntRightAfterAnOutsideChangeServesNoLaterLookup) {
