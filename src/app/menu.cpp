@@ -128,6 +128,13 @@ void DispatchCommand(CommandCode code) {
             Refuse(CannotFindFileText(name));
             return;
         }
+        if (code == BeginSessionCommand) {
+            const ProjectLog::LogCheckResult check = ProjectLog::CheckSessionLog(name);
+            if (check.Check != ProjectLog::LogCheck::ProjectLog) {
+                Refuse(LogCheckText(check, name, code));
+                return;
+            }
+        }
     }
     std::string answer;
     const PromptSpec& spec = PromptTable[code];

@@ -19,6 +19,17 @@ Message Beeped(std::string_view text) {
     return {std::string(text), true};
 }
 
+// What the message row leaves for a text beside "--Press ESC to continue.".
+constexpr size_t MessageRoom = 55;
+
+// lead, the name in double quotes, tail: the name shortened in its middle so all fits the row.
+std::string WithName(std::string_view lead, std::string_view name, std::string_view tail) {
+    const size_t others = lead.size() + tail.size() + 2;
+    const size_t room = others < MessageRoom ? MessageRoom - others : 12;
+    return std::string(lead) + "\"" + Screen::ShortenPath(Screen::Cut80(name), room) + "\"" +
+           std::string(tail);
+}
+
 } // namespace
 
 std::string NoTotalText(std::string_view fileName) {
@@ -26,7 +37,7 @@ std::string NoTotalText(std::string_view fileName) {
 }
 
 std::string NoOpenLineText(std::string_view fileName) {
-    return Screen::Cut80("No session is open in \"" + Screen::Cut80(fileName) + "\" !");
+    return WithName("No session is open in ", fileName, " !");
 }
 
 std::string StartTimeStateText(ProjectLog::StartTimeState state) {
@@ -51,6 +62,34 @@ std::string SessionRefusal(bool beginning) {
     if (state == ProjectLog::StartTimeState::Present) return std::string(AlreadyStartedText);
     if (!ProjectLog::StartTimeFileCanBeMade()) return std::string(StartTimeNotMadeText);
     return "";
+}
+
+std::string LogCheckText(const ProjectLog::LogCheckResult& check, std::string_view fileName,
+                         Commands::CommandCode command) {
+    switch (check.Check) {
+    case ProjectLog::LogCheck::ProjectLog:
+        break;
+    case ProjectLog::LogCheck::NotALog:
+        return WithName("Cannot use ", fileName, ": it is not a project log !");
+    case ProjectLog::LogCheck::EndMarkInside:
+        return WithName("Cannot use ", fileName, ": text follows a ^Z in it !");
+    case ProjectLog::LogCheck::Unusable:
+        return Input::IOErrorText(check.Failure, fileName, command);
+    }
+    return "";
+}
+
+std::string BusyText(const DosFiles::LockResult& lock) {
+    const std::string who = lock.Holder.empty() ? "another program" : lock.Holder;
+    return WithName("Cannot lock ", lock.Directory,
+                    ": " + TerminalText::Escaped(who) + " holds it !");
+}
+
+std::string DropQuestion(const ProjectLog::EndResult& result) {
+    // Room for " (Y/N)? " after it.
+    const std::string lead = "Drop the session begun at " + Screen::Cut80(result.Start) + " in ";
+    const size_t room = lead.size() < 60 ? 72 - lead.size() : 12;
+    return lead + Screen::ShortenPath(Screen::Cut80(result.FileName), room);
 }
 
 std::string CannotFindFileText(std::string_view fileName) {
@@ -85,6 +124,7 @@ std::string CannotFindText(std::string_view fileName) {
 
 Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
     using ProjectLog::BeginOutcome;
+    using ProjectLog::LogCheck;
     switch (result.Outcome) {
     case BeginOutcome::Began:
         return {};
@@ -98,6 +138,14 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
             return Failure(result.Failure, Commands::StartTimeFileName,
                            Commands::BeginSessionCommand);
         return Beeped(StartTimeNotMadeText);
+    case BeginOutcome::Busy:
+        return Beeped(BusyText(result.Lock));
+    case BeginOutcome::NotALog:
+        return Beeped(
+            LogCheckText({LogCheck::NotALog, 0}, result.FileName, Commands::BeginSessionCommand));
+    case BeginOutcome::EndMarkInside:
+        return Beeped(LogCheckText({LogCheck::EndMarkInside, 0}, result.FileName,
+                                   Commands::BeginSessionCommand));
     case BeginOutcome::Failed:
         break;
     }
@@ -106,7 +154,7 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
 
 Message EndSessionMessage(const ProjectLog::EndResult& result) {
     using ProjectLog::EndOutcome;
-    const std::string quoted = "\"" + Screen::Cut80(result.FileName) + "\"";
+    using ProjectLog::LogCheck;
     switch (result.Outcome) {
     case EndOutcome::Ended:
         return {};
@@ -118,20 +166,44 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
         return Beeped(NoStartTimeText);
     case EndOutcome::StartTimeUnusable:
         return Beeped(StartTimeStateText(result.State));
+    case EndOutcome::Busy:
+        return Beeped(BusyText(result.Lock));
     case EndOutcome::StartTimeDamaged:
         return Beeped(DamagedStartTimeText);
+    case EndOutcome::LogUnusable:
+        return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);
     case EndOutcome::NotALog:
-        return Beeped(Screen::Cut80(quoted + " is not a project log !"));
-    case EndOutcome::DamagedTotal:
-        return Beeped(Screen::Cut80("Time used so far in " + quoted + " is damaged !"));
+        return Beeped(
+            LogCheckText({LogCheck::NotALog, 0}, result.FileName, Commands::EndSessionCommand));
+    case EndOutcome::EndMarkInside:
+        return Beeped(LogCheckText({LogCheck::EndMarkInside, 0}, result.FileName,
+                                   Commands::EndSessionCommand));
     case EndOutcome::NoOpenLine:
         return Beeped(NoOpenLineText(result.FileName));
     case EndOutcome::OtherSession:
         return Beeped(
-            Screen::Cut80("No session begun at " + result.Start + " is open in " + quoted + " !"));
+            WithName("No session begun at " + Screen::Cut80(result.Start) + " is open in ",
+                     result.FileName, " !"));
     case EndOutcome::AlreadyEnded:
-        return Beeped(Screen::Cut80("The session in " + quoted + " was ended already !"));
+        return Beeped(WithName("The session in ", result.FileName, " was ended already !"));
     case EndOutcome::Failed:
+        break;
+    }
+    return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);
+}
+
+Message DropSessionMessage(const ProjectLog::DropResult& result) {
+    using ProjectLog::DropOutcome;
+    switch (result.Outcome) {
+    case DropOutcome::Dropped:
+        return {};
+    case DropOutcome::NoStartTime:
+        return Beeped(NoStartTimeText);
+    case DropOutcome::StartTimeUnusable:
+        return Beeped(StartTimeStateText(result.State));
+    case DropOutcome::Busy:
+        return Beeped(BusyText(result.Lock));
+    case DropOutcome::Failed:
         break;
     }
     return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);

@@ -1,6 +1,8 @@
 // What the menu says of each outcome of the log operations: the text for the
 // message row and whether a beep comes first. Nothing is shown here.
 #pragma once
+#include "commands/commands.h"
+#include "platform/dos/dos_locks.h"
 #include "projectlog/log_file_operations.h"
 #include "projectlog/sessions.h"
 #include "projectlog/start_project.h"
@@ -12,7 +14,7 @@
 namespace App {
 
 constexpr std::string_view AlreadyStartedText = "One project already has been started !";
-constexpr std::string_view DamagedStartTimeText = "ST_TIME.TMP was damaged and has been removed !";
+constexpr std::string_view DamagedStartTimeText = "No session can be read from ST_TIME.TMP !";
 constexpr std::string_view TotalAtLimitText = "Time used so far stays at 999:59:59 !";
 constexpr std::string_view NoStartTimeText = "There is no starting time yet !";
 constexpr std::string_view StartTimeNotMadeText = "ST_TIME.TMP cannot be created here !";
@@ -33,6 +35,14 @@ std::string StartTimeStateText(ProjectLog::StartTimeState state);
 // Why Begin session (beginning) or End session cannot start in the current
 // directory, checked before any prompt; empty when it can. Both front ends ask this.
 std::string SessionRefusal(bool beginning);
+// Why a session cannot begin in, or end in, a file that is there but is no
+// project log to write to; empty for a project log.
+std::string LogCheckText(const ProjectLog::LogCheckResult& check, std::string_view fileName,
+                         Commands::CommandCode command);
+// Another program held the lock of a directory for the whole wait.
+std::string BusyText(const DosFiles::LockResult& lock);
+// The question End session asks when the session cannot be completed.
+std::string DropQuestion(const ProjectLog::EndResult& result);
 // The menu's refusal of Begin session on a log that does not exist.
 std::string CannotFindFileText(std::string_view fileName);
 // The note above the message for a help file found nowhere: the host
@@ -44,6 +54,8 @@ std::string CannotFindText(std::string_view fileName);
 
 Message BeginSessionMessage(const ProjectLog::BeginResult& result);
 Message EndSessionMessage(const ProjectLog::EndResult& result);
+// Says nothing of a session dropped.
+Message DropSessionMessage(const ProjectLog::DropResult& result);
 // shownName: the name failures are reported under (the file within the current directory).
 Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_view fileName,
                             std::string_view shownName);

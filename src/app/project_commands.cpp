@@ -37,7 +37,13 @@ void RunBeginSession(std::string_view fileName, std::string_view module) {
 }
 
 void RunEndSession() {
-    Show(EndSessionMessage(ProjectLog::EndSession(Screen::DateText(), Screen::TimeText())));
+    const ProjectLog::EndResult result =
+        ProjectLog::EndSession(Screen::DateText(), Screen::TimeText());
+    Show(EndSessionMessage(result));
+    // The session stays until the user lets it go: only Y drops it.
+    if (!ProjectLog::CanOnlyBeDropped(result.Outcome)) return;
+    if (Input::AskYesNo(DropQuestion(result)) != 'Y') return;
+    Show(DropSessionMessage(ProjectLog::DropSession()));
 }
 
 void RunStartProject(std::string_view fileName, std::string_view projectName) {

@@ -55,6 +55,7 @@ LogEnds ReadLogEnds(const std::string& name) {
     const size_t before = end == 0 ? std::string::npos : tail.find_last_of("\r\n", end - 1);
     const size_t begin = before == std::string::npos ? 0 : before + 1;
     ends.LastLine = tail.substr(begin, end - begin);
+    ends.LastLineAt = tailFrom + static_cast<long long>(begin);
     return ends;
 }
 

@@ -30,7 +30,61 @@ EndResult Removed(EndResult result, EndOutcome outcome) {
     return result;
 }
 
+LogCheckResult Checked(const LogEnds& ends) {
+    if (ends.Failure != DosFiles::ResultOk) return {LogCheck::Unusable, ends.Failure};
+    // A total typed by hand counts as its pieces do; only a line 2 that is no total line refuses.
+    if (CheckLogHead(ends.Head) == HeadCheck::NotALog) return {LogCheck::NotALog, 0};
+    if (ends.StrayEndMark) return {LogCheck::EndMarkInside, 0};
+    return {LogCheck::ProjectLog, 0};
+}
+
+// What ST_TIME.TMP says, under the lock of its directory and its log's: the
+// file is read again once the log's directory is locked too, so the lock
+// covers the log the session is really in.
+struct LockedSession {
+    StartTimeState State = StartTimeState::Absent;
+    StartTimeRead Taken;
+    DosFiles::LockResult Lock;
+};
+
+LockedSession LockSession(DosFiles::Lock& lock) {
+    LockedSession s;
+    std::string name;
+    for (int round = 0; round < 3; ++round) {
+        s.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name});
+        if (s.Lock.Outcome != DosFiles::LockOutcome::Held) return s;
+        s.State = ProbeStartTimeFile();
+        if (s.State != StartTimeState::Present) return s;
+        s.Taken = ReadStartTimeFile();
+        if (s.Taken.ReadFailure != DosFiles::ResultOk) {
+            s.State = StartTimeState::Unreadable;
+            return s;
+        }
+        if (!s.Taken.Record.Found || s.Taken.Record.FileName == name) return s;
+        name = s.Taken.Record.FileName;
+    }
+    return s;
+}
+
 } // namespace
+
+bool CanOnlyBeDropped(EndOutcome outcome) {
+    switch (outcome) {
+    case EndOutcome::StartTimeDamaged:
+    case EndOutcome::LogUnusable:
+    case EndOutcome::NotALog:
+    case EndOutcome::EndMarkInside:
+    case EndOutcome::NoOpenLine:
+    case EndOutcome::OtherSession:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LogCheckResult CheckSessionLog(std::string_view fileName) {
+    return Checked(ReadLogEnds(std::string(fileName)));
+}
 
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
                          std::string_view time) {
@@ -38,6 +92,12 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     result.FileName = std::string(fileName);
     const std::string& name = result.FileName;
 
+    DosFiles::Lock lock;
+    result.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name});
+    if (result.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = BeginOutcome::Busy;
+        return result;
+    }
     result.State = ProbeStartTimeFile();
     if (result.State == StartTimeState::Present) {
         result.Outcome = BeginOutcome::AlreadyOpen;
@@ -45,6 +105,20 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     }
     if (result.State != StartTimeState::Absent) {
         result.Outcome = BeginOutcome::StartTimeUnusable;
+        return result;
+    }
+    const LogEnds ends = ReadLogEnds(name);
+    switch (const LogCheckResult check = Checked(ends); check.Check) {
+    case LogCheck::ProjectLog:
+        break;
+    case LogCheck::NotALog:
+        result.Outcome = BeginOutcome::NotALog;
+        return result;
+    case LogCheck::EndMarkInside:
+        result.Outcome = BeginOutcome::EndMarkInside;
+        return result;
+    case LogCheck::Unusable:
+        result.Failure = check.Failure;
         return result;
     }
     const Claim claim = ClaimStartTimeFile(StartTimeLine(name, time));
@@ -57,14 +131,9 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
         result.Failure = claim.Failure;
         return result;
     }
-
-    const LogEnds ends = ReadLogEnds(name);
-    result.Failure = ends.Failure;
-    if (result.Failure == DosFiles::ResultOk) {
-        // A half-line left by a lost session keeps its text, on a line of its own.
-        const std::string opening = SessionOpening(Screen::Cut80(module), date, time);
-        result.Failure = AppendText(name, ends.Open ? std::string(LineEnd) + opening : opening);
-    }
+    // A half-line left by a lost session keeps its text, on a line of its own.
+    const std::string opening = SessionOpening(Screen::Cut80(module), date, time);
+    result.Failure = AppendText(name, ends.Open ? std::string(LineEnd) + opening : opening);
     if (result.Failure != DosFiles::ResultOk) {
         // The file layer has cut the log back; without its half-line the
         // session must not stay open either.
@@ -77,48 +146,68 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
 
 EndResult EndSession(std::string_view date, std::string_view time) {
     EndResult result;
-    result.State = ProbeStartTimeFile();
+    DosFiles::Lock lock;
+    const LockedSession session = LockSession(lock);
+    result.Lock = session.Lock;
+    result.State = session.State;
+    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = EndOutcome::Busy;
+        return result;
+    }
     if (result.State == StartTimeState::Absent) {
         result.Outcome = EndOutcome::NoStartTime;
         return result;
     }
-    const StartTimeRead taken =
-        result.State == StartTimeState::Present ? ReadStartTimeFile() : StartTimeRead{};
-    if (result.State != StartTimeState::Present || taken.ReadFailure != DosFiles::ResultOk) {
-        if (result.State == StartTimeState::Present) result.State = StartTimeState::Unreadable;
+    if (result.State != StartTimeState::Present) {
         result.Outcome = EndOutcome::StartTimeUnusable;
         return result;
     }
-    // Removed whatever it held, so that a damaged file never blocks the next session.
-    if (!taken.Record.Found || !IsTimeText(taken.Record.Start))
-        return Removed(result, EndOutcome::StartTimeDamaged);
-    result.FileName = taken.Record.FileName;
-    result.Start = taken.Record.Start;
+    const StartTimeRecord& record = session.Taken.Record;
+    result.Start = record.Start;
+    if (!record.Found) {
+        result.Outcome = EndOutcome::StartTimeDamaged;
+        return result;
+    }
+    result.FileName = record.FileName;
     const std::string& name = result.FileName;
 
     // Nothing is written unless the file is a project log whose open line is this session's.
     const LogEnds ends = ReadLogEnds(name);
-    if (ends.Failure != DosFiles::ResultOk) {
-        result.Failure = ends.Failure;
-        return result;
-    }
-    switch (CheckLogHead(ends.Head)) {
-    case HeadCheck::ProjectLog:
+    switch (const LogCheckResult check = Checked(ends); check.Check) {
+    case LogCheck::ProjectLog:
         break;
-    case HeadCheck::NotALog:
-        return Removed(result, EndOutcome::NotALog);
-    case HeadCheck::DamagedTotal:
-        result.Outcome = EndOutcome::DamagedTotal;
+    case LogCheck::NotALog:
+        result.Outcome = EndOutcome::NotALog;
+        return result;
+    case LogCheck::EndMarkInside:
+        result.Outcome = EndOutcome::EndMarkInside;
+        return result;
+    case LogCheck::Unusable:
+        result.Outcome = EndOutcome::LogUnusable;
+        result.Failure = check.Failure;
         return result;
     }
     const SessionFields line = ParseSessionLine(ends.LastLine);
+    const bool validStart = IsTimeText(result.Start);
+    // A start time spoilt in ST_TIME.TMP: the open line still tells when the session began.
+    if (!validStart) {
+        if (!ends.Open || !line.Found || line.Closed || !IsTimeText(line.Start)) {
+            result.Outcome = EndOutcome::StartTimeDamaged;
+            return result;
+        }
+        result.Start = line.Start;
+    }
     const bool ours = line.Found && line.Start == result.Start;
     if (!ends.Open) {
         // Completed by an End session that was stopped before it removed ST_TIME.TMP.
         if (ours && line.Closed) return Removed(result, EndOutcome::AlreadyEnded);
-        return Removed(result, EndOutcome::NoOpenLine);
+        result.Outcome = EndOutcome::NoOpenLine;
+        return result;
     }
-    if (!ours || line.Closed) return Removed(result, EndOutcome::OtherSession);
+    if (!ours || line.Closed) {
+        result.Outcome = EndOutcome::OtherSession;
+        return result;
+    }
 
     result.Module = line.Module;
     result.Finish = std::string(time);
@@ -149,6 +238,56 @@ EndResult EndSession(std::string_view date, std::string_view time) {
         result.Failure = erased;
         result.FileName = Commands::StartTimeFileName;
     }
+    return result;
+}
+
+DropResult DropSession() {
+    DropResult result;
+    DosFiles::Lock lock;
+    const LockedSession session = LockSession(lock);
+    result.Lock = session.Lock;
+    result.State = session.State;
+    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = DropOutcome::Busy;
+        return result;
+    }
+    if (result.State == StartTimeState::Absent) {
+        result.Outcome = DropOutcome::NoStartTime;
+        return result;
+    }
+    if (result.State != StartTimeState::Present) {
+        result.Outcome = DropOutcome::StartTimeUnusable;
+        return result;
+    }
+    const StartTimeRecord& record = session.Taken.Record;
+    result.FileName = record.FileName;
+    result.Start = record.Start;
+    if (record.Found) {
+        const LogEnds ends = ReadLogEnds(record.FileName);
+        const SessionFields line = ParseSessionLine(ends.LastLine);
+        const bool startMatches =
+            line.Start == record.Start || (!IsTimeText(record.Start) && IsTimeText(line.Start));
+        if (ends.Failure == DosFiles::ResultOk && ends.Open && line.Found && !line.Closed &&
+            startMatches && Checked(ends).Check == LogCheck::ProjectLog) {
+            // The half-line goes first: stopped here, the session is still there to drop.
+            DosFiles::RecordFile log;
+            DosFiles::Assign(log, record.FileName);
+            DosFiles::Reset(log, 1);
+            DosFiles::Truncate(log, ends.LastLineAt);
+            DosFiles::Close(log);
+            if (const uint8_t code = DosFiles::TakeResultCode()) {
+                result.Failure = code;
+                return result;
+            }
+            result.LineRemoved = true;
+        }
+    }
+    if (const uint8_t code = EraseStartTimeFile()) {
+        result.Failure = code;
+        result.FileName = Commands::StartTimeFileName;
+        return result;
+    }
+    result.Outcome = DropOutcome::Dropped;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // what happened. Nothing here beeps, draws or waits for a key; each leaves no
 // result code pending.
 #pragma once
+#include "platform/dos/dos_locks.h"
 #include "projectlog/start_time_file.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ enum class BeginOutcome : uint8_t {
     AlreadyOpen,         // a session is open: ST_TIME.TMP is there
     StartTimeUnusable,   // ST_TIME.TMP is there but cannot be read or is no file; see State
     StartTimeNotCreated, // ST_TIME.TMP could not be made; see Failure; the log is as it was
+    Busy,                // another program is changing the directory or the log; see Lock
+    NotALog,             // line 2 of the file is no running-total line; nothing is written
+    EndMarkInside,       // a ^Z with text after it: appending would lose that text
     Failed,              // the log could not be read or written; see Failure; nothing is changed
 };
 
@@ -24,11 +28,28 @@ struct BeginResult {
     uint8_t Failure = 0; // the result code when StartTimeNotCreated or Failed
     StartTimeState State = StartTimeState::Absent;
     std::string FileName; // the log, as recorded in ST_TIME.TMP
+    DosFiles::LockResult Lock;
 };
+
+enum class LogCheck : uint8_t {
+    ProjectLog,
+    NotALog,       // line 2 is no running-total line
+    EndMarkInside, // a ^Z with text after it
+    Unusable,      // the file cannot be opened or read; see Failure
+};
+struct LogCheckResult {
+    LogCheck Check = LogCheck::Unusable;
+    uint8_t Failure = 0;
+};
+// What Begin session finds in the file, for the front ends to tell before they
+// ask for the module. Opens the file for reading only; leaves nothing pending.
+LogCheckResult CheckSessionLog(std::string_view fileName);
 
 // Records fileName and time in ST_TIME.TMP, then appends module, date and time
 // to the log without a line end: on a line of its own when the log's last
-// line was left open. The log is never created.
+// line was left open. The log is never created, and nothing is written to a
+// file that is no project log. Holds the writers' lock of the current
+// directory and the log's throughout.
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
                          std::string_view time);
 
@@ -38,30 +59,64 @@ enum class EndOutcome : uint8_t {
     NoTotal,           // the line is complete, but the total vanished before it could be added
     NoStartTime,       // no ST_TIME.TMP: no session is open
     StartTimeUnusable, // ST_TIME.TMP cannot be read or is no file; see State; it stays
-    StartTimeDamaged,  // ST_TIME.TMP named no session at a valid time; it has been removed
-    NotALog,           // the file is no project log: it is untouched, ST_TIME.TMP removed
-    DamagedTotal,      // the log's total is not ddd:dd:dd: nothing is written, the session stays
-    NoOpenLine,        // the log's last line is not open: it is untouched, ST_TIME.TMP removed
-    OtherSession,      // the open line began at another time: it is untouched, ST_TIME.TMP removed
+    Busy,              // another program is changing the directory or the log; see Lock
     AlreadyEnded,      // the session's line was completed before: ST_TIME.TMP removed
+    // The session cannot be completed; nothing is written and ST_TIME.TMP stays,
+    // for the user to mend the log or to drop the session (DropSession).
+    StartTimeDamaged, // ST_TIME.TMP names no log, or no start time the log confirms
+    LogUnusable,      // the log cannot be opened or read; see Failure
+    NotALog,          // line 2 of the log is no running-total line
+    EndMarkInside,    // a ^Z with text after it
+    NoOpenLine,       // the log's last line is not open
+    OtherSession,     // the open line began at another time
     Failed, // see Failure and FileName; the session stays open unless the line is complete
 };
 
+// True for the outcomes where the session stays recorded but cannot be ended as it stands.
+bool CanOnlyBeDropped(EndOutcome outcome);
+
 struct EndResult {
     EndOutcome Outcome = EndOutcome::Failed;
-    uint8_t Failure = 0; // the result code when Failed
+    uint8_t Failure = 0; // the result code when LogUnusable or Failed
     StartTimeState State = StartTimeState::Present;
     std::string FileName; // the log, or ST_TIME.TMP when that failed
     std::string Module;   // from the open line
-    std::string Start;    // from ST_TIME.TMP
+    std::string Start;    // the session's start time
     std::string Finish;   // the time given
     std::string Elapsed;  // from the start date and time to the date and time given
     std::string Total;    // the running total now in the log, when Ended or TotalClamped
+    DosFiles::LockResult Lock;
 };
 
 // Completes the open line of the log that ST_TIME.TMP names, when it is that
 // session's line, adds the elapsed time to the running total and removes
 // ST_TIME.TMP last, so a failure on the way keeps the session to end again.
+// A start time in ST_TIME.TMP that is no time gives way to the open line's own.
+// Holds the writers' lock of the current directory and the log's throughout.
 EndResult EndSession(std::string_view date, std::string_view time);
+
+enum class DropOutcome : uint8_t {
+    Dropped,
+    NoStartTime,       // no ST_TIME.TMP: no session is open
+    StartTimeUnusable, // ST_TIME.TMP cannot be read or is no file; see State
+    Busy,              // see Lock
+    Failed,            // see Failure and FileName; the session may stay
+};
+
+struct DropResult {
+    DropOutcome Outcome = DropOutcome::Failed;
+    uint8_t Failure = 0;
+    StartTimeState State = StartTimeState::Present;
+    std::string FileName;     // the log ST_TIME.TMP named, when it named one
+    std::string Start;        // the start time it held
+    bool LineRemoved = false; // the session's open half-line was the log's last line and is gone
+    DosFiles::LockResult Lock;
+};
+
+// Lets the open session go: its half-line is cut off the log when it is still
+// the log's last line and begun at the recorded time (nothing else in the log
+// changes), then ST_TIME.TMP is removed. A program stopped on the way leaves
+// the session for End session to report and DropSession to finish.
+DropResult DropSession();
 
 } // namespace ProjectLog

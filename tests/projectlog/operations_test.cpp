@@ -110,6 +110,12 @@ TEST_F(OperationsTest, EndSessionOutcomes) {
     clamped.replace(64, 9, "999:59:59");
     std::string badTotal = Fresh + Opening;
     badTotal.replace(64, 9, "00-:00:00");
+    std::string badTotalEnded = badTotal + closing;
+    badTotalEnded.replace(64, 9, "001:30:30");
+    std::string typedTotal = Fresh + Opening;
+    typedTotal.replace(64, 9, "  1:30:00");
+    std::string typedTotalEnded = typedTotal + closing;
+    typedTotalEnded.replace(64, 9, "003:00:30");
     const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n" + Opening;
     const std::string early = Fresh + SessionOpening("DESIGN", "MAR 7, 1988", "08:00:00");
     const std::string endedWithEof = Fresh + Opening + closing + "\x1a";
@@ -127,23 +133,29 @@ TEST_F(OperationsTest, EndSessionOutcomes) {
          "001:30:30"},
         {"a total at its limit", Started, nearLimit, EndOutcome::TotalClamped, clamped, false,
          "999:59:59"},
+        // Whatever stops the line from being completed keeps the session, to mend or to drop.
         {"a file without a total", Started, "TITLE\r\nno total\r\n" + Opening, EndOutcome::NotALog,
-         "TITLE\r\nno total\r\n" + Opening, false, ""},
-        {"notes with a colon on line 2", Started, notes, EndOutcome::NotALog, notes, false, ""},
-        {"a total that is no number", Started, badTotal, EndOutcome::DamagedTotal, badTotal, true,
-         ""},
-        {"a log without an open line", Started, Fresh, EndOutcome::NoOpenLine, Fresh, false, ""},
-        {"a line begun at another time", Started, early, EndOutcome::OtherSession, early, false,
-         ""},
+         "TITLE\r\nno total\r\n" + Opening, true, ""},
+        {"notes with a colon on line 2", Started, notes, EndOutcome::NotALog, notes, true, ""},
+        {"a total that is no number", Started, badTotal, EndOutcome::Ended, badTotalEnded, false,
+         "001:30:30"},
+        {"a total typed by hand", Started, typedTotal, EndOutcome::Ended, typedTotalEnded, false,
+         "003:00:30"},
+        {"a log without an open line", Started, Fresh, EndOutcome::NoOpenLine, Fresh, true, ""},
+        {"a note saved after the open line", Started, Fresh + Opening + "note\r\n",
+         EndOutcome::NoOpenLine, Fresh + Opening + "note\r\n", true, ""},
+        {"a line begun at another time", Started, early, EndOutcome::OtherSession, early, true, ""},
         {"the line completed before, then ^Z", Started, endedWithEof, EndOutcome::AlreadyEnded,
          endedWithEof, false, ""},
         {"another session's line, then ^Z", "ALPHA.LOG 07:00:00\r\n", endedWithEof,
-         EndOutcome::NoOpenLine, endedWithEof, false, ""},
+         EndOutcome::NoOpenLine, endedWithEof, true, ""},
         {"a damaged start-time file", "ALPHA.LOG09:15:00\r\n", Fresh + Opening,
-         EndOutcome::StartTimeDamaged, Fresh + Opening, false, ""},
-        {"a start time out of range", "ALPHA.LOG 99:99:99\r\n", Fresh + Opening,
-         EndOutcome::StartTimeDamaged, Fresh + Opening, false, ""},
-        {"a log that is gone", Started, "", EndOutcome::Failed, "", true, ""},
+         EndOutcome::StartTimeDamaged, Fresh + Opening, true, ""},
+        {"a start time out of range, the open line's own", "ALPHA.LOG 99:99:99\r\n",
+         Fresh + Opening, EndOutcome::Ended, ended, false, "001:30:30"},
+        {"a start time out of range and no open line", "ALPHA.LOG 9:15\r\n", Fresh,
+         EndOutcome::StartTimeDamaged, Fresh, true, ""},
+        {"a log that is gone", Started, "", EndOutcome::LogUnusable, "", true, ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(Drive.HostPath("ALPHA.LOG"));
@@ -159,7 +171,7 @@ TEST_F(OperationsTest, EndSessionOutcomes) {
         }
         if (c.Want == EndOutcome::StartTimeDamaged) continue;
         EXPECT_EQ(r.FileName, "ALPHA.LOG") << c.What;
-        if (c.Want == EndOutcome::Failed) {
+        if (c.Want == EndOutcome::LogUnusable) {
             EXPECT_EQ(r.Failure, DosFiles::ResultBadName) << c.What;
         }
     }

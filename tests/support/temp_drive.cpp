@@ -76,7 +76,7 @@ void TempDrive::MakeDir(const std::string& relative) const {
 std::vector<std::string> TempDrive::RootFiles() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(RootPath))
-        names.push_back(e.path().filename().string());
+        if (e.path().filename() != ".quorvant") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

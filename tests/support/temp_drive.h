@@ -20,7 +20,8 @@ class TempDrive {
     std::string ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
     void MakeDir(const std::string& relative) const;
-    // The names in the root, sorted, to see that nothing is left lying about.
+    // The names in the root, sorted, to see that nothing is left lying about;
+    // the writers' lock directory .quorvant is left out.
     std::vector<std::string> RootFiles() const;
     // Maps another drive letter to a new directory beside the root; gives its host path.
     std::string MapDrive(char letter);

@@ -162,10 +162,30 @@ int RunEnd(const std::vector<std::string>& argv) {
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
+    if (ProjectLog::CanOnlyBeDropped(result.Outcome)) {
+        Complain(message.Text);
+        return Refuse("The session is kept: end it once the log is mended, or drop it with "
+                      "'quorvant cancel'");
+    }
     if (!ended) return Refuse(message.Text);
     std::printf("Ended %s in %s: %s, time used so far %s\n", FromCp437(result.Module).c_str(),
                 FromCp437(result.FileName).c_str(), result.Elapsed.c_str(), result.Total.c_str());
     if (!message.Text.empty()) Complain(message.Text);
+    return ExitOk;
+}
+
+int RunCancel(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(argv, {});
+    if (!args.Error.empty()) return UsageError("cancel", args.Error);
+    if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
+    if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
+        return Refuse(refusal);
+    const ProjectLog::DropResult result = ProjectLog::DropSession();
+    if (result.Outcome != ProjectLog::DropOutcome::Dropped)
+        return Refuse(App::DropSessionMessage(result).Text);
+    std::printf("Dropped the session begun at %s in %s%s\n", FromCp437(result.Start).c_str(),
+                FromCp437(result.FileName).c_str(),
+                result.LineRemoved ? "" : " (no open line of it was in the log)");
     return ExitOk;
 }
 

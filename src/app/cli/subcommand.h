@@ -57,6 +57,7 @@ std::string NowText();
 int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);
 int RunEnd(const std::vector<std::string>& args);
+int RunCancel(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 

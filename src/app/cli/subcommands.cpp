@@ -23,12 +23,13 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 6> Subcommands{{
+constexpr std::array<Subcommand, 7> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
     {"begin", "LOG MODULE", "begin a session on LOG, as the menu's Begin session does", "",
      RunBegin},
     {"end", "", "end the open session, as the menu's End session does", "", RunEnd},
+    {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--open] "
      "[--chart] LOG...",
@@ -37,7 +38,7 @@ constexpr std::array<Subcommand, 6> Subcommands{{
      "write every session of the logs as CSV or JSON", "--csv --json --from --to", RunExport},
     {"help", "", "show this list", "", RunHelp},
 }};
-static_assert(Subcommands.size() == 6);
+static_assert(Subcommands.size() == 7);
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)

@@ -97,6 +97,8 @@ void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);
 void Seek(RecordFile& file, long long record);
 long long FileSize(RecordFile& file); // in records
+// Cuts the file after its first record records.
+void Truncate(RecordFile& file, long long record);
 void Close(RecordFile& file);         // puts what was written on disk
 // True when the file can be opened for reading and writing. Takes whatever was
 // pending, so it leaves nothing pending.

@@ -76,6 +76,13 @@ void Seek(RecordFile& file, long long record) {
         Fail(ResultReadFault);
 }
 
+void Truncate(RecordFile& file, long long record) {
+    if (!Open(file)) return;
+    Detail::NoteWritten(file.Handle);
+    if (record < 0 || ftruncate(file.Handle, static_cast<off_t>(record * file.RecordSize)) != 0)
+        Fail(ResultWriteFault);
+}
+
 long long FileSize(RecordFile& file) {
     if (!Open(file)) return 0;
     struct stat st;

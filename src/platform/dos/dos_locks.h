@@ -1,0 +1,64 @@
+// One writer at a time in a directory, across processes and machines. A
+// writer holds, for each directory it changes, an fcntl lock on the hidden
+// file .quorvant/lock (released by the kernel when the process dies, carried
+// by NFS) and the hidden file .quorvant/held naming it, for shared folders that
+// keep fcntl locks to one client (FUSE, such as sshfs). A held file left by a
+// process that is gone is taken over; one held by a live program, or by one on
+// another machine that may be alive, is waited for a bounded time.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DosFiles {
+
+enum class LockOutcome : uint8_t {
+    Held,
+    Busy, // another program held one of the directories for the whole wait; see Holder
+};
+
+// The longest wait for a lock, in milliseconds.
+constexpr int LockWaitMs = 10000;
+
+struct LockResult {
+    LockOutcome Outcome = LockOutcome::Busy;
+    std::string Directory; // the DOS form of the directory that was busy
+    std::string Holder;    // who holds it, as "pid 4242 on pc2", when known
+};
+
+struct DirectoryLock {
+    std::string HostDir;
+    uint64_t Dev = 0, Ino = 0;
+    int Fd = -1;          // of .quorvant/lock, locked
+    bool Holds = false;   // .quorvant/held is this process's
+    bool Counted = false; // a writer's: this process holds the directory until it goes
+};
+
+// The locks of one operation; released when it goes out of scope.
+struct Lock {
+    std::vector<DirectoryLock> Dirs;
+    bool Shared = false;
+    Lock() = default;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock();
+};
+
+// Takes the writers' lock of the directory of each named file (ST_TIME.TMP
+// names the current directory), all of them or none, waiting at most
+// LockWaitMs in all; a name that resolves to no directory is passed over. A
+// directory where the lock cannot be made (no room, no right to make files
+// there) is left unlocked. A program may lock a directory it holds again.
+// Leaves the pending result code as it was.
+LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names,
+                          int waitMs = LockWaitMs);
+// Waits while a writer holds one of the directories (a bounded time), then
+// keeps writers out until Unlock. Opens nothing for writing; never fails: a
+// reader that cannot lock reads without.
+void LockForReading(Lock& lock, std::initializer_list<std::string_view> names,
+                    int waitMs = LockWaitMs);
+void Unlock(Lock& lock);
+
+} // namespace DosFiles
