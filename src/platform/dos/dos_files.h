@@ -92,6 +92,9 @@ struct RecordFile {
 void Assign(RecordFile& file, std::string_view name);
 // Opens an existing file for reading and writing, at its start.
 void Reset(RecordFile& file, int recordSize);
+// Opens an existing file for reading only, at its start: one without a write
+// bit, or on a read-only file system, too. Writing to it fails.
+void ResetReadOnly(RecordFile& file, int recordSize);
 // Reads or writes count records at the current position; a short read is a failure.
 void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);

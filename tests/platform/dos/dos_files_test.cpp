@@ -190,6 +190,21 @@ TEST_F(FilesTest, ReadOnlyFilesCanBeReadButNotOpenedForWriting) {
     Assign(record, "RO.TXT");
     Reset(record, 128);
     EXPECT_NE(TakeResultCode(), ResultOk) << "the existence test counts it as missing";
+    ResetReadOnly(record, 1);
+    char got[4] = {};
+    ReadRecords(record, got, 4);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_EQ(std::string(got, 4), "keep");
+    WriteRecords(record, "x", 1);
+    EXPECT_NE(TakeResultCode(), ResultOk);
+    Close(record);
+    Drive.MakeDir("DIR");
+    for (const auto& [name, code] :
+         {std::pair{"DIR", ResultAccessDenied}, {"NONE", ResultBadName}}) {
+        Assign(record, name);
+        ResetReadOnly(record, 1);
+        EXPECT_EQ(TakeResultCode(), code) << name;
+    }
     AppendText("RO.TXT", "x");
     EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
     TextFile file;
@@ -368,6 +383,37 @@ TEST_F(DiskFullTest, AFailedWriteLeavesTheFileAtItsOldLength) {
     Close(record);
     EXPECT_EQ(TakeResultCode(), ResultDiskFull);
     EXPECT_EQ(Drive.ReadFile("FULL/LOG.TXT"), "OLD\r\n");
+}
+
+// A tmpfs as C:\RO holding one file, then made read-only; only the super-user may mount one.
+class ReadOnlyMountTest : public FilesTest {
+  protected:
+    void SetUp() override {
+        Drive.MakeDir("RO");
+        Mount = Drive.HostPath("RO");
+        if (geteuid() != 0 || mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "no file system can be mounted here";
+        Mounted = true;
+        Drive.WriteFile("RO/LOG.TXT", "LOG\r\n");
+        if (mount("tmpfs", Mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+            GTEST_SKIP() << "the file system cannot be made read-only";
+    }
+    void TearDown() override {
+        if (Mounted) umount2(Mount.c_str(), MNT_DETACH);
+    }
+    std::string Mount;
+    bool Mounted = false;
+};
+
+TEST_F(ReadOnlyMountTest, RecordFilesOpenForReadingOnly) {
+    RecordFile record;
+    Assign(record, "RO\\LOG.TXT");
+    Reset(record, 1);
+    EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
+    ResetReadOnly(record, 1);
+    EXPECT_EQ(FileSize(record), 5);
+    Close(record);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
 } // namespace
