@@ -55,8 +55,9 @@ void Reset(TextFile& file); // open an existing file for reading
 // files that may lie on no drive; a failure is pending as for Reset.
 void ResetHost(TextFile& file, std::string_view hostPath);
 void Rewrite(TextFile& file); // create, or empty, for writing
-// Open an existing file for writing at its end; a byte 26 in its last 128 bytes
-// and everything after it is cut off first.
+// Open an existing file for writing at its end. A run of byte 26 that ends the
+// file is cut off first, as far as it lies within the last 128 bytes; a byte 26
+// with anything after it stays, and what is written comes after all of it.
 void Append(TextFile& file);
 // Writes what is pending in one write and puts it on disk.
 void Flush(TextFile& file);

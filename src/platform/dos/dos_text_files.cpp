@@ -154,8 +154,10 @@ void Append(TextFile& file) {
         close(fd);
         return Fail(ResultReadFault);
     }
-    const char* mark = std::find(tail, tail + got, EndOfFile);
-    if (mark != tail + got && ftruncate(fd, from + (mark - tail)) != 0) {
+    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
+    ssize_t keep = got;
+    while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
+    if (keep != got && ftruncate(fd, from + keep) != 0) {
         close(fd);
         return Fail(ResultWriteFault);
     }

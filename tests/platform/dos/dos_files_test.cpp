@@ -154,20 +154,27 @@ TEST_F(FilesTest, WritesAreRightAlignedAndReachTheFileAtFlush) {
     EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "") << "Rewrite empties an existing file";
 }
 
-TEST_F(FilesTest, AppendCutsAtAByte26InTheLast128Bytes) {
+TEST_F(FilesTest, AppendCutsOnlyARunOfByte26ThatEndsTheFile) {
     struct Case {
         std::string Old;
         std::string Want;
     };
     const std::string early = "A\x1a" + std::string(200, 'B');
     const std::string late = std::string(200, 'C') + "\x1aJUNK";
+    const std::string session =
+        "DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n";
+    const std::string longRun = "A" + std::string(200, '\x1a');
     const Case cases[] = {
         {"", "+"},
         {"ABC", "ABC+"},
         {"ABC\x1a", "ABC+"},
-        {"ABC\x1a\x1aJUNK\x1a", "ABC+"},
-        {early, early + "+"}, // too far from the end to count
-        {late, std::string(200, 'C') + "+"},
+        {"ABC\x1a\x1a\x1a", "ABC+"},
+        {"ABC\x1a\x1aJUNK\x1a", "ABC\x1a\x1aJUNK+"},
+        {"ABC\x1a\r\n", "ABC\x1a\r\n+"},
+        {"ABC\r\n\x1a" + session, "ABC\r\n\x1a" + session + "+"},
+        {early, early + "+"},
+        {late, late + "+"},
+        {longRun, longRun.substr(0, longRun.size() - 128) + "+"}, // cut within the window only
     };
     for (const Case& c : cases) {
         Drive.WriteFile("LOG.TXT", c.Old);
