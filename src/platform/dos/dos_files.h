@@ -47,6 +47,7 @@ struct TextFile {
     std::string Buffer; // read-ahead or pending output
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
+    char Before = '\n';  // the last byte of the previous read, a line end at the start
 };
 
 void Assign(TextFile& file, std::string_view name);
@@ -77,6 +78,12 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);
+// At a byte 26 that more bytes follow, as in two files joined into one: steps
+// past the run of them so that reading goes on, and gives true; midLine then
+// tells that text of its line stands before the run (the bytes after it go on
+// with that line). False at a run that ends the file, which it leaves taken,
+// at the physical end, where no byte 26 stands, and for a file not open for reading.
+bool SkipEndMark(TextFile& file, bool& midLine);
 
 // Writing; output reaches the file at Flush or Close, one write each.
 void Write(TextFile& file, std::string_view text, int width = 0); // right-aligned in width

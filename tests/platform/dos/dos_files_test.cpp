@@ -43,6 +43,23 @@ class FilesTest : public ::testing::Test {
         Close(file);
         return lines;
     }
+    // The same, reading on past each byte 26 that more text follows, which shows as "^Z".
+    std::vector<std::string> ReadPastMarks(std::string_view name, size_t width) {
+        std::vector<std::string> lines;
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        std::string spill;
+        std::string_view line;
+        for (bool midLine = false; lines.size() < 100;) {
+            while (NextLine(file, spill, line, width) && lines.size() < 100)
+                lines.emplace_back(line.substr(0, width));
+            if (!SkipEndMark(file, midLine)) break;
+            lines.emplace_back(midLine ? "^Z in its line" : "^Z");
+        }
+        Close(file);
+        return lines;
+    }
     void AppendText(std::string_view name, std::string_view text) {
         TextFile file;
         Assign(file, name);
@@ -63,6 +80,59 @@ TEST_F(FilesTest, LinesEndInCrLfLfOrCrAndTheFileEndsAtByte26) {
     EXPECT_EQ(ReadLines("B.TXT", 80), (Lines{"NO LINE END"}));
     Drive.WriteFile("E.TXT", "");
     EXPECT_EQ(ReadLines("E.TXT", 80), Lines{});
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+TEST_F(FilesTest, ReadingGoesOnPastAByte26ThatTextFollows) {
+    const std::string pad(80, 'P');
+    struct Case {
+        std::string Text;
+        Lines Want;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"A\r\n\x1a", {"A"}},
+        {"A\r\n\x1a\x1a\x1a", {"A"}},
+        {"A\r\n\x1a\x1a"
+         "B\r\nC",
+         {"A", "^Z", "B", "C"}},
+        {"A\x1a"
+         "B\r\nC",
+         {"A", "^Z in its line", "B", "C"}},
+        {"A\r\n\x1a\r\nB", {"A", "^Z", "", "B"}},
+        {"A\x1a\r\n", {"A", "^Z in its line", ""}},
+        {"\x1a"
+         "A",
+         {"^Z", "A"}},
+        // The run across the end of the first 64 KiB read, and one that begins the second.
+        {std::string(65535, 'P') + "\x1a\x1a"
+                                   "B",
+         {pad, "^Z in its line", "B"}},
+        {std::string(65535, 'P') + "\x1a\x1a", {pad}},
+        {std::string(65534, 'P') + "\r\n\x1a"
+                                   "B",
+         {pad, "^Z", "B"}},
+        {std::string(65536, 'P') + "\x1a"
+                                   "B",
+         {pad, "^Z in its line", "B"}},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("A.TXT", c.Text);
+        EXPECT_EQ(ReadPastMarks("A.TXT", 80), c.Want) << c.Text.size() << " bytes";
+    }
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+
+    // Anywhere but at a byte 26 nothing is taken.
+    Drive.WriteFile("B.TXT", "AB\r\n");
+    TextFile file;
+    Assign(file, "B.TXT");
+    bool midLine = false;
+    EXPECT_FALSE(SkipEndMark(file, midLine)) << "not open";
+    TakeResultCode();
+    Reset(file);
+    EXPECT_FALSE(SkipEndMark(file, midLine));
+    EXPECT_EQ(ReadString(file, 80), "AB");
+    Close(file);
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
