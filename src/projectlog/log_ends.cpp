@@ -32,7 +32,7 @@ LogEnds ReadLogEnds(const std::string& name) {
     LogEnds ends;
     DosFiles::RecordFile log;
     DosFiles::Assign(log, name);
-    DosFiles::Reset(log, 1);
+    DosFiles::ResetReadOnly(log, 1);
     const long long size = DosFiles::FileSize(log);
     ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);

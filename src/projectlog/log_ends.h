@@ -13,8 +13,9 @@ struct LogEnds {
     std::string LastLine; // without its line end; empty for an empty log
 };
 
-// Reads the head and the last line. A byte 26 in the last 128 bytes ends the
-// log there, as appending will cut it. Leaves nothing pending.
+// Reads the head and the last line, opening the log for reading only. A byte 26
+// in the last 128 bytes ends the log there, as appending will cut it. Leaves
+// nothing pending.
 LogEnds ReadLogEnds(const std::string& name);
 
 } // namespace ProjectLog

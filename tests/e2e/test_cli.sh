@@ -8,7 +8,7 @@ program=$(realpath "${1:?usage: test_cli.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
 
 drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
-trap 'e2e_cleanup; rm -rf "$drive"' EXIT
+trap 'e2e_cleanup; mountpoint -q "$drive/rofs" && umount "$drive/rofs"; rm -rf "$drive"' EXIT
 cd "$drive" || exit 1
 export QUORVANT_DRIVE_C=$drive
 
@@ -63,6 +63,25 @@ printf 'C:\\ALPHA.LOG 99:99:99\r\n' >ST_TIME.TMP
 run '1988-03-07 11:00:00' status
 expect_run "status of a damaged start-time file" 2 "" "quorvant: ST_TIME.TMP is damaged !"
 rm ST_TIME.TMP
+
+# ---- status on a log that may only be read: without write bits, on a read-only mount ----
+head_lines READ 000:00:00 >read.log
+run '1988-03-07 11:00:00' begin read.log design
+chmod 444 read.log
+run '1988-03-07 11:30:00' status --format '{module} {elapsed} {project}'
+expect_run "status on a log without write bits" 0 "DESIGN 00:30:00 READ" ""
+rm ST_TIME.TMP
+mkdir rofs
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k quorvant-e2e rofs 2>/dev/null; then
+    head_lines READ 000:00:00 >rofs/read.log
+    (cd rofs && q '1988-03-07 11:00:00' begin read.log design >/dev/null)
+    mount -o remount,ro rofs || fail "cannot make the tmpfs read-only"
+    run '1988-03-07 11:30:00' status --format '{module} {elapsed}' rofs
+    expect_run "status on a read-only mount" 0 "DESIGN 00:30:00" ""
+    umount rofs
+else
+    echo "status on a read-only mount not tried: it needs root to mount a tmpfs"
+fi
 
 # ---- begun here, ended in the full-screen program, and the other way ----
 run '1988-03-08 09:00:00' begin alpha.log code
