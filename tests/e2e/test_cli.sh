@@ -169,4 +169,37 @@ PY
 run '1988-04-05 12:00:00' export --json
 [ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "export without a log: exit status $(cat "$E2E_WORK/rc")"
 
+# ---- report and export read on past a ^Z that text follows; one that ends the log is its end ----
+{
+    head_lines DELTA 003:30:00
+    printf 'DESIGN         MAR 7, 1988      09:15:00      10:15:00         01:00:00\r\n'
+    printf '\032CODE           MAR 8, 1988      09:00:00      11:00:00         02:00:00\r\n'
+    printf '\032\r\n'
+    printf 'TEST           MAR 9, 1988      09:00:00      09:30:00         00:30:00\032\r\n'
+    printf 'typed by hand\r\n\032\032'
+} >delta.log
+mark_warnings="quorvant: delta.log:5: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:6: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:7: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:8: not a session line"
+run '1988-04-05 12:00:00' report delta.log
+expect_run "report past a ^Z" 3 "Module      Time  Sessions
+CODE    02:00:00         1
+DESIGN  01:00:00         1
+TEST    00:30:00         1
+Total   03:30:00         3" "$mark_warnings"
+run '1988-04-05 12:00:00' export --csv delta.log
+[ "$(cat "$E2E_WORK/rc")" = 3 ] || fail "export past a ^Z: exit status $(cat "$E2E_WORK/rc")"
+[ "$(cat "$E2E_WORK/err")" = "$mark_warnings" ] || fail "export past a ^Z said \"$(cat "$E2E_WORK/err")\""
+[ "$(cut -d, -f4 "$E2E_WORK/out" | tr -d '\r' | tr '\n' ' ')" = "module DESIGN CODE TEST " ] ||
+    fail "export past a ^Z wrote $(cat "$E2E_WORK/out")"
+{
+    head_lines EPSILON 001:00:00
+    printf 'DESIGN         MAR 7, 1988      09:15:00      10:15:00         01:00:00\r\n\032'
+} >epsilon.log
+run '1988-04-05 12:00:00' report epsilon.log
+expect_run "report of a log that ends in ^Z" 0 "Module      Time  Sessions
+DESIGN  01:00:00         1
+Total   01:00:00         1" ""
+
 echo "PASS"
