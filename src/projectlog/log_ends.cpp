@@ -4,14 +4,16 @@
 #include "projectlog/log_format.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ProjectLog {
 namespace {
 
 // More than any session line, so the last one is read whole.
 constexpr long long TailBytes = 1024;
-// Appending cuts the log at a byte 26 within this many bytes of its end.
+// Appending cuts the run of byte 26 that ends the log within this many bytes of its end.
 constexpr long long CutWindow = 128;
+constexpr long long CountChunk = 64 * 1024;
 constexpr char EndOfFile = 26;
 
 bool IsLineEnd(char c) {
@@ -26,24 +28,50 @@ std::string ReadAt(DosFiles::RecordFile& file, long long from, long long count) 
     return bytes;
 }
 
+// The line ends in text as the readers count them (CR LF is one); before is
+// the byte ahead of text, and becomes its last.
+long long LineEnds(std::string_view text, char& before) {
+    long long ends = 0;
+    for (const char c : text) {
+        if (c == '\r' || (c == '\n' && before != '\r')) ++ends;
+        before = c;
+    }
+    return ends;
+}
+
 } // namespace
 
 LogEnds ReadLogEnds(const std::string& name) {
     LogEnds ends;
     DosFiles::RecordFile log;
     DosFiles::Assign(log, name);
-    DosFiles::Reset(log, 1);
+    DosFiles::ResetReadOnly(log, 1);
     const long long size = DosFiles::FileSize(log);
     ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);
     std::string tail = ReadAt(log, tailFrom, size - tailFrom);
-    DosFiles::Close(log);
-    ends.Failure = DosFiles::TakeResultCode();
-    if (ends.Failure != DosFiles::ResultOk) return ends;
 
     const size_t window = tail.size() - static_cast<size_t>(std::min<long long>(size, CutWindow));
-    const size_t mark = tail.find(EndOfFile, window);
-    if (mark != std::string::npos) tail.resize(mark);
+    size_t kept = tail.size();
+    while (kept > window && tail[kept - 1] == EndOfFile) --kept;
+    tail.resize(kept);
+    const size_t stray = tail.find(EndOfFile);
+    if (stray != std::string::npos) {
+        ends.StrayEndMark = true;
+        char before = '\n';
+        long long lineEnds = 0;
+        for (long long at = 0; at < tailFrom; at += CountChunk)
+            lineEnds += LineEnds(ReadAt(log, at, std::min(CountChunk, tailFrom - at)), before);
+        ends.StrayEndMarkLine =
+            1 + lineEnds + LineEnds(std::string_view(tail).substr(0, stray), before);
+    }
+    DosFiles::Close(log);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        LogEnds failed;
+        failed.Failure = code;
+        return failed;
+    }
+
     if (tail.empty()) return ends;
     ends.Open = !IsLineEnd(tail.back());
     size_t end = tail.size();

@@ -8,7 +8,7 @@ program=$(realpath "${1:?usage: test_cli.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
 
 drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
-trap 'e2e_cleanup; rm -rf "$drive"' EXIT
+trap 'e2e_cleanup; mountpoint -q "$drive/rofs" && umount "$drive/rofs"; rm -rf "$drive"' EXIT
 cd "$drive" || exit 1
 export QUORVANT_DRIVE_C=$drive
 
@@ -63,6 +63,25 @@ printf 'C:\\ALPHA.LOG 99:99:99\r\n' >ST_TIME.TMP
 run '1988-03-07 11:00:00' status
 expect_run "status of a damaged start-time file" 2 "" "quorvant: ST_TIME.TMP is damaged !"
 rm ST_TIME.TMP
+
+# ---- status on a log that may only be read: without write bits, on a read-only mount ----
+head_lines READ 000:00:00 >read.log
+run '1988-03-07 11:00:00' begin read.log design
+chmod 444 read.log
+run '1988-03-07 11:30:00' status --format '{module} {elapsed} {project}'
+expect_run "status on a log without write bits" 0 "DESIGN 00:30:00 READ" ""
+rm ST_TIME.TMP
+mkdir rofs
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k quorvant-e2e rofs 2>/dev/null; then
+    head_lines READ 000:00:00 >rofs/read.log
+    (cd rofs && q '1988-03-07 11:00:00' begin read.log design >/dev/null)
+    mount -o remount,ro rofs || fail "cannot make the tmpfs read-only"
+    run '1988-03-07 11:30:00' status --format '{module} {elapsed}' rofs
+    expect_run "status on a read-only mount" 0 "DESIGN 00:30:00" ""
+    umount rofs
+else
+    echo "status on a read-only mount not tried: it needs root to mount a tmpfs"
+fi
 
 # ---- begun here, ended in the full-screen program, and the other way ----
 run '1988-03-08 09:00:00' begin alpha.log code
@@ -149,5 +168,38 @@ assert records[3]["module"] == 'TEST, "QUOTED"' and records[3]["project"] == "GA
 PY
 run '1988-04-05 12:00:00' export --json
 [ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "export without a log: exit status $(cat "$E2E_WORK/rc")"
+
+# ---- report and export read on past a ^Z that text follows; one that ends the log is its end ----
+{
+    head_lines DELTA 003:30:00
+    printf 'DESIGN         MAR 7, 1988      09:15:00      10:15:00         01:00:00\r\n'
+    printf '\032CODE           MAR 8, 1988      09:00:00      11:00:00         02:00:00\r\n'
+    printf '\032\r\n'
+    printf 'TEST           MAR 9, 1988      09:00:00      09:30:00         00:30:00\032\r\n'
+    printf 'typed by hand\r\n\032\032'
+} >delta.log
+mark_warnings="quorvant: delta.log:5: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:6: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:7: an end-of-file mark (^Z) with text after it
+quorvant: delta.log:8: not a session line"
+run '1988-04-05 12:00:00' report delta.log
+expect_run "report past a ^Z" 3 "Module      Time  Sessions
+CODE    02:00:00         1
+DESIGN  01:00:00         1
+TEST    00:30:00         1
+Total   03:30:00         3" "$mark_warnings"
+run '1988-04-05 12:00:00' export --csv delta.log
+[ "$(cat "$E2E_WORK/rc")" = 3 ] || fail "export past a ^Z: exit status $(cat "$E2E_WORK/rc")"
+[ "$(cat "$E2E_WORK/err")" = "$mark_warnings" ] || fail "export past a ^Z said \"$(cat "$E2E_WORK/err")\""
+[ "$(cut -d, -f4 "$E2E_WORK/out" | tr -d '\r' | tr '\n' ' ')" = "module DESIGN CODE TEST " ] ||
+    fail "export past a ^Z wrote $(cat "$E2E_WORK/out")"
+{
+    head_lines EPSILON 001:00:00
+    printf 'DESIGN         MAR 7, 1988      09:15:00      10:15:00         01:00:00\r\n\032'
+} >epsilon.log
+run '1988-04-05 12:00:00' report epsilon.log
+expect_run "report of a log that ends in ^Z" 0 "Module      Time  Sessions
+DESIGN  01:00:00         1
+Total   01:00:00         1" ""
 
 echo "PASS"

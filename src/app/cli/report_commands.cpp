@@ -18,6 +18,7 @@ namespace {
 // Longer than any line the program writes; a longer one is no session line.
 constexpr int MaxLine = 255;
 constexpr int64_t SecondsPerDay = 86400;
+constexpr std::string_view EndMarkWarning = "an end-of-file mark (^Z) with text after it";
 
 struct LogScan {
     std::string Problem; // the log could not be read
@@ -48,7 +49,8 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
 using SessionFn = std::function<void(const ProjectLog::SessionRecord&, std::string_view)>;
 
 // Reads the log line by line, in constant memory, giving each session to `each`;
-// lines that are not sessions are named on stderr and counted.
+// lines that are not sessions are named on stderr and counted, and so is a
+// byte 26 with text after it, which is read on past.
 LogScan ScanLog(const std::string& shown, const std::string& path, const SessionFn& each) {
     LogScan scan;
     DosFiles::TextFile file;
@@ -63,19 +65,16 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const Session
     std::string pending; // an open line, which only the last line may be
     long long pendingAt = 0, number = 0;
     ProjectLog::SessionRecord record;
-    std::string spill;
-    std::string_view line;
-    while (DosFiles::NextLine(file, spill, line, MaxLine)) {
-        ++number;
+    const auto take = [&](std::string_view line) {
         if (number == 1) {
             scan.Title = std::string(Trimmed(line));
-            continue;
+            return;
         }
         if (number == 2) {
             scan.HasTotal = ReadTotalLine(line, scan.TotalSeconds);
-            continue;
+            return;
         }
-        if (number == 3) continue;
+        if (number == 3) return;
         if (!pending.empty()) {
             Warn(shown, pendingAt, "a session that was never ended");
             ++scan.Skipped;
@@ -85,15 +84,31 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const Session
             !ProjectLog::ReadSessionRecord(line, record)) {
             Warn(shown, number, "not a session line");
             ++scan.Skipped;
-            continue;
+            return;
         }
         if (record.Open) {
             pending.assign(line);
             pendingAt = number;
-            continue;
+            return;
         }
         scan.LineSeconds += record.Elapsed;
         each(record, scan.Title);
+    };
+    std::string spill;
+    std::string_view line;
+    for (;;) {
+        while (DosFiles::NextLine(file, spill, line, MaxLine)) {
+            ++number;
+            take(line);
+        }
+        bool midLine = false;
+        if (!DosFiles::SkipEndMark(file, midLine)) break;
+        // Text after the mark is no end: it goes on with the mark's own line.
+        if (!midLine) ++number;
+        Warn(shown, number, EndMarkWarning);
+        ++scan.Skipped;
+        // The empty rest of the mark's line is no second fault.
+        if (DosFiles::NextLine(file, spill, line, MaxLine) && !line.empty()) take(line);
     }
     DosFiles::Close(file);
     if (const uint8_t code = DosFiles::TakeResultCode())

@@ -47,6 +47,7 @@ struct TextFile {
     std::string Buffer; // read-ahead or pending output
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
+    char Before = '\n';  // the last byte of the previous read, a line end at the start
 };
 
 void Assign(TextFile& file, std::string_view name);
@@ -55,8 +56,9 @@ void Reset(TextFile& file); // open an existing file for reading
 // files that may lie on no drive; a failure is pending as for Reset.
 void ResetHost(TextFile& file, std::string_view hostPath);
 void Rewrite(TextFile& file); // create, or empty, for writing
-// Open an existing file for writing at its end; a byte 26 in its last 128 bytes
-// and everything after it is cut off first.
+// Open an existing file for writing at its end. A run of byte 26 that ends the
+// file is cut off first, as far as it lies within the last 128 bytes; a byte 26
+// with anything after it stays, and what is written comes after all of it.
 void Append(TextFile& file);
 // Writes what is pending in one write and puts it on disk.
 void Flush(TextFile& file);
@@ -76,6 +78,12 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);
+// At a byte 26 that more bytes follow, as in two files joined into one: steps
+// past the run of them so that reading goes on, and gives true; midLine then
+// tells that text of its line stands before the run (the bytes after it go on
+// with that line). False at a run that ends the file, which it leaves taken,
+// at the physical end, where no byte 26 stands, and for a file not open for reading.
+bool SkipEndMark(TextFile& file, bool& midLine);
 
 // Writing; output reaches the file at Flush or Close, one write each.
 void Write(TextFile& file, std::string_view text, int width = 0); // right-aligned in width
@@ -92,6 +100,9 @@ struct RecordFile {
 void Assign(RecordFile& file, std::string_view name);
 // Opens an existing file for reading and writing, at its start.
 void Reset(RecordFile& file, int recordSize);
+// Opens an existing file for reading only, at its start: one without a write
+// bit, or on a read-only file system, too. Writing to it fails.
+void ResetReadOnly(RecordFile& file, int recordSize);
 // Reads or writes count records at the current position; a short read is a failure.
 void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);

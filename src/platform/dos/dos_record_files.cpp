@@ -22,6 +22,26 @@ size_t Bytes(const RecordFile& file, int count) {
     return count > 0 ? static_cast<size_t>(count) * static_cast<size_t>(file.RecordSize) : 0;
 }
 
+// Opens an existing regular file; one for writing must also have a write bit.
+void OpenExisting(RecordFile& file, int recordSize, bool forWriting) {
+    Close(file);
+    file.RecordSize = recordSize > 0 ? recordSize : 128;
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    const int fd = open(where.HostPath.c_str(),
+                        (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    struct stat st;
+    // Without a write bit the file is read-only for every user, the super-user included.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0)) {
+        close(fd);
+        return Fail(ResultAccessDenied);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Handle = fd;
+}
+
 } // namespace
 
 void Assign(RecordFile& file, std::string_view name) {
@@ -30,21 +50,11 @@ void Assign(RecordFile& file, std::string_view name) {
 }
 
 void Reset(RecordFile& file, int recordSize) {
-    Close(file);
-    file.RecordSize = recordSize > 0 ? recordSize : 128;
-    Detail::ResolvedFile where;
-    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
-    if (!where.Found) return Fail(ResultBadName);
-    const int fd = open(where.HostPath.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
-    struct stat st;
-    // Without a write bit the file is read-only for every user, the super-user included.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-        close(fd);
-        return Fail(ResultAccessDenied);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.Handle = fd;
+    OpenExisting(file, recordSize, true);
+}
+
+void ResetReadOnly(RecordFile& file, int recordSize) {
+    OpenExisting(file, recordSize, false);
 }
 
 void ReadRecords(RecordFile& file, void* buffer, int count) {

@@ -27,6 +27,7 @@ void Drop(TextFile& file) {
     file.Buffer.shrink_to_fit();
     file.BufferPos = 0;
     file.HitEnd = false;
+    file.Before = '\n';
 }
 
 // Opens an existing regular file; a FIFO or device on a drive must not block or stream forever.
@@ -52,6 +53,7 @@ bool ReadOnly(int fd) {
 int Peek(TextFile& file) {
     if (file.BufferPos >= file.Buffer.size()) {
         if (file.HitEnd) return -1;
+        if (!file.Buffer.empty()) file.Before = file.Buffer.back();
         file.Buffer.resize(ReadChunk);
         ssize_t got;
         do got = read(file.Handle, file.Buffer.data(), ReadChunk);
@@ -154,8 +156,10 @@ void Append(TextFile& file) {
         close(fd);
         return Fail(ResultReadFault);
     }
-    const char* mark = std::find(tail, tail + got, EndOfFile);
-    if (mark != tail + got && ftruncate(fd, from + (mark - tail)) != 0) {
+    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
+    ssize_t keep = got;
+    while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
+    if (keep != got && ftruncate(fd, from + keep) != 0) {
         close(fd);
         return Fail(ResultWriteFault);
     }
@@ -286,6 +290,17 @@ bool AtEnd(TextFile& file) {
     if (file.Mode != TextMode::Reading) return true;
     const int c = Peek(file);
     return c < 0 || c == EndOfFile;
+}
+
+bool SkipEndMark(TextFile& file, bool& midLine) {
+    if (file.Mode != TextMode::Reading || Peek(file) != EndOfFile) return false;
+    const char before = file.BufferPos > 0 ? file.Buffer[file.BufferPos - 1] : file.Before;
+    midLine = before != '\r' && before != '\n';
+    // The byte 26 marked the file as ended; past it the reads go on.
+    file.HitEnd = false;
+    int c;
+    while ((c = Peek(file)) == EndOfFile) ++file.BufferPos;
+    return c >= 0;
 }
 
 void Write(TextFile& file, std::string_view text, int width) {

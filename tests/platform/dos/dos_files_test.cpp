@@ -43,6 +43,23 @@ class FilesTest : public ::testing::Test {
         Close(file);
         return lines;
     }
+    // The same, reading on past each byte 26 that more text follows, which shows as "^Z".
+    std::vector<std::string> ReadPastMarks(std::string_view name, size_t width) {
+        std::vector<std::string> lines;
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        std::string spill;
+        std::string_view line;
+        for (bool midLine = false; lines.size() < 100;) {
+            while (NextLine(file, spill, line, width) && lines.size() < 100)
+                lines.emplace_back(line.substr(0, width));
+            if (!SkipEndMark(file, midLine)) break;
+            lines.emplace_back(midLine ? "^Z in its line" : "^Z");
+        }
+        Close(file);
+        return lines;
+    }
     void AppendText(std::string_view name, std::string_view text) {
         TextFile file;
         Assign(file, name);
@@ -63,6 +80,59 @@ TEST_F(FilesTest, LinesEndInCrLfLfOrCrAndTheFileEndsAtByte26) {
     EXPECT_EQ(ReadLines("B.TXT", 80), (Lines{"NO LINE END"}));
     Drive.WriteFile("E.TXT", "");
     EXPECT_EQ(ReadLines("E.TXT", 80), Lines{});
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+TEST_F(FilesTest, ReadingGoesOnPastAByte26ThatTextFollows) {
+    const std::string pad(80, 'P');
+    struct Case {
+        std::string Text;
+        Lines Want;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"A\r\n\x1a", {"A"}},
+        {"A\r\n\x1a\x1a\x1a", {"A"}},
+        {"A\r\n\x1a\x1a"
+         "B\r\nC",
+         {"A", "^Z", "B", "C"}},
+        {"A\x1a"
+         "B\r\nC",
+         {"A", "^Z in its line", "B", "C"}},
+        {"A\r\n\x1a\r\nB", {"A", "^Z", "", "B"}},
+        {"A\x1a\r\n", {"A", "^Z in its line", ""}},
+        {"\x1a"
+         "A",
+         {"^Z", "A"}},
+        // The run across the end of the first 64 KiB read, and one that begins the second.
+        {std::string(65535, 'P') + "\x1a\x1a"
+                                   "B",
+         {pad, "^Z in its line", "B"}},
+        {std::string(65535, 'P') + "\x1a\x1a", {pad}},
+        {std::string(65534, 'P') + "\r\n\x1a"
+                                   "B",
+         {pad, "^Z", "B"}},
+        {std::string(65536, 'P') + "\x1a"
+                                   "B",
+         {pad, "^Z in its line", "B"}},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("A.TXT", c.Text);
+        EXPECT_EQ(ReadPastMarks("A.TXT", 80), c.Want) << c.Text.size() << " bytes";
+    }
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+
+    // Anywhere but at a byte 26 nothing is taken.
+    Drive.WriteFile("B.TXT", "AB\r\n");
+    TextFile file;
+    Assign(file, "B.TXT");
+    bool midLine = false;
+    EXPECT_FALSE(SkipEndMark(file, midLine)) << "not open";
+    TakeResultCode();
+    Reset(file);
+    EXPECT_FALSE(SkipEndMark(file, midLine));
+    EXPECT_EQ(ReadString(file, 80), "AB");
+    Close(file);
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
@@ -154,20 +224,27 @@ TEST_F(FilesTest, WritesAreRightAlignedAndReachTheFileAtFlush) {
     EXPECT_EQ(Drive.ReadFile("OUT.TXT"), "") << "Rewrite empties an existing file";
 }
 
-TEST_F(FilesTest, AppendCutsAtAByte26InTheLast128Bytes) {
+TEST_F(FilesTest, AppendCutsOnlyARunOfByte26ThatEndsTheFile) {
     struct Case {
         std::string Old;
         std::string Want;
     };
     const std::string early = "A\x1a" + std::string(200, 'B');
     const std::string late = std::string(200, 'C') + "\x1aJUNK";
+    const std::string session =
+        "DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30\r\n";
+    const std::string longRun = "A" + std::string(200, '\x1a');
     const Case cases[] = {
         {"", "+"},
         {"ABC", "ABC+"},
         {"ABC\x1a", "ABC+"},
-        {"ABC\x1a\x1aJUNK\x1a", "ABC+"},
-        {early, early + "+"}, // too far from the end to count
-        {late, std::string(200, 'C') + "+"},
+        {"ABC\x1a\x1a\x1a", "ABC+"},
+        {"ABC\x1a\x1aJUNK\x1a", "ABC\x1a\x1aJUNK+"},
+        {"ABC\x1a\r\n", "ABC\x1a\r\n+"},
+        {"ABC\r\n\x1a" + session, "ABC\r\n\x1a" + session + "+"},
+        {early, early + "+"},
+        {late, late + "+"},
+        {longRun, longRun.substr(0, longRun.size() - 128) + "+"}, // cut within the window only
     };
     for (const Case& c : cases) {
         Drive.WriteFile("LOG.TXT", c.Old);
@@ -190,6 +267,21 @@ TEST_F(FilesTest, ReadOnlyFilesCanBeReadButNotOpenedForWriting) {
     Assign(record, "RO.TXT");
     Reset(record, 128);
     EXPECT_NE(TakeResultCode(), ResultOk) << "the existence test counts it as missing";
+    ResetReadOnly(record, 1);
+    char got[4] = {};
+    ReadRecords(record, got, 4);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+    EXPECT_EQ(std::string(got, 4), "keep");
+    WriteRecords(record, "x", 1);
+    EXPECT_NE(TakeResultCode(), ResultOk);
+    Close(record);
+    Drive.MakeDir("DIR");
+    for (const auto& [name, code] :
+         {std::pair{"DIR", ResultAccessDenied}, {"NONE", ResultBadName}}) {
+        Assign(record, name);
+        ResetReadOnly(record, 1);
+        EXPECT_EQ(TakeResultCode(), code) << name;
+    }
     AppendText("RO.TXT", "x");
     EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
     TextFile file;
@@ -368,6 +460,37 @@ TEST_F(DiskFullTest, AFailedWriteLeavesTheFileAtItsOldLength) {
     Close(record);
     EXPECT_EQ(TakeResultCode(), ResultDiskFull);
     EXPECT_EQ(Drive.ReadFile("FULL/LOG.TXT"), "OLD\r\n");
+}
+
+// A tmpfs as C:\RO holding one file, then made read-only; only the super-user may mount one.
+class ReadOnlyMountTest : public FilesTest {
+  protected:
+    void SetUp() override {
+        Drive.MakeDir("RO");
+        Mount = Drive.HostPath("RO");
+        if (geteuid() != 0 || mount("tmpfs", Mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "no file system can be mounted here";
+        Mounted = true;
+        Drive.WriteFile("RO/LOG.TXT", "LOG\r\n");
+        if (mount("tmpfs", Mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+            GTEST_SKIP() << "the file system cannot be made read-only";
+    }
+    void TearDown() override {
+        if (Mounted) umount2(Mount.c_str(), MNT_DETACH);
+    }
+    std::string Mount;
+    bool Mounted = false;
+};
+
+TEST_F(ReadOnlyMountTest, RecordFilesOpenForReadingOnly) {
+    RecordFile record;
+    Assign(record, "RO\\LOG.TXT");
+    Reset(record, 1);
+    EXPECT_EQ(TakeResultCode(), ResultAccessDenied);
+    ResetReadOnly(record, 1);
+    EXPECT_EQ(FileSize(record), 5);
+    Close(record);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
 } // namespace
