@@ -122,6 +122,27 @@ bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot);
 // True when both names are found and name one host file.
 bool SameFile(std::string_view a, std::string_view b);
 
+// Which host file a name stood for, so that a command can tell before it acts
+// whether the name still leads there: another host file may take over a DOS
+// name at any time (a case twin, a new member of an alias group).
+struct FileId {
+    bool Known = false; // false: it stood for no file, or nobody looked
+    uint64_t Device = 0;
+    uint64_t Inode = 0; // Device and Inode 0: a listed file that was gone when looked at
+    std::string Host;   // the host spelling of the name's last part
+};
+// The host file name resolves to now; Known false when it resolves to none.
+// Leaves the pending result code as it was.
+FileId IdentityOf(std::string_view name);
+// The host file host, as a search of directory (a DOS path) listed it, looked
+// at now. Known even when it has gone since, so that no other file passes for
+// it. Leaves the pending result code as it was.
+FileId IdentityOfListed(std::string_view directory, std::string_view host);
+// True when name resolves to the file of id, reached by the same host spelling;
+// true for an id not Known, so a caller without one goes on as before. Leaves
+// the pending result code as it was.
+bool StillNames(std::string_view name, const FileId& id);
+
 // ---- Whole files ---------------------------------------------------------
 // Creates a new file holding bytes, on disk, all at once: no one ever sees it
 // empty or half written, and nothing else is left behind, even when the program
