@@ -178,10 +178,11 @@ struct SearchRecord {
     std::string Name; // 8.3, capitals
     uint8_t Attr = 0;
     uint32_t Size = 0;
-    int Handle = -1; // the host side's search; replaced by the next FindFirst
-    // Set by the caller: entries then come with their name and kind only, a
-    // file's Attr without the read-only bit and Size 0, each without a host
-    // call when the listing told its kind.
+    int Handle = -1;  // the host side's search; replaced by the next FindFirst
+    std::string Host; // the host name behind Name when it was listed, for IdentityOfListed
+    // Set by the caller: entries then come with their name, host name and kind
+    // only, a file's Attr without the read-only bit and Size 0, each without a
+    // host call when the listing told its kind.
     bool Brief = false;
 };
 
