@@ -1,6 +1,17 @@
 #include "picker/dir_scan.h"
 
 namespace Picker {
+namespace {
+
+// The host name behind the entry just found into LookAhead.
+void KeepHost() {
+    if (LookAhead.Name.empty())
+        LookAhead.Host.clear();
+    else
+        LookAhead.Host = SearchState.Host;
+}
+
+} // namespace
 
 LookAheadEntry LookAhead;
 DosFiles::SearchRecord SearchState;
@@ -48,13 +59,18 @@ void FillPage(EntryPage& page, std::string_view pattern, uint8_t mode) {
         do {
             if (page.PageNo == 1 && page.Count == 0 && !started) {
                 LookAhead.Name = FindFirstName(pattern, LookAhead.Attr);
+                KeepHost();
                 started = true;
             }
             cell.Name = LookAhead.Name;
             cell.Attr = LookAhead.Attr;
+            cell.Host = LookAhead.Host;
             // Once exhausted the search stays exhausted; asking again would only
             // depend on how the host search behaves past its end.
-            if (!LookAhead.Name.empty()) LookAhead.Name = FindNextName(LookAhead.Attr);
+            if (!LookAhead.Name.empty()) {
+                LookAhead.Name = FindNextName(LookAhead.Attr);
+                KeepHost();
+            }
         } while (!AcceptEntry(cell.Name, cell.Attr, mode));
         if (!cell.Name.empty()) ++page.Count;
     } while (page.Count < PageSize && !LookAhead.Name.empty());

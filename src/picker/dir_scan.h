@@ -29,6 +29,8 @@ constexpr uint8_t NoResolution = 3;
 struct DirEntry {
     std::string Name; // 8.3 form, up to 12 characters; empty for a cell without an entry
     uint8_t Attr = 0;
+    // The host name the search gave for it: what Name stands for may change before Enter.
+    std::string Host{};
 };
 
 struct EntryPage {
@@ -59,6 +61,7 @@ inline bool IsDirectory(const DirEntry& entry) {
 struct LookAheadEntry {
     std::string Name;
     uint8_t Attr = 0;
+    std::string Host;
 };
 extern LookAheadEntry LookAhead;
 // The open directory search that find-next continues.
@@ -77,7 +80,8 @@ bool AcceptEntry(std::string_view name, uint8_t attr, uint8_t mode);
 
 // Reads page.PageNo's entries into the cells; page 1 starts a new search of
 // pattern, every other page continues from LookAhead. Sets Count and More and
-// leaves the entry after a full page in LookAhead.
+// leaves the entry after a full page in LookAhead. Each entry keeps the host
+// name the search gave for it.
 void FillPage(EntryPage& page, std::string_view pattern, uint8_t mode);
 
 } // namespace Picker

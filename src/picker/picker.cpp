@@ -37,6 +37,8 @@ constexpr std::array<Legend, 6> PickerLegend{{
 }};
 static_assert(PickerLegend.size() == 6);
 
+DosFiles::FileId Picked;
+
 Screen::WindowSpec PickerWindow() {
     return Screen::Window(Screen::PickerWindow);
 }
@@ -154,10 +156,16 @@ std::string SelectEntry(const EntryPage& page, std::string_view directory, Input
         key = ' ';
         return "";
     }
+    Picked = DosFiles::IdentityOfListed(directory, entry.Host);
     return std::string(directory) + entry.Name;
 }
 
+DosFiles::FileId PickedIdentity() {
+    return Picked;
+}
+
 std::string NavigatePicker(EntryPage& page, const PickerRun& run) {
+    Picked = {};
     std::string result;
     for (;;) {
         Input::KeyCode key = Input::WaitKey(false);

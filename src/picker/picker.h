@@ -27,6 +27,10 @@ constexpr int16_t LastPageNo = INT16_MAX;
 // picker and status windows are blank in slot 15 afterwards, and the status
 // window is selected.
 std::string RunPicker(std::string_view directory, std::string_view mask, uint8_t mode);
+// The host file behind the entry the last picker run ended on with Enter, as
+// it was listed (not whatever its name leads to since); Known false when that
+// run was cancelled.
+DosFiles::FileId PickedIdentity();
 
 // Writes the cell's name in slot, then blanks in slot 15 to 14 characters.
 void DrawCell(const EntryPage& page, int column, int row, int slot);
@@ -48,8 +52,9 @@ int HighlightTarget(Input::KeyCode key, int count, int current);
 // The key loop: gives SelectEntry's answer on Enter, CancelText on ESC, and
 // CancelText for ESC or Enter on an empty page.
 std::string NavigatePicker(EntryPage& page, const PickerRun& run);
-// Enter on the highlighted entry: directory + its name for a file. A directory
-// is refused with a beep and a message; key becomes a blank and "" is given.
+// Enter on the highlighted entry: directory + its name for a file, whose host
+// file PickedIdentity then gives. A directory is refused with a beep and a
+// message; key becomes a blank and "" is given.
 std::string SelectEntry(const EntryPage& page, std::string_view directory, Input::KeyCode& key);
 
 } // namespace Picker

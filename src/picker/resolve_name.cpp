@@ -17,6 +17,8 @@ namespace {
 constexpr int EchoWidth = 55;
 constexpr int EchoSlot = 15;
 
+DosFiles::FileId Resolved;
+
 void Echo(std::string_view text, int row, uint8_t command) {
     const int column = static_cast<int>(Commands::PromptTable[command].Prompt1.size()) + 1;
     Screen::WriteAt(Screen::FitText(text, EchoWidth), EchoSlot, column, row);
@@ -83,6 +85,7 @@ void ExpandName(std::string& dir, std::string& name) {
 
 void ResolvePath(std::string& name, int echoRow, uint8_t command) {
     const Commands::PromptSpec& spec = Commands::PromptTable[command];
+    Resolved = {};
     // No text here is ever cut: a path that does not fit is refused whole, since
     // part of it would name another file or directory.
     std::string dirPart = name;
@@ -118,10 +121,12 @@ void ResolvePath(std::string& name, int echoRow, uint8_t command) {
             return;
         }
         if (spec.PickMode != NoResolution) Echo(picked, echoRow, command);
+        Resolved = PickedIdentity();
         return;
     }
     DosFiles::ChangeDirectory(saved);
     name = dirPart + namePart;
+    Resolved = DosFiles::IdentityOf(name);
 }
 
 TypedName ResolveTypedName(std::string_view typed) {
@@ -140,9 +145,14 @@ TypedName ResolveTypedName(std::string_view typed) {
     return {Fits(full) ? TypedOutcome::Resolved : TypedOutcome::TooLong, full, 0};
 }
 
+DosFiles::FileId ResolvedIdentity() {
+    return Resolved;
+}
+
 std::string ResolveFileName(uint8_t command) {
     const Commands::PromptSpec& spec = Commands::PromptTable[command];
     const int echoRow = Console::CursorRow();
+    Resolved = {};
     std::string answer = Input::Prompt(spec.Prompt1, 1);
     if (answer.empty() && spec.NameMode == NoResolution) answer = Input::CancelText;
     if (answer == Input::CancelText) return Input::CancelText;

@@ -1,5 +1,7 @@
 // Turning a typed file name into a full DOS path, with the picker for patterns.
 #pragma once
+#include "platform/dos/dos_files.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +13,12 @@ namespace Picker {
 // for a command that takes names unresolved, or CancelText. The current drive
 // and directory are the same afterwards.
 std::string ResolveFileName(uint8_t command);
+// The host file behind the name ResolveFileName or ResolvePath gave last: the
+// entry as the picker listed it, or for a typed name the file it led to when
+// it was resolved. Known false after a cancel, for a name of no file yet, and
+// for a command that takes names unresolved. A command checks it with
+// DosFiles::StillNames right before it acts on the name.
+DosFiles::FileId ResolvedIdentity();
 
 // Turns name into drive, directory and name; a pattern opens the picker on the
 // resolved directory. On return name is the full path (at most 80 characters)

@@ -424,4 +424,20 @@ TEST_F(PickerRunTest, AliasedHostNamesOpenTheirOwnFiles) {
     EXPECT_EQ(contents, (std::set<std::string>{"one", "two"}));
 }
 
+TEST_F(PickerRunTest, TheEntryChosenAfterAStepBackIsTheFileListed) {
+    // Host names unlike their DOS names, so only the host name the listing gave finds them.
+    for (int i = 0; i < 120; ++i) Drive.WriteFile("long name " + std::to_string(i) + ".log", "");
+    const std::string chosen =
+        RunScripted("C:\\", "*.*", Picker::ListFiles,
+                    {[] { Headless::PushExtended(81); }, [] { Headless::PushExtended(81); },
+                     [] { Headless::PushExtended(73); }, [] { Headless::PushKeys("\r"); }});
+    const DosFiles::FileId id = Picker::PickedIdentity();
+    EXPECT_TRUE(id.Known);
+    EXPECT_EQ(id.Host.substr(0, 10), "long name ");
+    EXPECT_TRUE(DosFiles::StillNames(chosen, id)) << chosen;
+
+    RunScripted("C:\\", "*.*", Picker::ListFiles, {[] { Headless::PushKeys("\x1b"); }});
+    EXPECT_FALSE(Picker::PickedIdentity().Known) << "a cancel chose nothing";
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -77,8 +78,9 @@ class ResolveTest : public ScreenTest {
     };
 
     // Types answer at the command's prompt; pickerKeys are typed in the picker,
-    // ESC dismisses any message.
-    Seen Resolve(uint8_t command, const std::string& answer, const std::string& pickerKeys) {
+    // after whileListed, and ESC dismisses any message.
+    Seen Resolve(uint8_t command, const std::string& answer, const std::string& pickerKeys,
+                 const std::function<void()>& whileListed = nullptr) {
         Seen seen;
         const int bells = Headless::BellCount();
         Headless::SetIdleHook([&] {
@@ -90,6 +92,7 @@ class ResolveTest : public ScreenTest {
                         cell.erase(cell.find_last_not_of(' ') + 1);
                         if (!cell.empty()) seen.Listed.insert(cell);
                     }
+                if (whileListed) whileListed();
                 Headless::PushKeys(pickerKeys);
             } else if (!AllBlank(1, 25, 80, 25)) {
                 seen.Message = RowText(25);
@@ -287,6 +290,110 @@ TEST_F(ResolveTest, TheSavedDirectoryIsEnteredAgainWholeHoweverDeep) {
     EXPECT_TRUE(seen.PickerOpened);
     EXPECT_EQ(DosFiles::CurrentDirectory(0), dos);
     EXPECT_EQ(DosFiles::TakeResultCode(), 0);
+}
+
+// "session notes 1434.log" and "session notes 9881.log" share the hash digits of
+// SENWNO: the one that sorts first is SENWNO~1.LOG.
+TEST_F(ResolveTest, TheIdentityIsTheFileTheNameStoodForWhenShownNotAtEnter) {
+    const std::string early = "session notes 1434.log", late = "session notes 9881.log";
+    struct Case {
+        const char* What;
+        std::vector<std::string> Hosts;
+        const char* Answer;
+        const char* PickerKeys;       // empty: typed, the picker does not open
+        std::function<void()> Change; // while the page is shown, or after a typed name
+        std::string Want;             // the host file behind the name when shown
+        const char* NowUnder;         // the name that leads to it afterwards; nullptr: none
+    };
+    const auto add = [&](const std::string& host) {
+        return [=, this] { Drive.WriteFile("DATA/" + host, host); };
+    };
+    const Case cases[] = {
+        {"a name sorting first joins the group while the page is shown",
+         {late},
+         "SENWNO~?.LOG",
+         "\r",
+         add(early),
+         late,
+         "SENWNO~2.LOG"},
+        {"the listed file goes and another takes its alias",
+         {early, late},
+         "SENWNO~?.LOG",
+         "\r",
+         [&] { std::filesystem::remove(Drive.HostPath("DATA/" + early)); },
+         early,
+         nullptr},
+        {"a case twin takes a typed name",
+         {"Alpha.log"},
+         "ALPHA.LOG",
+         "",
+         add("alpha.log"),
+         "Alpha.log",
+         "ALEO0F~1.LOG"},
+        {"a name sorting first joins the group of a typed alias",
+         {late},
+         "SENWNO~1.LOG",
+         "",
+         add(early),
+         late,
+         "SENWNO~2.LOG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const std::string& host :
+             {early, late, std::string("Alpha.log"), std::string("alpha.log")})
+            std::filesystem::remove(Drive.HostPath("DATA/" + host));
+        for (const std::string& host : c.Hosts) Drive.WriteFile("DATA/" + host, host);
+        FreshPrompt();
+        const bool picked = *c.PickerKeys != '\0';
+        const Seen seen = Resolve(Commands::ZapProjectCommand, c.Answer, c.PickerKeys,
+                                  picked ? c.Change : nullptr);
+        ASSERT_EQ(seen.PickerOpened, picked);
+        ASSERT_EQ(seen.Result,
+                  picked ? "C:\\DATA\\SENWNO~1.LOG" : std::string("C:\\DATA\\") + c.Answer);
+        if (!picked) c.Change();
+
+        const DosFiles::FileId id = Picker::ResolvedIdentity();
+        EXPECT_TRUE(id.Known);
+        EXPECT_EQ(id.Host, c.Want);
+        EXPECT_FALSE(DosFiles::StillNames(seen.Result, id)) << "the name leads elsewhere now";
+        if (c.NowUnder) {
+            const std::string now = std::string("C:\\DATA\\") + c.NowUnder;
+            EXPECT_TRUE(DosFiles::StillNames(now, id)) << now;
+            EXPECT_EQ(DosFiles::IdentityOf(now).Inode, id.Inode);
+        }
+        EXPECT_EQ(DosFiles::TakeResultCode(), 0);
+    }
+}
+
+TEST_F(ResolveTest, OnlyANameOfAnExistingFileResolvedNowHasAnIdentity) {
+    constexpr uint8_t Type = Commands::TypeProjectCommand, Start = Commands::StartProjectCommand;
+    const std::string right("\0M", 2);
+    struct Case {
+        uint8_t Command;
+        const char* Answer;
+        std::string PickerKeys;
+        const char* Host; // nullptr: not Known
+    };
+    const Case cases[] = {
+        {Type, "A.LOG", "", "A.LOG"},           {Type, "SUB\\*.*", right + "\r", "B.LOG"},
+        {Type, "NEW.LOG", "", nullptr},         {Type, "*.LOG", "\x1b", nullptr},
+        {Type, "C:\\NOPE\\X.LOG", "", nullptr}, {Start, "A.LOG", "", nullptr}, // taken as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        // Whatever the name resolved before leaves nothing behind.
+        FreshPrompt();
+        Resolve(Type, "SUB\\B.LOG", "");
+        ASSERT_TRUE(Picker::ResolvedIdentity().Known);
+        FreshPrompt();
+        Resolve(c.Command, c.Answer, c.PickerKeys);
+        const DosFiles::FileId id = Picker::ResolvedIdentity();
+        EXPECT_EQ(id.Known, c.Host != nullptr);
+        if (c.Host) {
+            EXPECT_EQ(id.Host, c.Host);
+        }
+    }
 }
 
 } // namespace

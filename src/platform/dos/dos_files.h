@@ -135,6 +135,27 @@ bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot);
 // True when both names are found and name one host file.
 bool SameFile(std::string_view a, std::string_view b);
 
+// Which host file a name stood for, so that a command can tell before it acts
+// whether the name still leads there: another host file may take over a DOS
+// name at any time (a case twin, a new member of an alias group).
+struct FileId {
+    bool Known = false; // false: it stood for no file, or nobody looked
+    uint64_t Device = 0;
+    uint64_t Inode = 0; // Device and Inode 0: a listed file that was gone when looked at
+    std::string Host;   // the host spelling of the name's last part
+};
+// The host file name resolves to now; Known false when it resolves to none.
+// Leaves the pending result code as it was.
+FileId IdentityOf(std::string_view name);
+// The host file host, as a search of directory (a DOS path) listed it, looked
+// at now. Known even when it has gone since, so that no other file passes for
+// it. Leaves the pending result code as it was.
+FileId IdentityOfListed(std::string_view directory, std::string_view host);
+// True when name resolves to the file of id, reached by the same host spelling;
+// true for an id not Known, so a caller without one goes on as before. Leaves
+// the pending result code as it was.
+bool StillNames(std::string_view name, const FileId& id);
+
 // ---- Whole files ---------------------------------------------------------
 // Creates a new file holding bytes, on disk, all at once: no one ever sees it
 // empty or half written, and nothing else is left behind, even when the program
@@ -170,10 +191,11 @@ struct SearchRecord {
     std::string Name; // 8.3, capitals
     uint8_t Attr = 0;
     uint32_t Size = 0;
-    int Handle = -1; // the host side's search; replaced by the next FindFirst
-    // Set by the caller: entries then come with their name and kind only, a
-    // file's Attr without the read-only bit and Size 0, each without a host
-    // call when the listing told its kind.
+    int Handle = -1;  // the host side's search; replaced by the next FindFirst
+    std::string Host; // the host name behind Name when it was listed, for IdentityOfListed
+    // Set by the caller: entries then come with their name, host name and kind
+    // only, a file's Attr without the read-only bit and Size 0, each without a
+    // host call when the listing told its kind.
     bool Brief = false;
 };
 

@@ -1,5 +1,6 @@
 // What stands under a name, for messages that must say why it cannot be used,
-// whether two names are one file, and the host side of names for the command line.
+// whether two names are one file, which host file a name stands for, and the
+// host side of names for the command line.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
@@ -58,6 +59,39 @@ bool SameFile(std::string_view a, std::string_view b) {
     if (stat(first.HostPath.c_str(), &one) != 0 || stat(second.HostPath.c_str(), &two) != 0)
         return false;
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+namespace {
+
+// The file at a host path; a link that leads nowhere is itself the file.
+FileId IdentityAt(const std::string& hostPath, std::string_view host) {
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return {};
+    return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            std::string(host)};
+}
+
+} // namespace
+
+FileId IdentityOf(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return {};
+    return IdentityAt(where.HostPath, where.Host);
+}
+
+FileId IdentityOfListed(std::string_view directory, std::string_view host) {
+    Detail::ResolvedDir dir;
+    FileId id;
+    if (!host.empty() && Detail::ResolveDirectory(directory, dir) == ResultOk)
+        id = IdentityAt(Detail::JoinHost(dir.HostPath, host), host);
+    if (!id.Known) id = {true, 0, 0, std::string(host)};
+    return id;
+}
+
+bool StillNames(std::string_view name, const FileId& id) {
+    if (!id.Known) return true;
+    const FileId now = IdentityOf(name);
+    return now.Known && now.Device == id.Device && now.Inode == id.Inode && now.Host == id.Host;
 }
 
 } // namespace DosFiles

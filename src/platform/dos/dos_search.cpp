@@ -8,6 +8,7 @@
 #include <deque>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace DosFiles {
 namespace Detail {
@@ -36,7 +37,7 @@ struct Search {
 std::deque<Search> Searches;
 int LastHandle = 0;
 
-bool Fill(const Search& s, std::string_view dos, std::string_view host, SearchRecord& record,
+bool Fill(const Search& s, std::string_view dos, std::string host, SearchRecord& record,
           uint8_t kind = 0) {
     // What the listing said of the entry is enough when only its kind is asked for.
     if (record.Brief && kind != 0) {
@@ -45,6 +46,7 @@ bool Fill(const Search& s, std::string_view dos, std::string_view host, SearchRe
         record.Attr = directory ? AttrDirectory : AttrArchive;
         record.Size = 0;
         record.Name = std::string(dos);
+        record.Host = std::move(host);
         return true;
     }
     const std::string path = Detail::JoinHost(s.HostDir, host);
@@ -62,6 +64,7 @@ bool Fill(const Search& s, std::string_view dos, std::string_view host, SearchRe
         return false;
     }
     record.Name = std::string(dos);
+    record.Host = std::move(host);
     return true;
 }
 
@@ -72,6 +75,7 @@ int Step(Search& s, SearchRecord& record) {
         const bool matches = s.Wild ? MatchesMask(dot, s.Mask) : s.Mask == dot;
         if (matches && (s.Attr & AttrDirectory)) {
             record.Name = std::string(dot);
+            record.Host.assign(dot);
             record.Attr = AttrDirectory;
             record.Size = 0;
             return 0;
