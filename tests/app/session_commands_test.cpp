@@ -34,11 +34,23 @@ class SessionsTest : public ScreenTest {
     }
     void TearDown() override { Headless::SetIdleHook(nullptr); }
 
-    // Each message as it stood on row 25, and ESC to dismiss it.
+    // Each message as it stood on row 25, and ESC to dismiss it; each yes/no
+    // question on the prompt's row 5, answered with Answer.
     void WatchMessages() {
         Headless::SetIdleHook([this] {
             std::string row = RowText(25);
             const size_t end = row.find(Suffix);
+            if (end == std::string::npos) {
+                // No message up: a question on the screen waits for its answer.
+                for (int r = 1; r <= 24; ++r) {
+                    const std::string asked = RowText(r);
+                    const size_t at = asked.find(" (Y/N)? ");
+                    if (at == std::string::npos) continue;
+                    Questions.push_back(asked.substr(0, at));
+                    Headless::PushKeys(std::string(1, Answer));
+                    return;
+                }
+            }
             const size_t first = row.find_first_not_of(' ');
             Messages.push_back(end == std::string::npos ? row : row.substr(first, end - first));
             Headless::PushKeys("\x1b");
@@ -61,6 +73,8 @@ class SessionsTest : public ScreenTest {
 
     TempDrive Drive;
     std::vector<std::string> Messages;
+    std::vector<std::string> Questions;
+    char Answer = 'N';
 };
 
 TEST_F(SessionsTest, WorkedExampleAcrossTwoRuns) {
@@ -151,7 +165,7 @@ TEST_F(SessionsTest, BeginWhileAnotherCopyHoldsTheSessionChangesNothing) {
     EXPECT_EQ(RootFiles(), (std::vector<std::string>{"ALPHA.LOG", "ST_TIME.TMP"}));
 }
 
-TEST_F(SessionsTest, DamagedStartTimeFileIsRemovedAndLogUntouched) {
+TEST_F(SessionsTest, ASessionThatCannotBeEndedStaysUntilTheUserDropsIt) {
     const std::string damaged[] = {
         "",
         "ALPHA.LOG09:15:00\r\n",
@@ -160,19 +174,51 @@ TEST_F(SessionsTest, DamagedStartTimeFileIsRemovedAndLogUntouched) {
         "ALPHA.LOG\r\n 09:15:00\r\n",
     };
     for (const std::string& content : damaged) {
-        Messages.clear();
-        Drive.WriteFile("ALPHA.LOG", Fresh + OpenLine);
-        Drive.WriteFile("ST_TIME.TMP", content);
-        RunEndSession();
-        EXPECT_EQ(Messages, std::vector<std::string>{std::string(DamagedStartTimeText)}) << content;
-        EXPECT_EQ(Log(), Fresh + OpenLine) << content;
-        EXPECT_FALSE(SessionOpen()) << content;
+        for (const char answer : {'N', 'Y'}) {
+            Messages.clear();
+            Questions.clear();
+            Answer = answer;
+            Drive.WriteFile("ALPHA.LOG", Fresh + OpenLine);
+            Drive.WriteFile("ST_TIME.TMP", content);
+            RunEndSession();
+            EXPECT_EQ(Messages, std::vector<std::string>{std::string(DamagedStartTimeText)})
+                << content;
+            EXPECT_EQ(Questions.size(), 1u) << content;
+            EXPECT_EQ(Log(), Fresh + OpenLine) << content;
+            EXPECT_EQ(SessionOpen(), answer == 'N') << content;
+        }
     }
     // Not stuck: the next session begins as usual.
     Messages.clear();
     RunBeginSession("ALPHA.LOG", "NEXT");
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(SessionOpen());
+}
+
+TEST_F(SessionsTest, DroppingASessionItCannotEndLeavesTheLogAsItIs) {
+    struct Case {
+        const char* What;
+        std::string Before, After;
+        std::string Question;
+    };
+    const Case cases[] = {
+        {"a note saved after the open line", Fresh + OpenLine + "note\r\n",
+         Fresh + OpenLine + "note\r\n", "Drop the session begun at 09:15:00 in ALPHA.LOG"},
+        {"a line begun at another time", Fresh + "OTHER          MAR 7, 1988      08:00:00",
+         Fresh + "OTHER          MAR 7, 1988      08:00:00",
+         "Drop the session begun at 09:15:00 in ALPHA.LOG"},
+    };
+    for (const Case& c : cases) {
+        Messages.clear();
+        Questions.clear();
+        Answer = 'Y';
+        Drive.WriteFile("ALPHA.LOG", c.Before);
+        Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
+        RunEndSession();
+        EXPECT_EQ(Questions, std::vector<std::string>{c.Question}) << c.What;
+        EXPECT_EQ(Log(), c.After) << c.What;
+        EXPECT_FALSE(SessionOpen()) << c.What;
+    }
 }
 
 TEST_F(SessionsTest, FileWithoutTotalIsNotTouchedAndNamed) {
@@ -189,8 +235,9 @@ TEST_F(SessionsTest, FileWithoutTotalIsNotTouchedAndNamed) {
         Headless::SetClock(1988, 3, 7, 10, 45, 30);
         RunEndSession();
         EXPECT_EQ(Log(), before);
-        EXPECT_EQ(Messages, std::vector<std::string>{"\"ALPHA.LOG\" is not a project log !"});
-        EXPECT_FALSE(SessionOpen());
+        EXPECT_EQ(Messages,
+                  std::vector<std::string>{"Cannot use \"ALPHA.LOG\": it is not a project log !"});
+        EXPECT_TRUE(SessionOpen()) << "kept until the user drops it";
     }
 }
 
@@ -223,20 +270,23 @@ TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
     struct Case {
         std::string Before;
         std::string Message;
+        bool Kept; // and the user is asked whether to drop it
     };
     const Case cases[] = {
-        {Fresh, NoOpenLineText("ALPHA.LOG")},
-        {Fresh + OpenLine + Closing, "The session in \"ALPHA.LOG\" was ended already !"},
-        {"", "\"ALPHA.LOG\" is not a project log !"},
+        {Fresh, NoOpenLineText("ALPHA.LOG"), true},
+        {Fresh + OpenLine + Closing, "The session in \"ALPHA.LOG\" was ended already !", false},
+        {"", "Cannot use \"ALPHA.LOG\": it is not a project log !", true},
     };
     for (const Case& c : cases) {
         Messages.clear();
+        Questions.clear();
         Drive.WriteFile("ALPHA.LOG", c.Before);
         Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 09:15:00\r\n");
         RunEndSession();
         EXPECT_EQ(Log(), c.Before);
         EXPECT_EQ(Messages, std::vector<std::string>{c.Message});
-        EXPECT_FALSE(SessionOpen());
+        EXPECT_EQ(SessionOpen(), c.Kept);
+        EXPECT_EQ(Questions.size(), c.Kept ? 1u : 0u);
     }
 }
 

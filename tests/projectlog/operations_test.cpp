@@ -177,6 +177,44 @@ TEST_F(OperationsTest, EndSessionOutcomes) {
     }
 }
 
+TEST_F(OperationsTest, DropSessionCutsOnlyItsOwnHalfLine) {
+    const std::string other = Fresh + SessionOpening("DESIGN", "MAR 7, 1988", "08:00:00");
+    const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n" + Opening;
+    const std::string lost = Fresh + SessionOpening("LOST", "MAR 6, 1988", "08:00:00");
+    struct Case {
+        const char* What;
+        std::string StartFile, LogBefore, LogAfter;
+        DropOutcome Want;
+        bool LineRemoved;
+    };
+    const Case cases[] = {
+        {"the open line, last", Started, Fresh + Opening, Fresh, DropOutcome::Dropped, true},
+        {"after a lost half-line", Started, lost + "\r\n" + Opening, lost + "\r\n",
+         DropOutcome::Dropped, true},
+        {"a start time spoilt, the open line's own", "ALPHA.LOG 9:15\r\n", Fresh + Opening,
+         Fresh, DropOutcome::Dropped, true},
+        {"a note after it", Started, Fresh + Opening + "note\r\n",
+         Fresh + Opening + "note\r\n", DropOutcome::Dropped, false},
+        {"another session's line", Started, other, other, DropOutcome::Dropped, false},
+        {"no project log", Started, notes, notes, DropOutcome::Dropped, false},
+        {"a log that is gone", Started, "", "", DropOutcome::Dropped, false},
+        {"no session", "", Fresh + Opening, Fresh + Opening, DropOutcome::NoStartTime, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Drive.HostPath("ALPHA.LOG"));
+        std::filesystem::remove(Drive.HostPath("ST_TIME.TMP"));
+        if (!c.LogBefore.empty()) Drive.WriteFile("ALPHA.LOG", c.LogBefore);
+        if (!c.StartFile.empty()) Drive.WriteFile("ST_TIME.TMP", c.StartFile);
+        const DropResult r = DropSession();
+        EXPECT_EQ(r.Outcome, c.Want) << c.What;
+        EXPECT_EQ(r.LineRemoved, c.LineRemoved) << c.What;
+        EXPECT_FALSE(Drive.Exists("ST_TIME.TMP")) << c.What;
+        if (!c.LogBefore.empty()) {
+            EXPECT_EQ(Log(), c.LogAfter) << c.What;
+        }
+    }
+}
+
 TEST_F(OperationsTest, EndSessionCountsTheDays) {
     struct Case {
         const char* StartDate;
