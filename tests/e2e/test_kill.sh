@@ -75,8 +75,10 @@ sweep() {
             fail "[$name] SIGKILL $delay us after the keys left the drive as $state"
             ;;
         esac
-        # No file but the log and ST_TIME.TMP may be left behind, hidden or not.
-        [ "$(find . -type f ! -name ALPHA.LOG ! -name ST_TIME.TMP | wc -l)" = 0 ] || strays=$((strays + 1))
+        # No file but the log and ST_TIME.TMP may be left behind, hidden or not, but
+        # the writers' lock and the killed holder's held file, which the next run takes over.
+        [ "$(find . -type f ! -name ALPHA.LOG ! -name ST_TIME.TMP ! -path ./.quorvant/lock \
+            ! -path ./.quorvant/held | wc -l)" = 0 ] || strays=$((strays + 1))
         seen[$state]=$((${seen[$state]:-0} + 1))
         [ "$state" = "$final" ] && streak=$((streak + 1)) || streak=0
         runs=$((runs + 1))

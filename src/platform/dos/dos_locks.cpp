@@ -198,18 +198,30 @@ Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
     const std::string held = dir + "/held";
     const bool carried = Carried(dir);
     const std::string line = OwnLine(carried);
+    bool tookOver = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // Made aside and linked in, so no one ever finds it empty or half written.
-        std::string aside = dir + "/held.XXXXXX";
-        const int fd = mkostemp(aside.data(), O_CLOEXEC);
-        if (fd < 0) return Try::Unlockable;
-        const bool written =
-            write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        close(fd);
-        const bool linked = written && link(aside.c_str(), held.c_str()) == 0;
-        const int linkError = errno;
-        unlink(aside.c_str());
-        if (linked) return Try::Got;
+        // Made aside and linked in, so no one ever finds it empty or half written;
+        // unnamed where the file system allows, so a kill leaves nothing aside.
+        bool written = false, linked = false;
+        int linkError = 0;
+        if (const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
+            written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            linked = written &&
+                     linkat(AT_FDCWD, self.c_str(), AT_FDCWD, held.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            linkError = errno;
+            close(fd);
+        } else {
+            std::string aside = dir + "/held.XXXXXX";
+            const int temp = mkostemp(aside.data(), O_CLOEXEC);
+            if (temp < 0) return Try::Unlockable;
+            written = write(temp, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            close(temp);
+            linked = written && link(aside.c_str(), held.c_str()) == 0;
+            linkError = errno;
+            unlink(aside.c_str());
+        }
+        if (linked) return !tookOver || ReadSmallFile(held) == line ? Try::Got : Try::Busy;
         struct stat st;
         if (lstat(held.c_str(), &st) != 0) {
             if (!written || linkError == ENOSPC || linkError == EDQUOT) return Try::Unlockable;
@@ -227,17 +239,11 @@ Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
         }
         holder = ParseHolder(ReadSmallFile(held));
         if (!Gone(holder, carried)) return Try::Busy;
-        // Taken over by moving it aside first: of two programs that found it
-        // stale, only one moves the file it judged.
-        const std::string stale = dir + "/stale." + std::to_string(getpid());
-        if (rename(held.c_str(), stale.c_str()) != 0) continue;
-        if (ReadSmallFile(stale) != holder.Line) {
-            // Another program took it over first: its held file goes back.
-            link(stale.c_str(), held.c_str());
-            unlink(stale.c_str());
-            return Try::Busy;
-        }
-        unlink(stale.c_str());
+        // Taken over: of two programs on different clients that judged it at
+        // once, the one whose held file is not there when it looks again gives way.
+        if (ReadSmallFile(held) != holder.Line) continue;
+        unlink(held.c_str());
+        tookOver = true;
     }
     return Try::Busy;
 }
