@@ -121,7 +121,7 @@ void DispatchCommand(CommandCode code) {
         // Start project takes the name as typed, so only its full form tells.
         if (code == StartProjectCommand && Input::RefuseNameTooLong(name)) return;
         if (code == StartProjectCommand && Input::FileExists(name)) {
-            Refuse("File \"" + name + "\" already exists !");
+            Refuse(AlreadyExistsText(name));
             return;
         }
         if (code == BeginSessionCommand && !Input::FileExists(name)) {
@@ -146,13 +146,13 @@ void DispatchCommand(CommandCode code) {
     }
     switch (code) {
     case BeginSessionCommand:
-        RunBeginSession(name, answer);
+        RunBeginSession(name, answer, Picker::ResolvedIdentity());
         break;
     case PrintLogCommand:
         RunPrintLog(name);
         break;
     case RenameProjectCommand:
-        RunRenameProject(name, answer);
+        RunRenameProject(name, answer, Picker::ResolvedIdentity());
         break;
     case TypeProjectCommand:
         Input::ViewFile(name);
@@ -164,7 +164,7 @@ void DispatchCommand(CommandCode code) {
         ShowHelp();
         break;
     case ZapProjectCommand:
-        RunZapProject(name);
+        RunZapProject(name, Picker::ResolvedIdentity());
         break;
     default:
         break;

@@ -79,6 +79,14 @@ std::string LogCheckText(const ProjectLog::LogCheckResult& check, std::string_vi
     return "";
 }
 
+std::string NotTheFileShownText(std::string_view fileName) {
+    return WithName("Nothing done: ", fileName, " now names another file !");
+}
+
+std::string AlreadyExistsText(std::string_view fileName) {
+    return Screen::Cut80("File \"" + std::string(fileName) + "\" already exists !");
+}
+
 std::string BusyText(const DosFiles::LockResult& lock) {
     const std::string who = lock.Holder.empty() ? "another program" : lock.Holder;
     return WithName("Cannot lock ", lock.Directory,
@@ -146,6 +154,8 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
     case BeginOutcome::EndMarkInside:
         return Beeped(LogCheckText({LogCheck::EndMarkInside, 0}, result.FileName,
                                    Commands::BeginSessionCommand));
+    case BeginOutcome::NotTheFileShown:
+        return Beeped(NotTheFileShownText(result.FileName));
     case BeginOutcome::Failed:
         break;
     }
@@ -213,6 +223,9 @@ Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_v
                             std::string_view shownName) {
     if (result.Outcome == ProjectLog::StartOutcome::Created)
         return {Screen::Cut80("File " + std::string(fileName) + " has been created!"), false};
+    if (result.Outcome == ProjectLog::StartOutcome::AlreadyExists)
+        return Beeped(AlreadyExistsText(fileName));
+    if (result.Outcome == ProjectLog::StartOutcome::Busy) return Beeped(BusyText(result.Lock));
     return Failure(result.Failure, shownName, Commands::StartProjectCommand);
 }
 
@@ -226,6 +239,10 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
         return {CannotFindText(oldName), false};
     case FileOutcome::InvalidName:
         return Beeped(Screen::Cut80("\"" + std::string(newName) + "\" is not a valid file name"));
+    case FileOutcome::Busy:
+        return Beeped(BusyText(result.Lock));
+    case FileOutcome::NotTheFileShown:
+        return Beeped(NotTheFileShownText(oldName));
     case FileOutcome::Failed:
         break;
     }
@@ -252,6 +269,9 @@ Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view
         return {Screen::Cut80("The session open in \"" + std::string(fileName) + "\" is gone too"),
                 false};
     if (result.Outcome == ProjectLog::FileOutcome::Done) return {};
+    if (result.Outcome == ProjectLog::FileOutcome::Busy) return Beeped(BusyText(result.Lock));
+    if (result.Outcome == ProjectLog::FileOutcome::NotTheFileShown)
+        return Beeped(NotTheFileShownText(fileName));
     return Failure(result.Failure, fileName, Commands::ZapProjectCommand);
 }
 

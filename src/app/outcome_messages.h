@@ -39,6 +39,10 @@ std::string SessionRefusal(bool beginning);
 // project log to write to; empty for a project log.
 std::string LogCheckText(const ProjectLog::LogCheckResult& check, std::string_view fileName,
                          Commands::CommandCode command);
+// The name shown stands for another host file now: nothing was done.
+std::string NotTheFileShownText(std::string_view fileName);
+// Start project's refusal of a name that is taken.
+std::string AlreadyExistsText(std::string_view fileName);
 // Another program held the lock of a directory for the whole wait.
 std::string BusyText(const DosFiles::LockResult& lock);
 // The question End session asks when the session cannot be completed.

@@ -31,9 +31,10 @@ std::string NameToShow(const std::string& fileName) {
 
 } // namespace
 
-void RunBeginSession(std::string_view fileName, std::string_view module) {
+void RunBeginSession(std::string_view fileName, std::string_view module,
+                     const DosFiles::FileId& shown) {
     Show(BeginSessionMessage(
-        ProjectLog::BeginSession(fileName, module, Screen::DateText(), Screen::TimeText())));
+        ProjectLog::BeginSession(fileName, module, Screen::DateText(), Screen::TimeText(), shown)));
 }
 
 void RunEndSession() {
@@ -65,20 +66,21 @@ std::string LatePrintJobText() {
     return PrintJobMessage(Printer::TakeLateFailure()).Text;
 }
 
-void RunRenameProject(std::string_view oldName, std::string_view newName) {
+void RunRenameProject(std::string_view oldName, std::string_view newName,
+                      const DosFiles::FileId& shown) {
     const std::string from = std::string(oldName);
     const std::string to = std::string(newName);
-    Show(RenameProjectMessage(ProjectLog::RenameProject(from, to), from, to));
+    Show(RenameProjectMessage(ProjectLog::RenameProject(from, to, shown), from, to));
 }
 
-void RunZapProject(std::string_view fileName) {
+void RunZapProject(std::string_view fileName, const DosFiles::FileId& shown) {
     const std::string name = std::string(fileName);
     if (!Input::FileExists(name)) {
         Show({CannotFindText(name), false});
         return;
     }
     if (Input::AskYesNo("Destroy " + name) != 'Y') return;
-    Show(ZapProjectMessage(ProjectLog::ZapProject(name), name));
+    Show(ZapProjectMessage(ProjectLog::ZapProject(name, shown), name));
 }
 
 } // namespace App

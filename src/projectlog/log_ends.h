@@ -7,10 +7,10 @@
 namespace ProjectLog {
 
 struct LogEnds {
-    uint8_t Failure = 0;  // the result code of opening or reading the log
-    std::string Head;     // the first HeadLimit bytes at most
-    bool Open = false;    // the last line has no line end
-    std::string LastLine; // without its line end; empty for an empty log
+    uint8_t Failure = 0;      // the result code of opening or reading the log
+    std::string Head;         // the first HeadLimit bytes at most
+    bool Open = false;        // the last line has no line end
+    std::string LastLine;     // without its line end; empty for an empty log
     long long LastLineAt = 0; // where the last line begins in the file
     // A byte 26 in the last 1024 bytes that appending would not cut off, as
     // more bytes follow it: text appended would come after it, hidden from a

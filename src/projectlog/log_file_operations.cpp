@@ -25,7 +25,14 @@ StartTimeRecord OpenSessionOf(const std::string& name) {
 
 FileResult Taken() {
     const uint8_t code = DosFiles::TakeResultCode();
-    return {code == DosFiles::ResultOk ? FileOutcome::Done : FileOutcome::Failed, code};
+    return {code == DosFiles::ResultOk ? FileOutcome::Done : FileOutcome::Failed, code, {}};
+}
+
+FileResult Refused(FileOutcome outcome, const DosFiles::LockResult& lock = {}) {
+    FileResult result;
+    result.Outcome = outcome;
+    result.Lock = lock;
+    return result;
 }
 
 } // namespace
@@ -50,16 +57,22 @@ PrintResult PrintLog(std::string_view fileName) {
     return result;
 }
 
-FileResult RenameProject(std::string_view oldName, std::string_view newName) {
+FileResult RenameProject(std::string_view oldName, std::string_view newName,
+                         const DosFiles::FileId& shown) {
     const std::string from = std::string(oldName);
     const std::string to = std::string(newName);
-    if (!DosFiles::FileExists(from)) return {FileOutcome::NotFound, 0};
+    DosFiles::Lock lock;
+    const DosFiles::LockResult locked =
+        DosFiles::LockForWriting(lock, {from, to, Commands::StartTimeFileName});
+    if (locked.Outcome != DosFiles::LockOutcome::Held) return Refused(FileOutcome::Busy, locked);
+    if (!DosFiles::FileExists(from)) return Refused(FileOutcome::NotFound);
+    if (!DosFiles::StillNames(from, shown)) return Refused(FileOutcome::NotTheFileShown);
     const size_t cut = to.find_last_of(":\\");
     const std::string_view last =
         std::string_view(to).substr(cut == std::string::npos ? 0 : cut + 1);
     std::string dos;
     if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, dos))
-        return {FileOutcome::InvalidName, 0};
+        return Refused(FileOutcome::InvalidName);
     const StartTimeRecord session = OpenSessionOf(from);
     DosFiles::Rename(from, to);
     FileResult result = Taken();
@@ -72,14 +85,19 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName) {
     return result;
 }
 
-FileResult ZapProject(std::string_view fileName) {
+FileResult ZapProject(std::string_view fileName, const DosFiles::FileId& shown) {
     const std::string name = std::string(fileName);
+    DosFiles::Lock lock;
+    const DosFiles::LockResult locked =
+        DosFiles::LockForWriting(lock, {name, Commands::StartTimeFileName});
+    if (locked.Outcome != DosFiles::LockOutcome::Held) return Refused(FileOutcome::Busy, locked);
+    if (!DosFiles::StillNames(name, shown)) return Refused(FileOutcome::NotTheFileShown);
     const bool holdsSession = OpenSessionOf(name).Found;
     DosFiles::Erase(name);
     FileResult result = Taken();
     if (result.Outcome != FileOutcome::Done || !holdsSession) return result;
     result.SessionRemoved = EraseStartTimeFile() == DosFiles::ResultOk;
-    if (!result.SessionRemoved) result = {FileOutcome::Failed, DosFiles::ResultAccessDenied};
+    if (!result.SessionRemoved) result = {FileOutcome::Failed, DosFiles::ResultAccessDenied, {}};
     return result;
 }
 

@@ -87,7 +87,7 @@ LogCheckResult CheckSessionLog(std::string_view fileName) {
 }
 
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
-                         std::string_view time) {
+                         std::string_view time, const DosFiles::FileId& shown) {
     BeginResult result;
     result.FileName = std::string(fileName);
     const std::string& name = result.FileName;
@@ -105,6 +105,10 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     }
     if (result.State != StartTimeState::Absent) {
         result.Outcome = BeginOutcome::StartTimeUnusable;
+        return result;
+    }
+    if (!DosFiles::StillNames(name, shown)) {
+        result.Outcome = BeginOutcome::NotTheFileShown;
         return result;
     }
     const LogEnds ends = ReadLogEnds(name);

@@ -3,6 +3,7 @@
 // what happened. Nothing here beeps, draws or waits for a key; each leaves no
 // result code pending.
 #pragma once
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_locks.h"
 #include "projectlog/start_time_file.h"
 
@@ -20,6 +21,7 @@ enum class BeginOutcome : uint8_t {
     Busy,                // another program is changing the directory or the log; see Lock
     NotALog,             // line 2 of the file is no running-total line; nothing is written
     EndMarkInside,       // a ^Z with text after it: appending would lose that text
+    NotTheFileShown,     // the name stands for another host file than the one shown
     Failed,              // the log could not be read or written; see Failure; nothing is changed
 };
 
@@ -47,11 +49,12 @@ LogCheckResult CheckSessionLog(std::string_view fileName);
 
 // Records fileName and time in ST_TIME.TMP, then appends module, date and time
 // to the log without a line end: on a line of its own when the log's last
-// line was left open. The log is never created, and nothing is written to a
+// line was left open, while fileName still stands for the host file shown
+// (any, when shown is not Known). The log is never created, and nothing is written to a
 // file that is no project log. Holds the writers' lock of the current
 // directory and the log's throughout.
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
-                         std::string_view time);
+                         std::string_view time, const DosFiles::FileId& shown = {});
 
 enum class EndOutcome : uint8_t {
     Ended,

@@ -8,10 +8,23 @@ namespace ProjectLog {
 
 StartResult StartProject(std::string_view fileName, std::string_view projectName) {
     const std::string name = std::string(fileName);
+    DosFiles::Lock lock;
+    StartResult result;
+    result.Lock = DosFiles::LockForWriting(lock, {name});
+    if (result.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = StartOutcome::Busy;
+        return result;
+    }
+    // Another program may have started the same project since the user was asked.
+    if (DosFiles::Probe(name) != DosFiles::FileState::Missing) {
+        result.Outcome = StartOutcome::AlreadyExists;
+        return result;
+    }
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);
     DosFiles::Rewrite(log);
-    if (const uint8_t code = DosFiles::TakeResultCode()) return {StartOutcome::CannotCreate, code};
+    if (const uint8_t code = DosFiles::TakeResultCode())
+        return {StartOutcome::CannotCreate, code, {}};
     DosFiles::Write(log, NewLogText(Screen::Cut80(projectName)));
     DosFiles::Close(log);
     const uint8_t code = DosFiles::TakeResultCode();
@@ -20,9 +33,10 @@ StartResult StartProject(std::string_view fileName, std::string_view projectName
         // no running total for End session to find.
         DosFiles::Erase(name);
         DosFiles::TakeResultCode();
-        return {StartOutcome::Failed, code};
+        return {StartOutcome::Failed, code, {}};
     }
-    return {StartOutcome::Created, 0};
+    result.Outcome = StartOutcome::Created;
+    return result;
 }
 
 } // namespace ProjectLog

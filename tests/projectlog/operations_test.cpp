@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,10 +192,10 @@ TEST_F(OperationsTest, DropSessionCutsOnlyItsOwnHalfLine) {
         {"the open line, last", Started, Fresh + Opening, Fresh, DropOutcome::Dropped, true},
         {"after a lost half-line", Started, lost + "\r\n" + Opening, lost + "\r\n",
          DropOutcome::Dropped, true},
-        {"a start time spoilt, the open line's own", "ALPHA.LOG 9:15\r\n", Fresh + Opening,
-         Fresh, DropOutcome::Dropped, true},
-        {"a note after it", Started, Fresh + Opening + "note\r\n",
-         Fresh + Opening + "note\r\n", DropOutcome::Dropped, false},
+        {"a start time spoilt, the open line's own", "ALPHA.LOG 9:15\r\n", Fresh + Opening, Fresh,
+         DropOutcome::Dropped, true},
+        {"a note after it", Started, Fresh + Opening + "note\r\n", Fresh + Opening + "note\r\n",
+         DropOutcome::Dropped, false},
         {"another session's line", Started, other, other, DropOutcome::Dropped, false},
         {"no project log", Started, notes, notes, DropOutcome::Dropped, false},
         {"a log that is gone", Started, "", "", DropOutcome::Dropped, false},
@@ -386,6 +387,47 @@ TEST_F(OperationsTest, PrintLogSendsOneJobOrSaysWhyNot) {
     EXPECT_EQ(lost.Job.Target, nowhere);
     EXPECT_EQ(lost.Job.Problem, "No such file or directory");
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
+}
+
+TEST_F(OperationsTest, NothingIsDoneToAFileOtherThanTheOneShown) {
+    struct Case {
+        const char* What;
+        std::function<bool(const DosFiles::FileId&)> Refused; // true when NotTheFileShown
+    };
+    const Case cases[] = {
+        {"Begin session",
+         [](const DosFiles::FileId& id) {
+             return BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00", id).Outcome ==
+                    BeginOutcome::NotTheFileShown;
+         }},
+        {"Rename project",
+         [](const DosFiles::FileId& id) {
+             return RenameProject("ALPHA.LOG", "BETA.LOG", id).Outcome ==
+                    FileOutcome::NotTheFileShown;
+         }},
+        {"Zap project",
+         [](const DosFiles::FileId& id) {
+             return ZapProject("ALPHA.LOG", id).Outcome == FileOutcome::NotTheFileShown;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator(Drive.Root()))
+            std::filesystem::remove_all(e.path());
+        Drive.WriteFile("Alpha.log", Fresh);
+        const DosFiles::FileId shown = DosFiles::IdentityOf("ALPHA.LOG");
+        // A copy in small letters takes the name over from the file that was shown.
+        Drive.WriteFile("alpha.log", Fresh);
+        EXPECT_TRUE(c.Refused(shown)) << c.What;
+        EXPECT_EQ(RootFiles(), (std::vector<std::string>{"Alpha.log", "alpha.log"})) << c.What;
+        EXPECT_EQ(Drive.ReadFile("alpha.log"), Fresh) << c.What;
+        EXPECT_EQ(Drive.ReadFile("Alpha.log"), Fresh) << c.What;
+    }
+}
+
+TEST_F(OperationsTest, StartProjectNeverEmptiesAFileThatAppearedMeanwhile) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    EXPECT_EQ(StartProject("ALPHA.LOG", "ALPHA").Outcome, StartOutcome::AlreadyExists);
+    EXPECT_EQ(Log(), Fresh + Opening);
 }
 
 TEST_F(OperationsTest, OfProgramsClaimingAtOnceExactlyOneWins) {

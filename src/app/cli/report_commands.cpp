@@ -3,6 +3,7 @@
 #include "app/cli/subcommand.h"
 #include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 #include "projectlog/log_format.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
@@ -53,6 +54,9 @@ using SessionFn = std::function<void(const ProjectLog::SessionRecord&, std::stri
 // byte 26 with text after it, which is read on past.
 LogScan ScanLog(const std::string& shown, const std::string& path, const SessionFn& each) {
     LogScan scan;
+    // Writers wait while the log is read, so its total and its lines agree.
+    DosFiles::Lock lock;
+    DosFiles::LockForReading(lock, {path});
     DosFiles::TextFile file;
     DosFiles::Assign(file, path);
     DosFiles::Reset(file);

@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "input/messages.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
 #include "projectlog/session_record.h"
@@ -44,6 +45,8 @@ OpenSession ReadOpenSession() {
         return open;
     }
     const std::string& name = read.Record.FileName;
+    DosFiles::Lock lock;
+    DosFiles::LockForReading(lock, {name});
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
@@ -108,6 +111,10 @@ int RunStatus(const std::vector<std::string>& argv) {
             failed = true;
             continue;
         }
+        // Read under the readers' lock of the directory and of the log, so a
+        // Begin or End in progress is seen done or not begun.
+        DosFiles::Lock lock;
+        DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
         const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
         if (state == ProjectLog::StartTimeState::Absent) continue;
         OpenSession open;
