@@ -194,6 +194,8 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
         return Beeped(
             WithName("No session begun at " + Screen::Cut80(result.Start) + " is open in ",
                      result.FileName, " !"));
+    case EndOutcome::OtherFile:
+        return Beeped(NotTheFileShownText(result.FileName));
     case EndOutcome::AlreadyEnded:
         return Beeped(WithName("The session in ", result.FileName, " was ended already !"));
     case EndOutcome::Failed:

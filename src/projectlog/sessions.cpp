@@ -10,6 +10,10 @@
 namespace ProjectLog {
 namespace {
 
+// Which host file the open session's half-line went to, kept beside the lock:
+// ST_TIME.TMP's line, then the host spelling of the log's name.
+constexpr std::string_view SessionNote = "session";
+
 uint8_t AppendText(const std::string& name, std::string_view text) {
     DosFiles::TextFile log;
     DosFiles::Assign(log, name);
@@ -22,12 +26,24 @@ uint8_t AppendText(const std::string& name, std::string_view text) {
 
 EndResult Removed(EndResult result, EndOutcome outcome) {
     result.Outcome = outcome;
+    DosFiles::DropNote(SessionNote);
     if (const uint8_t code = EraseStartTimeFile()) {
         result.Outcome = EndOutcome::Failed;
         result.Failure = code;
         result.FileName = Commands::StartTimeFileName;
     }
     return result;
+}
+
+// False when the log's name has come to stand for another host file (a case
+// twin, a renumbered alias) since the session began in it.
+bool StillTheSessionsFile(const StartTimeRecord& record) {
+    const std::string note = DosFiles::ReadNote(SessionNote);
+    const std::string line = StartTimeLine(record.FileName, record.Start);
+    if (note.compare(0, line.size(), line) != 0) return true; // a note of another session
+    std::string host = note.substr(line.size());
+    if (!host.empty() && host.back() == '\n') host.pop_back();
+    return DosFiles::IdentityOf(record.FileName).Host == host;
 }
 
 LogCheckResult Checked(const LogEnds& ends) {
@@ -76,6 +92,7 @@ bool CanOnlyBeDropped(EndOutcome outcome) {
     case EndOutcome::EndMarkInside:
     case EndOutcome::NoOpenLine:
     case EndOutcome::OtherSession:
+    case EndOutcome::OtherFile:
         return true;
     default:
         return false;
@@ -144,6 +161,8 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
         EraseStartTimeFile();
         return result;
     }
+    DosFiles::KeepNote(SessionNote,
+                       StartTimeLine(name, time) + DosFiles::IdentityOf(name).Host + "\n");
     result.Outcome = BeginOutcome::Began;
     return result;
 }
@@ -174,6 +193,10 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     }
     result.FileName = record.FileName;
     const std::string& name = result.FileName;
+    if (!StillTheSessionsFile(record)) {
+        result.Outcome = EndOutcome::OtherFile;
+        return result;
+    }
 
     // Nothing is written unless the file is a project log whose open line is this session's.
     const LogEnds ends = ReadLogEnds(name);
@@ -237,6 +260,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     }
     // The line is complete: ending the session again could only find it so.
     const uint8_t erased = EraseStartTimeFile();
+    DosFiles::DropNote(SessionNote);
     if (result.Outcome != EndOutcome::Failed && erased != DosFiles::ResultOk) {
         result.Outcome = EndOutcome::Failed;
         result.Failure = erased;
@@ -266,7 +290,8 @@ DropResult DropSession() {
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
-    if (record.Found) {
+    // The half-line is cut only from the file the session began in.
+    if (record.Found && StillTheSessionsFile(record)) {
         const LogEnds ends = ReadLogEnds(record.FileName);
         const SessionFields line = ParseSessionLine(ends.LastLine);
         const bool startMatches =
@@ -291,6 +316,7 @@ DropResult DropSession() {
         result.FileName = Commands::StartTimeFileName;
         return result;
     }
+    DosFiles::DropNote(SessionNote);
     result.Outcome = DropOutcome::Dropped;
     return result;
 }

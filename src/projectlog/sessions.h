@@ -72,6 +72,7 @@ enum class EndOutcome : uint8_t {
     EndMarkInside,    // a ^Z with text after it
     NoOpenLine,       // the log's last line is not open
     OtherSession,     // the open line began at another time
+    OtherFile,        // the log's name stands for another host file than the session began in
     Failed, // see Failure and FileName; the session stays open unless the line is complete
 };
 

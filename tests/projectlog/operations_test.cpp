@@ -424,6 +424,27 @@ TEST_F(OperationsTest, NothingIsDoneToAFileOtherThanTheOneShown) {
     }
 }
 
+TEST_F(OperationsTest, ASessionIsEndedOnlyInTheFileItBeganIn) {
+    Drive.WriteFile("Alpha.log", Fresh);
+    ASSERT_EQ(BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00").Outcome,
+              BeginOutcome::Began);
+    // A copy in small letters takes the name over, open line and all.
+    Drive.WriteFile("alpha.log", Fresh + Opening);
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::OtherFile);
+    EXPECT_EQ(Drive.ReadFile("Alpha.log"), Fresh + Opening);
+    EXPECT_EQ(Drive.ReadFile("alpha.log"), Fresh + Opening);
+    EXPECT_EQ(DropSession().Outcome, DropOutcome::Dropped);
+    EXPECT_EQ(Drive.ReadFile("alpha.log"), Fresh + Opening) << "the copy is not cut";
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+
+    // Without the copy the name is the session's file again, and it ends as usual.
+    std::filesystem::remove(Drive.HostPath("alpha.log"));
+    ASSERT_EQ(BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "11:00:00").Outcome,
+              BeginOutcome::Began);
+    EXPECT_EQ(EndSession("MAR 7, 1988", "11:30:00").Outcome, EndOutcome::Ended);
+    EXPECT_FALSE(Drive.Exists(".quorvant/session")) << "the note goes with the session";
+}
+
 TEST_F(OperationsTest, StartProjectNeverEmptiesAFileThatAppearedMeanwhile) {
     Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
     EXPECT_EQ(StartProject("ALPHA.LOG", "ALPHA").Outcome, StartOutcome::AlreadyExists);

@@ -381,3 +381,37 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
 }
 
 } // namespace DosFiles
+
+namespace DosFiles {
+namespace {
+
+std::string NotePath(std::string_view name) {
+    Detail::ResolvedDir here;
+    if (Detail::ResolveDirectory(".", here) != ResultOk) return "";
+    return here.HostPath + LockDirName + "/" + std::string(name);
+}
+
+} // namespace
+
+void KeepNote(std::string_view name, std::string_view text) {
+    const std::string path = NotePath(name);
+    if (path.empty()) return;
+    std::string aside = path + ".XXXXXX";
+    const int fd = mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written || rename(aside.c_str(), path.c_str()) != 0) unlink(aside.c_str());
+}
+
+std::string ReadNote(std::string_view name) {
+    const std::string path = NotePath(name);
+    return path.empty() ? "" : ReadSmallFile(path);
+}
+
+void DropNote(std::string_view name) {
+    const std::string path = NotePath(name);
+    if (!path.empty()) unlink(path.c_str());
+}
+
+} // namespace DosFiles

@@ -61,4 +61,12 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names,
                     int waitMs = LockWaitMs);
 void Unlock(Lock& lock);
 
+// A short note kept beside the lock of the current directory, in
+// .quorvant/NAME, for what the program must remember between runs and its
+// files have no room for. Written whole or not at all; best effort: a note
+// that cannot be kept is simply not there. Leave the pending result code as it was.
+void KeepNote(std::string_view name, std::string_view text);
+std::string ReadNote(std::string_view name); // empty when there is none
+void DropNote(std::string_view name);
+
 } // namespace DosFiles
