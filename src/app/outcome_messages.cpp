@@ -21,9 +21,12 @@ Message Beeped(std::string_view text) {
 
 // What the message row leaves for a text beside "--Press ESC to continue.".
 constexpr size_t MessageRoom = 55;
+bool FitToRow = true;
 
 // lead, the name in double quotes, tail: the name shortened in its middle so all fits the row.
 std::string WithName(std::string_view lead, std::string_view name, std::string_view tail) {
+    if (!FitToRow)
+        return std::string(lead) + "\"" + std::string(name) + "\"" + std::string(tail);
     const size_t others = lead.size() + tail.size() + 2;
     const size_t room = others < MessageRoom ? MessageRoom - others : 12;
     return std::string(lead) + "\"" + Screen::ShortenPath(Screen::Cut80(name), room) + "\"" +
@@ -31,6 +34,10 @@ std::string WithName(std::string_view lead, std::string_view name, std::string_v
 }
 
 } // namespace
+
+void FitNamesToMessageRow(bool fit) {
+    FitToRow = fit;
+}
 
 std::string NoTotalText(std::string_view fileName) {
     return Screen::Cut80("No time used so far in \"" + Screen::Cut80(fileName) + "\" !");

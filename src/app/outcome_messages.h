@@ -25,6 +25,9 @@ struct Message {
     bool DriveAdvice = false; // a name too long: the advice to map a drive nearer goes with it
 };
 
+// Whether names in the messages below are shortened in their middle to fit
+// the message row (as they are unless told): the command line prints them whole.
+void FitNamesToMessageRow(bool fit);
 // The message for a log whose line 2 holds no running total.
 std::string NoTotalText(std::string_view fileName);
 // The message for a log whose last line is not an open session line.

@@ -38,7 +38,8 @@ run '1988-03-07 09:15:00' begin alpha.log design
 expect_run "begin" 0 'Began DESIGN in C:\ALPHA.LOG at 09:15:00' ""
 expect_bytes "ST_TIME.TMP after begin" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
 run '1988-03-07 09:20:00' begin alpha.log other
-expect_run "a second begin" 1 "" "quorvant: One project already has been started !"
+expect_run "a second begin" 1 "" "quorvant: One project already has been started !
+quorvant: The session begun at 09:15:00 in C:\\ALPHA.LOG is open: 'quorvant end' ends it, 'quorvant cancel' drops it"
 run '1988-03-07 10:45:30' status
 expect_run "status" 0 "C:\\ALPHA.LOG  DESIGN  since 1988-03-07 09:15:00  01:30:30  ($drive/alpha.log)" ""
 run '1988-03-07 10:45:30' status --format '{module} {elapsed} {project}'
@@ -82,6 +83,57 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k quorvant-e2e rofs 2>/dev/nul
 else
     echo "status on a read-only mount not tried: it needs root to mount a tmpfs"
 fi
+
+# ---- a session that cannot be ended as the log stands is kept, until cancel drops it ----
+cp alpha.log "$E2E_WORK/alpha.saved"
+OPEN='DESIGN         MAR 7, 1988      09:15:00'
+KEPT="quorvant: The session is kept: end it once the log is mended, or drop it with 'quorvant cancel'"
+holds() { cmp -s "$1" <(printf '%s' "$2"); }
+# end_case NAME LOG-BYTES ST_TIME-LINE END-MESSAGE LOG-AFTER-CANCEL ("-": no log)
+end_case() {
+    local name=$1 log=$2 start=$3 message=$4 after=$5
+    rm -f ST_TIME.TMP alpha.log
+    [ "$log" = "-" ] || printf '%s' "$log" >alpha.log
+    printf '%s\r\n' "$start" >ST_TIME.TMP
+    run '1988-03-07 10:45:30' end
+    expect_run "end, $name" 1 "" "quorvant: $message
+$KEPT"
+    [ -e ST_TIME.TMP ] || fail "end, $name: the session was not kept"
+    [ "$log" = "-" ] || holds alpha.log "$log" || fail "end, $name: the log was changed"
+    run '1988-03-07 10:46:00' cancel
+    [ "$(cat "$E2E_WORK/rc")" = 0 ] || fail "cancel, $name: exit $(cat "$E2E_WORK/rc"): $(cat "$E2E_WORK/err")"
+    [ ! -e ST_TIME.TMP ] || fail "cancel, $name: ST_TIME.TMP is still there"
+    [ "$log" = "-" ] || holds alpha.log "$after" || fail "cancel, $name: the log is $(od -c alpha.log | tail -3)"
+}
+fresh=$(head_lines ALPHA 000:00:00)
+end_case "a note saved after the open line" "$fresh$OPEN"$'\r\nnote\r\n' 'C:\ALPHA.LOG 09:15:00' \
+    'No session is open in "C:\ALPHA.LOG" !' "$fresh$OPEN"$'\r\nnote\r\n'
+end_case "a start time edited" "$fresh$OPEN" 'C:\ALPHA.LOG 08:00:00' \
+    'No session begun at 08:00:00 is open in "C:\ALPHA.LOG" !' "$fresh$OPEN"
+end_case "not a project log" $'milk\r\neggs\r\n'"$OPEN" 'C:\ALPHA.LOG 09:15:00' \
+    'Cannot use "C:\ALPHA.LOG": it is not a project log !' $'milk\r\neggs\r\n'"$OPEN"
+end_case "text after a ^Z" "$fresh"$'\x1a'"$OPEN" 'C:\ALPHA.LOG 09:15:00' \
+    'Cannot use "C:\ALPHA.LOG": text follows a ^Z in it !' "$fresh"$'\x1a'"$OPEN"
+end_case "the log is gone" - 'C:\ALPHA.LOG 09:15:00' 'Cannot find "C:\ALPHA.LOG"' -
+# cancel on a session that could be ended cuts its half-line and nothing else.
+printf '%s%s' "$fresh" "$OPEN" >alpha.log
+printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
+run '1988-03-07 10:46:00' cancel
+expect_run "cancel" 0 'Dropped the session begun at 09:15:00 in C:\ALPHA.LOG' ""
+holds alpha.log "$fresh" || fail "cancel left the log as $(od -c alpha.log | tail -3)"
+run '1988-03-07 10:46:00' cancel
+expect_run "cancel with no session" 1 "" "quorvant: There is no starting time yet !"
+# A total typed by hand counts by its pieces; a start time spoilt gives way to the open line's.
+printf '%s%s' "$(head_lines ALPHA '  1:30:00')" "$OPEN" >alpha.log
+printf 'C:\\ALPHA.LOG 9:15\r\n' >ST_TIME.TMP
+run '1988-03-07 10:45:30' end
+expect_run "end on a hand-typed total and a spoilt start" 0 'Ended DESIGN in C:\ALPHA.LOG: 01:30:30, time used so far 003:00:30' ""
+# Begin writes nothing to a file that is no project log.
+printf 'milk\r\neggs\r\n' >notes.txt
+run '1988-03-07 11:00:00' begin notes.txt design
+expect_run "begin on a shopping list" 1 "" 'quorvant: Cannot use "C:\NOTES.TXT": it is not a project log !'
+holds notes.txt $'milk\r\neggs\r\n' && [ ! -e ST_TIME.TMP ] || fail "begin wrote to a file that is no log"
+rm -f notes.txt ST_TIME.TMP && cp "$E2E_WORK/alpha.saved" alpha.log
 
 # ---- begun here, ended in the full-screen program, and the other way ----
 run '1988-03-08 09:00:00' begin alpha.log code

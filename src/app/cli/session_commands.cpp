@@ -94,6 +94,16 @@ int Refuse(std::string_view message) {
     return ExitRefused;
 }
 
+// Which session stands in the way of a new one, and the ways out of it.
+int RefuseWhileOpen(std::string_view message) {
+    Complain(message);
+    const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
+    if (read.Record.Found)
+        Complain("The session begun at " + read.Record.Start + " in " + read.Record.FileName +
+                 " is open: 'quorvant end' ends it, 'quorvant cancel' drops it");
+    return ExitRefused;
+}
+
 } // namespace
 
 int RunStatus(const std::vector<std::string>& argv) {
@@ -140,7 +150,7 @@ int RunBegin(const std::vector<std::string>& argv) {
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
-        return Refuse(refusal);
+        return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);
     if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
     const LogName log = ResolveLogName(args.Words[0]);
     if (log.Path.empty()) return Refuse(log.Problem);
@@ -151,6 +161,8 @@ int RunBegin(const std::vector<std::string>& argv) {
     const std::string time = NowText();
     const ProjectLog::BeginResult result =
         ProjectLog::BeginSession(log.Path, module, TodayText(), time);
+    if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
+        return RefuseWhileOpen(App::BeginSessionMessage(result).Text);
     if (result.Outcome != ProjectLog::BeginOutcome::Began)
         return Refuse(App::BeginSessionMessage(result).Text);
     std::printf("Began %s in %s at %s\n", FromCp437(module).c_str(),

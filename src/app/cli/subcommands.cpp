@@ -1,6 +1,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
+#include "app/outcome_messages.h"
 #include "picker/resolve_name.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
@@ -107,6 +108,7 @@ int Run(int argc, char** argv) {
     const Subcommand* s = argc >= 2 ? Find(argv[1]) : nullptr;
     if (s == nullptr) return ExitError;
     std::vector<std::string> args(argv + 2, argv + argc);
+    App::FitNamesToMessageRow(false); // stderr has no row to fit
     std::string whyNot;
     if (!DosFiles::StartUp(whyNot)) {
         Complain(whyNot);
