@@ -76,9 +76,11 @@ sweep() {
             ;;
         esac
         # No file but the log and ST_TIME.TMP may be left behind, hidden or not, but
-        # the writers' lock and the killed holder's held file, which the next run takes over.
+        # the writers' lock, the killed holder's held file, which the next run takes
+        # over, and the note of which file the session began in.
         [ "$(find . -type f ! -name ALPHA.LOG ! -name ST_TIME.TMP ! -path ./.quorvant/lock \
-            ! -path ./.quorvant/held | wc -l)" = 0 ] || strays=$((strays + 1))
+            ! -path ./.quorvant/held ! -path ./.quorvant/session | wc -l)" = 0 ] ||
+            strays=$((strays + 1))
         seen[$state]=$((${seen[$state]:-0} + 1))
         [ "$state" = "$final" ] && streak=$((streak + 1)) || streak=0
         runs=$((runs + 1))

@@ -396,6 +396,17 @@ std::string NotePath(std::string_view name) {
 void KeepNote(std::string_view name, std::string_view text) {
     const std::string path = NotePath(name);
     if (path.empty()) return;
+    const std::string dir = path.substr(0, path.rfind('/'));
+    // Unnamed until whole where the file system allows, so a kill leaves nothing aside.
+    if (const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
+        if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+            unlink(path.c_str());
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        close(fd);
+        return;
+    }
     std::string aside = path + ".XXXXXX";
     const int fd = mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0) return;
