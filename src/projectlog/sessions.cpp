@@ -82,6 +82,20 @@ LockedSession LockSession(DosFiles::Lock& lock) {
     return s;
 }
 
+// True, with the outcome, when no session can be looked at: the lock was not
+// had, or ST_TIME.TMP is absent or cannot be read.
+template <typename Outcome> bool Stopped(const LockedSession& s, Outcome& outcome) {
+    if (s.Lock.Outcome != DosFiles::LockOutcome::Held)
+        outcome = Outcome::Busy;
+    else if (s.State == StartTimeState::Absent)
+        outcome = Outcome::NoStartTime;
+    else if (s.State != StartTimeState::Present)
+        outcome = Outcome::StartTimeUnusable;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 bool CanOnlyBeDropped(EndOutcome outcome) {
@@ -173,18 +187,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     const LockedSession session = LockSession(lock);
     result.Lock = session.Lock;
     result.State = session.State;
-    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
-        result.Outcome = EndOutcome::Busy;
-        return result;
-    }
-    if (result.State == StartTimeState::Absent) {
-        result.Outcome = EndOutcome::NoStartTime;
-        return result;
-    }
-    if (result.State != StartTimeState::Present) {
-        result.Outcome = EndOutcome::StartTimeUnusable;
-        return result;
-    }
+    if (Stopped(session, result.Outcome)) return result;
     const StartTimeRecord& record = session.Taken.Record;
     result.Start = record.Start;
     if (!record.Found) {
@@ -275,18 +278,7 @@ DropResult DropSession() {
     const LockedSession session = LockSession(lock);
     result.Lock = session.Lock;
     result.State = session.State;
-    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
-        result.Outcome = DropOutcome::Busy;
-        return result;
-    }
-    if (result.State == StartTimeState::Absent) {
-        result.Outcome = DropOutcome::NoStartTime;
-        return result;
-    }
-    if (result.State != StartTimeState::Present) {
-        result.Outcome = DropOutcome::StartTimeUnusable;
-        return result;
-    }
+    if (Stopped(session, result.Outcome)) return result;
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
