@@ -21,11 +21,11 @@ new_log() {
     printf '%37s%s\r\n  Time used so far :000:00:00\r\n%s\r\n' '' "${title^^}" "$RACE_HEADINGS" >"$1"
 }
 
-# fresh_drive DIR new|open: alpha.log and beta.log, the only files; with
-# "open" a session begun in alpha.log at 09:15:00.
+# fresh_drive DIR new|open: alpha.log and beta.log with no session; with
+# "open" a session begun in alpha.log at 09:15:00. By name, not by a listing,
+# which a mount with caching can give out of date.
 fresh_drive() {
-    local f
-    for f in "$1"/*; do [ -e "$f" ] && rm -f "$f"; done
+    rm -f "$1/alpha.log" "$1/beta.log" "$1/ST_TIME.TMP"
     new_log "$1/alpha.log"
     new_log "$1/beta.log"
     if [ "$2" = open ]; then
@@ -39,15 +39,20 @@ fresh_drive() {
 # What an end racer prints when it ends the session; the loops set it.
 RACE_ENDED=$RACE_ENDED_ONCE
 
+# The longest delay, in ms, of the racers after the first: about as long as a
+# begin takes, so that the others start at every point of the first one's run.
+RACE_SWEEP_MS=${RACE_SWEEP_MS:-4}
+
 # race_run I DIR AT ARGS...: racer I runs the program in the background in DIR
-# (also its drive C:) with the clock stopped at AT. Keeps what it ran, its kind
-# (begin or end), what it prints when it succeeds and, for a begin, the session
-# it opens as "log/MODULE/START".
+# (also its drive C:) with the clock stopped at AT, after RACE_DELAY ms (0
+# unless set). Keeps what it ran, its kind (begin or end), what it prints when
+# it succeeds and, for a begin, the session it opens as "log/MODULE/START".
 race_run() {
-    local i=$1 dir=$2 at=$3
+    local i=$1 dir=$2 at=$3 delay=${RACE_DELAY:-0} pause
     shift 3
     fake_clock "$at"
-    RACE_ARGS[i]="$* (in $dir at ${at#* })"
+    printf -v pause '%d.%03d' $((delay / 1000)) $((delay % 1000))
+    RACE_ARGS[i]="$* (in $dir at ${at#* }, $delay ms late)"
     RACE_KIND[i]=$1
     if [ "$1" = begin ]; then
         RACE_WANT[i]="Began ${3^^} in C:\\${2^^} at ${at#* }"
@@ -55,7 +60,8 @@ race_run() {
     else
         RACE_WANT[i]=$RACE_ENDED
     fi
-    (cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 env "${E2E_CLOCK[@]}" "$program" "$@") \
+    ( (("$delay" == 0)) || sleep "$pause"
+        cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 env "${E2E_CLOCK[@]}" "$program" "$@") \
         >"$RACE_OUT/out.$i" 2>"$RACE_OUT/err.$i" &
     RACE_PIDS[i]=$!
 }
@@ -103,17 +109,26 @@ outcome() {
 # one begun last, or OPENED, when it was not ended. Strict rounds also allow
 # only the refusals of outcome, and only when another racer can have made them
 # right: of begins with nothing open, or of ends with a session open, one
-# succeeds. Measured rounds allow any refusal. Counts the outcome in RACE_COUNTS.
+# succeeds. Measured rounds allow any refusal, even one that did its work, as
+# long as sessions_kept holds. Counts the outcome in RACE_COUNTS.
 judge_round() {
     local round=$1 mode=$2 opened=$3
-    check_drive "$RACE_CHECK_DIR" alpha.log beta.log || race_fail "$round" "$DRIVE_PROBLEM" "$RACE_CHECK_DIR" alpha.log beta.log
-    local i word began=0 ended=0 begins=0 ends=0 winner="" refusals=""
+    local i word began=0 ended=0 begins=0 ends=0 winner=""
+    local -a refusals=()
+    for i in "${!RACE_KIND[@]}"; do
+        [ "${RACE_RC[i]}" = 124 ] && race_fail "$round" "racer $i did not end within 20 s" "$RACE_CHECK_DIR" alpha.log beta.log
+    done
+    if ! check_drive "$RACE_CHECK_DIR" alpha.log beta.log; then
+        round_wrong "$round" "$mode" "$DRIVE_PROBLEM"
+        return
+    fi
     for i in "${!RACE_KIND[@]}"; do
         word=$(outcome "$i")
-        [ "${RACE_RC[i]}" = 124 ] && race_fail "$round" "racer $i did not end within 20 s" "$RACE_CHECK_DIR" alpha.log beta.log
         if [ "$word" = other ]; then
-            [ "$mode" = strict ] || [ "${RACE_RC[i]}" = 0 ] &&
-                race_fail "$round" "racer $i gave an answer no order of the racers explains" "$RACE_CHECK_DIR" alpha.log beta.log
+            if [ "$mode" = strict ] || [ "${RACE_RC[i]}" = 0 ]; then
+                round_wrong "$round" "$mode" "a racer's answer that no order of the racers explains"
+                return
+            fi
             word="\"${RACE_STDERR[i]}\""
         fi
         if [ "${RACE_KIND[i]}" = begin ]; then
@@ -123,15 +138,18 @@ judge_round() {
             ends=$((ends + 1))
             [ "$word" = ok ] && ended=$((ended + 1))
         fi
-        [ "$word" = refused ] && refusals+=" ${RACE_KIND[i]}"
-        [ "${word:0:1}" = '"' ] && refusals+=" ${RACE_KIND[i]} $word"
+        [ "$word" = refused ] && refusals+=("${RACE_KIND[i]}")
+        [ "${word:0:1}" = '"' ] && refusals+=("${RACE_KIND[i]} $word")
     done
-    local open=$((began - ended)) want_open=none
+    local open=$((began - ended)) want_open=none said=""
     [ "$opened" = none ] || open=$((open + 1))
     if [ "$open" = 1 ]; then want_open=${winner:-$opened}; fi
     if [ "$open" != 0 ] && [ "$open" != 1 ] || [ "$DRIVE_STATE" != "done=$ended open=$want_open" ]; then
-        race_fail "$round" "$began began and $ended ended from open=$opened, yet the files hold $DRIVE_STATE: a session lost or doubled" \
-            "$RACE_CHECK_DIR" alpha.log beta.log
+        if [ "$mode" = strict ] || ! sessions_kept "$opened" "$began" "$ended" "$ends" "$winner"; then
+            round_wrong "$round" "$mode" "$began began and $ended ended from open=$opened, yet the files hold $DRIVE_STATE"
+            return
+        fi
+        said="; the files hold $DRIVE_STATE, not as said"
     fi
     if [ "$mode" = strict ]; then
         if { [ "$opened" = none ] && [ "$begins" -gt 0 ] && [ "$began" = 0 ]; } ||
@@ -139,9 +157,42 @@ judge_round() {
             race_fail "$round" "refused with nothing in the way" "$RACE_CHECK_DIR" alpha.log beta.log
         fi
     fi
-    local key="began $began, ended $ended${refusals:+, refused:$refusals}"
+    local key="began $began, ended $ended" refusal
+    # Sorted, so that the same refusals in another order count as one outcome.
+    if [ "${#refusals[@]}" -gt 0 ]; then
+        key+=", refused:"
+        while IFS= read -r refusal; do key+=" $refusal"; done < <(printf '%s\n' "${refusals[@]}" | sort)
+    fi
+    key+=$said
     RACE_COUNTS[$key]=$((${RACE_COUNTS[$key]:-0} + 1))
 }
+
+# sessions_kept OPENED BEGAN ENDED ENDS WINNER: with the files not as the
+# racers said, true when still no session was lost or doubled: a round has one
+# session at most, OPENED or the one begun; it is in the files, open or
+# completed, when it was open before or a racer said it began it; no two racers
+# said they began or ended it; every end said is in the files, and none more
+# than the ENDS racers could make; an open session left is OPENED or WINNER's.
+sessions_kept() {
+    local opened=$1 began=$2 ended=$3 ends=$4 winner=$5
+    local sessions=$DRIVE_DONE
+    [ "$DRIVE_OPEN" = none ] || sessions=$((sessions + 1))
+    ((sessions <= 1 && began <= 1 && ended <= 1 && DRIVE_DONE >= ended && DRIVE_DONE <= ends)) || return 1
+    if [ "$opened" != none ] || [ "$began" = 1 ]; then [ "$sessions" = 1 ] || return 1; fi
+    [ "$DRIVE_OPEN" = none ] || [ "$DRIVE_OPEN" = "${winner:-$opened}" ]
+}
+
+# round_wrong ROUND MODE WHAT: a session lost, doubled or torn. A strict loop
+# fails at once; a measured one shows its first such round and counts them in
+# RACE_WRONG, for measured_verdict once every count is out.
+round_wrong() {
+    if [ "$2" = strict ]; then race_fail "$1" "$3" "$RACE_CHECK_DIR" alpha.log beta.log; fi
+    [ "$RACE_WRONG" = 0 ] && race_show "$1" "$3" "$RACE_CHECK_DIR" alpha.log beta.log
+    RACE_WRONG=$((RACE_WRONG + 1))
+    local key="LOST, DOUBLED OR TORN: $3"
+    RACE_COUNTS[$key]=$((${RACE_COUNTS[$key]:-0} + 1))
+}
+RACE_WRONG=0
 
 # race_counts LABEL ROUNDS: prints the counts of the loop just run and forgets them.
 race_counts() {
@@ -150,6 +201,10 @@ race_counts() {
     for key in "${!RACE_COUNTS[@]}"; do printf '  %5d  %s\n' "${RACE_COUNTS[$key]}" "$key"; done | sort -k2
     RACE_COUNTS=()
 }
+# measured_verdict: fails when a measured round lost, doubled or tore a session.
+measured_verdict() {
+    [ "$RACE_WRONG" = 0 ] || fail "$RACE_WRONG measured rounds lost, doubled or tore a session"
+}
 declare -A RACE_COUNTS=()
 
 # ---- Loops ----
@@ -157,8 +212,28 @@ declare -A RACE_COUNTS=()
 # used in turn; it resets one of RACE_RESET_DIRS, in turn, before each round and
 # checks RACE_CHECK_DIR after it.
 
-# reset_drive ROUND new|open
-reset_drive() { fresh_drive "${RACE_RESET_DIRS[$1 % ${#RACE_RESET_DIRS[@]}]}" "$2"; }
+# sweep_delay ROUND I: racer I's delay in the round; none for the first, and
+# for the others every delay up to RACE_SWEEP_MS in turn, half the rounds none.
+sweep_delay() {
+    local spread=$((RACE_SWEEP_MS + 1))
+    if (($2 == 1 || $1 / spread % 2)); then echo 0; else echo $((($1 + $2) % spread)); fi
+}
+
+# wanted LOOP: true unless RACES is set and does not name LOOP.
+wanted() { [ -z "${RACES:-}" ] || [[ " $RACES " == *" $1 "* ]]; }
+
+# reset_drive ROUND new|open: the fresh drive, as RACE_CHECK_DIR shows it. A
+# mount with caching can take a name for one still there and fail to create it;
+# the failed open puts it right, so a second try makes it.
+reset_drive() {
+    local want="done=0 open=none" try
+    [ "$2" = open ] && want="done=0 open=alpha.log/DESIGN/09:15:00"
+    for _ in 1 2 3; do
+        fresh_drive "${RACE_RESET_DIRS[$1 % ${#RACE_RESET_DIRS[@]}]}" "$2" 2>/dev/null
+        check_drive "$RACE_CHECK_DIR" alpha.log beta.log && [ "$DRIVE_STATE" = "$want" ] && return 0
+    done
+    race_fail "$1" "the drive was not reset: ${DRIVE_PROBLEM:-$DRIVE_STATE}" "$RACE_CHECK_DIR" alpha.log beta.log
+}
 
 # A begin and an end with no session open: the end finds none, or ends the session just begun.
 loop_begin_end() {
@@ -170,15 +245,8 @@ loop_begin_end() {
     for ((round = 1; round <= rounds; round++)); do
         reset_drive "$round" new
         race_reset
-        local b=${dirs[round % n]} e=${dirs[(round + 1) % n]}
-        # Either one started first, in turn.
-        if [ $((round / n % 2)) = 0 ]; then
-            race_run 1 "$b" "$RACE_BEGIN_AT" begin alpha.log design
-            race_run 2 "$e" "$RACE_END_AT" end
-        else
-            race_run 2 "$e" "$RACE_END_AT" end
-            race_run 1 "$b" "$RACE_BEGIN_AT" begin alpha.log design
-        fi
+        race_run 1 "${dirs[round % n]}" "$RACE_BEGIN_AT" begin alpha.log design
+        RACE_DELAY=$(sweep_delay "$round" 2) race_run 2 "${dirs[(round + 1) % n]}" "$RACE_END_AT" end
         race_wait
         judge_round "$round" "$mode" none
     done
@@ -195,7 +263,9 @@ loop_end_end() {
     for ((round = 1; round <= rounds; round++)); do
         reset_drive "$round" open
         race_reset
-        for ((i = 1; i <= 2 + round % 2; i++)); do race_run "$i" "${dirs[(round + i) % n]}" "$RACE_END_AT" end; done
+        for ((i = 1; i <= 2 + round % 2; i++)); do
+            RACE_DELAY=$(sweep_delay "$round" "$i") race_run "$i" "${dirs[(round + i) % n]}" "$RACE_END_AT" end
+        done
         race_wait
         judge_round "$round" "$mode" alpha.log/DESIGN/09:15:00
     done
@@ -214,7 +284,8 @@ loop_begin_begin() {
         race_reset
         read -r -a logs <<<"${RACE_BEGINS[round % ${#RACE_BEGINS[@]}]}"
         for i in "${!logs[@]}"; do
-            race_run "$((i + 1))" "${dirs[(round + i) % n]}" "$RACE_BEGIN_AT" begin "${logs[i]}" "m$((i + 1))"
+            RACE_DELAY=$(sweep_delay "$round" $((i + 1))) \
+                race_run $((i + 1)) "${dirs[(round + i) % n]}" "$RACE_BEGIN_AT" begin "${logs[i]}" "m$((i + 1))"
         done
         race_wait
         judge_round "$round" "$mode" none
@@ -418,8 +489,8 @@ check_log() {
     }
 }
 
-# race_fail ROUND WHAT DIR LOG...: prints what each racer said and the files, then fails.
-race_fail() {
+# race_show ROUND WHAT DIR LOG...: prints what each racer said and the files.
+race_show() {
     local round=$1 what=$2 dir=$3 i f
     shift 3
     {
@@ -438,5 +509,9 @@ race_fail() {
             echo
         done
     } >&2
-    fail "round $round: $what"
+}
+# race_fail ROUND WHAT DIR LOG...: race_show, then fails.
+race_fail() {
+    race_show "$@"
+    fail "round $1: $2"
 }

@@ -17,7 +17,6 @@ cd "$drive" || exit 1
 RACE_CHECK_DIR=$drive
 RACE_RESET_DIRS=("$drive")
 
-wanted() { [ -z "${RACES:-}" ] || [[ " $RACES " == *" $1 "* ]]; }
 wanted begin_end && loop_begin_end 400 strict "$drive"
 wanted end_end && loop_end_end 400 strict "$drive"
 wanted begin_begin && loop_begin_begin 200 strict "$drive"
