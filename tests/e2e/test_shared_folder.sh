@@ -27,6 +27,7 @@ source "$here/races_lib.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-shared.XXXXXX")
 mounts=() sshfs_pids=() sshd_pid=""
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 is_mounted() { awk -v m="$1" '$2 == m { found = 1 } END { exit !found }' /proc/mounts; }
 cleanup() {
     # The menu's pane may stand in a mount: it goes first.
@@ -37,7 +38,12 @@ cleanup() {
         { [ -n "$unmount_tool" ] && "$unmount_tool" -u "$m"; } 2>/dev/null || umount -l "$m" 2>/dev/null ||
             { echo "warning: $m is still mounted" >&2; left=1; }
     done
+    # Ended and waited for, so that none is left behind, not even as a zombie.
     for pid in "${sshfs_pids[@]}" $sshd_pid; do kill "$pid" 2>/dev/null; done
+    for pid in "${sshfs_pids[@]}" $sshd_pid; do
+        wait_until 3 process_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     # Never through a mount still there: that would empty the server directory too.
     [ "$left" = 0 ] && rm -rf "$scratch"
 }
