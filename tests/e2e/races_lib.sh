@@ -13,6 +13,10 @@ RACE_STARTED='quorvant: One project already has been started !'
 RACE_NO_START='quorvant: There is no starting time yet !'
 RACE_OUT=$E2E_WORK/races
 mkdir -p "$RACE_OUT"
+# Preloaded into the racers of every other round, with a pause after each file call.
+RACE_PAUSER=$E2E_WORK/race_pause.so
+"${CXX:-c++}" -O2 -std=c++20 -shared -fPIC -o "$RACE_PAUSER" "$(dirname "${BASH_SOURCE[0]}")/race_pause.cpp" -ldl ||
+    fail "cannot build race_pause.so (a C++ compiler is needed)"
 
 # new_log FILE: a log with no session, titled after its name.
 new_log() {
@@ -40,19 +44,31 @@ fresh_drive() {
 RACE_ENDED=$RACE_ENDED_ONCE
 
 # The longest delay, in ms, of the racers after the first: about as long as a
-# begin takes, so that the others start at every point of the first one's run.
-RACE_SWEEP_MS=${RACE_SWEEP_MS:-4}
+# begin takes, so that the others start at every point of the first one's run;
+# RACE_PAUSED_SWEEP_MS for rounds whose racers pause RACE_PAUSE_US after each
+# file call, which widens the gaps between their steps.
+RACE_SWEEP_MS=4 RACE_PAUSED_SWEEP_MS=20 RACE_PAUSE_US=300
+
+# racer_env AT PAUSE-US: fills RACE_ENV with the settings of a racer whose clock
+# stands at AT and that pauses PAUSE-US after each file call (none for 0).
+racer_env() {
+    fake_clock "$1"
+    RACE_ENV=("${E2E_CLOCK[@]}")
+    [ "$2" = 0 ] || RACE_ENV+=("LD_PRELOAD=$RACE_PAUSER $E2E_FAKETIME_LIB" "QUORVANT_RACE_PAUSE_US=$2")
+}
 
 # race_run I DIR AT ARGS...: racer I runs the program in the background in DIR
-# (also its drive C:) with the clock stopped at AT, after RACE_DELAY ms (0
-# unless set). Keeps what it ran, its kind (begin or end), what it prints when
-# it succeeds and, for a begin, the session it opens as "log/MODULE/START".
+# (also its drive C:) with the clock stopped at AT, after RACE_DELAY ms, with
+# pauses when RACE_PAUSED is 1 (neither unless set). Keeps what it ran, its
+# kind (begin or end), what it prints when it succeeds and, for a begin, the
+# session it opens as "log/MODULE/START".
 race_run() {
-    local i=$1 dir=$2 at=$3 delay=${RACE_DELAY:-0} pause
+    local i=$1 dir=$2 at=$3 delay=${RACE_DELAY:-0} paused=${RACE_PAUSED:-0} pause note=""
     shift 3
-    fake_clock "$at"
+    racer_env "$at" $((paused * RACE_PAUSE_US))
     printf -v pause '%d.%03d' $((delay / 1000)) $((delay % 1000))
-    RACE_ARGS[i]="$* (in $dir at ${at#* }, $delay ms late)"
+    ((paused)) && note=", pausing"
+    RACE_ARGS[i]="$* (in $dir at ${at#* }, $delay ms late$note)"
     RACE_KIND[i]=$1
     if [ "$1" = begin ]; then
         RACE_WANT[i]="Began ${3^^} in C:\\${2^^} at ${at#* }"
@@ -61,7 +77,7 @@ race_run() {
         RACE_WANT[i]=$RACE_ENDED
     fi
     ( (("$delay" == 0)) || sleep "$pause"
-        cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 env "${E2E_CLOCK[@]}" "$program" "$@") \
+        cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 env "${RACE_ENV[@]}" "$program" "$@") \
         >"$RACE_OUT/out.$i" 2>"$RACE_OUT/err.$i" &
     RACE_PIDS[i]=$!
 }
@@ -212,11 +228,14 @@ declare -A RACE_COUNTS=()
 # used in turn; it resets one of RACE_RESET_DIRS, in turn, before each round and
 # checks RACE_CHECK_DIR after it.
 
-# sweep_delay ROUND I: racer I's delay in the round; none for the first, and
-# for the others every delay up to RACE_SWEEP_MS in turn, half the rounds none.
+# round_paused ROUND: 1 for every other round, whose racers pause.
+round_paused() { echo $(($1 % 2)); }
+# sweep_delay ROUND I: racer I's delay in the round: none for the first, and
+# for the others every delay up to the round's sweep in turn.
 sweep_delay() {
     local spread=$((RACE_SWEEP_MS + 1))
-    if (($2 == 1 || $1 / spread % 2)); then echo 0; else echo $((($1 + $2) % spread)); fi
+    (($1 % 2)) && spread=$((RACE_PAUSED_SWEEP_MS + 1))
+    if (($2 == 1)); then echo 0; else echo $((($1 / 2 + $2) % spread)); fi
 }
 
 # wanted LOOP: true unless RACES is set and does not name LOOP.
@@ -245,11 +264,13 @@ loop_begin_end() {
     for ((round = 1; round <= rounds; round++)); do
         reset_drive "$round" new
         race_reset
+        RACE_PAUSED=$(round_paused "$round")
         race_run 1 "${dirs[round % n]}" "$RACE_BEGIN_AT" begin alpha.log design
         RACE_DELAY=$(sweep_delay "$round" 2) race_run 2 "${dirs[(round + 1) % n]}" "$RACE_END_AT" end
         race_wait
         judge_round "$round" "$mode" none
     done
+    RACE_PAUSED=0
     race_counts "begin x end" "$rounds"
 }
 
@@ -263,12 +284,14 @@ loop_end_end() {
     for ((round = 1; round <= rounds; round++)); do
         reset_drive "$round" open
         race_reset
-        for ((i = 1; i <= 2 + round % 2; i++)); do
+        RACE_PAUSED=$(round_paused "$round")
+        for ((i = 1; i <= 2 + round / 2 % 2; i++)); do
             RACE_DELAY=$(sweep_delay "$round" "$i") race_run "$i" "${dirs[(round + i) % n]}" "$RACE_END_AT" end
         done
         race_wait
         judge_round "$round" "$mode" alpha.log/DESIGN/09:15:00
     done
+    RACE_PAUSED=0
     race_counts "end x end (2 and 3 racers)" "$rounds"
 }
 
@@ -282,7 +305,8 @@ loop_begin_begin() {
     for ((round = 1; round <= rounds; round++)); do
         reset_drive "$round" new
         race_reset
-        read -r -a logs <<<"${RACE_BEGINS[round % ${#RACE_BEGINS[@]}]}"
+        read -r -a logs <<<"${RACE_BEGINS[round / 2 % ${#RACE_BEGINS[@]}]}"
+        RACE_PAUSED=$(round_paused "$round")
         for i in "${!logs[@]}"; do
             RACE_DELAY=$(sweep_delay "$round" $((i + 1))) \
                 race_run $((i + 1)) "${dirs[(round + i) % n]}" "$RACE_BEGIN_AT" begin "${logs[i]}" "m$((i + 1))"
@@ -290,24 +314,26 @@ loop_begin_begin() {
         race_wait
         judge_round "$round" "$mode" none
     done
+    RACE_PAUSED=0
     race_counts "begin x begin (2 and 3 racers, one log and two)" "$rounds"
 }
 
 # ---- The full-screen program as a racer ----
 
-# Delays in milliseconds of the shell's racer after the menu's key, negative
-# for the key after the racer, taken in turn: the two start a few ms apart.
-RACE_OFFSETS=(0 1 2 3 4 5 6 8 -1 -2 -3 -5)
+# Delays in microseconds of the shell's racer after the menu's key, negative
+# for the key after the racer, taken in turn: the two meet where the key
+# reaches the menu about as the racer has started, near 1 ms apart here.
+RACE_OFFSETS=(-3000 -2000 -1500 -1250 -1000 -750 -500 -250 0 500 1000 2000)
 
 # fire_key ROUND KEY RACER-ARGS...: the menu's KEY and racer 1 (race_run's
 # arguments after I) at about the same moment.
 fire_key() {
-    local ms=${RACE_OFFSETS[$1 % ${#RACE_OFFSETS[@]}]} key=$2 pause
+    local us=${RACE_OFFSETS[$1 % ${#RACE_OFFSETS[@]}]} key=$2 pause
     shift 2
-    printf -v pause '0.%03d' "${ms#-}"
-    if [ "$ms" -ge 0 ]; then
+    printf -v pause '0.%06d' "${us#-}"
+    if [ "$us" -ge 0 ]; then
         send_keys "$key"
-        [ "$ms" = 0 ] || sleep "$pause"
+        [ "$us" = 0 ] || sleep "$pause"
         race_run 1 "$@"
     else
         race_run 1 "$@"
@@ -341,22 +367,29 @@ menu_result() {
     wait_until 3 menu_idle || fail "the menu did not go back to its own after $2"
 }
 
-# start_race_menu DIR AT: the full-screen program in DIR (also its drive C:) with the clock at AT.
+# start_race_menu DIR AT: the full-screen program in DIR (also its drive C:)
+# with the clock at AT, pausing when RACE_PAUSED is 1.
 start_race_menu() {
-    fake_clock "$2"
-    E2E_DIR=$1 start_menu QUORVANT_DRIVE_C="$1" "${E2E_CLOCK[@]}" -- "$program"
+    racer_env "$2" $((RACE_PAUSED * RACE_PAUSE_US))
+    E2E_DIR=$1 start_menu QUORVANT_DRIVE_C="$1" "${RACE_ENV[@]}" -- "$program"
 }
 stop_race_menu() {
     send_keys Escape
     [ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
 }
 
-# The menu's Begin session while the shell's end runs: as begin x end.
+# The menu's Begin session while the shell's end runs: as begin x end. The
+# second half of the rounds with a menu and a racer that pause.
 loop_menu_begin() {
     local rounds=$1 mode=$2 menu=$3 shell=$4 round
-    RACE_ENDED=$RACE_ENDED_ONCE
+    RACE_ENDED=$RACE_ENDED_ONCE RACE_PAUSED=0
     start_race_menu "$menu" "$RACE_BEGIN_AT"
     for ((round = 1; round <= rounds; round++)); do
+        if ((round == rounds / 2 + 1)); then
+            stop_race_menu
+            RACE_PAUSED=1
+            start_race_menu "$menu" "$RACE_BEGIN_AT"
+        fi
         reset_drive "$round" new
         race_reset
         send_keys B
@@ -371,15 +404,23 @@ loop_menu_begin() {
         judge_round "$round" "$mode" none
     done
     stop_race_menu
+    RACE_PAUSED=0
     race_counts "menu's Begin session x end" "$rounds"
 }
 
 # The menu's End session while the shell's begin runs: the begin is refused,
-# or begins a session of its own once the menu's is ended.
+# or begins a session of its own once the menu's is ended. The second half of
+# the rounds pausing, as in loop_menu_begin.
 loop_menu_end() {
     local rounds=$1 mode=$2 menu=$3 shell=$4 round
+    RACE_PAUSED=0
     start_race_menu "$menu" "$RACE_END_AT"
     for ((round = 1; round <= rounds; round++)); do
+        if ((round == rounds / 2 + 1)); then
+            stop_race_menu
+            RACE_PAUSED=1
+            start_race_menu "$menu" "$RACE_END_AT"
+        fi
         reset_drive "$round" open
         race_reset
         fire_key "$round" E "$shell" "$RACE_END_AT" begin alpha.log cli
@@ -388,6 +429,7 @@ loop_menu_end() {
         judge_round "$round" "$mode" alpha.log/DESIGN/09:15:00
     done
     stop_race_menu
+    RACE_PAUSED=0
     race_counts "menu's End session x begin" "$rounds"
 }
 

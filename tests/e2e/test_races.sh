@@ -20,7 +20,7 @@ RACE_RESET_DIRS=("$drive")
 wanted begin_end && loop_begin_end 400 strict "$drive"
 wanted end_end && loop_end_end 400 strict "$drive"
 wanted begin_begin && loop_begin_begin 200 strict "$drive"
-wanted menu_begin && loop_menu_begin 50 strict "$drive" "$drive"
-wanted menu_end && loop_menu_end 50 strict "$drive" "$drive"
+wanted menu_begin && loop_menu_begin 60 strict "$drive" "$drive"
+wanted menu_end && loop_menu_end 60 strict "$drive" "$drive"
 
 echo "PASS"

@@ -112,8 +112,8 @@ for m in "$b" "$c" "$d"; do
 done
 rm -f "$a/probe"
 
-# A begin over sshfs takes some 30 ms: the late racers are spread over as long.
-RACE_SWEEP_MS=30
+# A begin over sshfs takes some 30 ms, 45 pausing: the late racers are spread over as long.
+RACE_SWEEP_MS=30 RACE_PAUSED_SWEEP_MS=45
 RACE_CHECK_DIR=$srv
 
 # ---- Caching off: as on a local drive ----
