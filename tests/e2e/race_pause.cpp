@@ -31,13 +31,14 @@ template <typename R> R Paused(R result) {
 
 #define PASS_ON(ret, name, params, args)                                                           \
     extern "C" ret name params {                                                                   \
-        static auto* next = Next(static_cast<ret(*) params>(nullptr), #name);                     \
+        static auto* next = Next(static_cast<ret(*) params>(nullptr), #name);                      \
         return Paused(next args);                                                                  \
     }
 
 PASS_ON(int, rename, (const char* a, const char* b), (a, b))
 PASS_ON(int, link, (const char* a, const char* b), (a, b))
-PASS_ON(int, linkat, (int fa, const char* a, int fb, const char* b, int flags), (fa, a, fb, b, flags))
+PASS_ON(int, linkat, (int fa, const char* a, int fb, const char* b, int flags),
+        (fa, a, fb, b, flags))
 PASS_ON(int, unlink, (const char* path), (path))
 PASS_ON(int, access, (const char* path, int mode), (path, mode))
 PASS_ON(int, stat, (const char* path, struct stat* st), (path, st))
@@ -48,7 +49,8 @@ PASS_ON(int, fsync, (int fd), (fd))
 // Reads and writes of the terminal are left alone: only files are raced over.
 #define PASS_ON_IO(name, buffer_type)                                                              \
     extern "C" ssize_t name(int fd, buffer_type buffer, size_t count) {                            \
-        static auto* next = Next(static_cast<ssize_t (*)(int, buffer_type, size_t)>(nullptr), #name); \
+        static auto* next =                                                                        \
+            Next(static_cast<ssize_t (*)(int, buffer_type, size_t)>(nullptr), #name);              \
         const ssize_t done = next(fd, buffer, count);                                              \
         return fd > 2 ? Paused(done) : done;                                                       \
     }
@@ -57,8 +59,8 @@ PASS_ON_IO(read, void*)
 PASS_ON(ssize_t, pread, (int fd, void* buffer, size_t count, off_t at), (fd, buffer, count, at))
 
 #define PASS_ON_OPEN(name)                                                                         \
-    extern "C" int name(const char* path, int flags, ...) {                                       \
-        static auto* next = Next(static_cast<int (*)(const char*, int, ...)>(nullptr), #name);    \
+    extern "C" int name(const char* path, int flags, ...) {                                        \
+        static auto* next = Next(static_cast<int (*)(const char*, int, ...)>(nullptr), #name);     \
         mode_t mode = 0;                                                                           \
         if (flags & (O_CREAT | O_TMPFILE)) {                                                       \
             va_list rest;                                                                          \

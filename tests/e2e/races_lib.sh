@@ -245,7 +245,7 @@ wanted() { [ -z "${RACES:-}" ] || [[ " $RACES " == *" $1 "* ]]; }
 # mount with caching can take a name for one still there and fail to create it;
 # the failed open puts it right, so a second try makes it.
 reset_drive() {
-    local want="done=0 open=none" try
+    local want="done=0 open=none"
     [ "$2" = open ] && want="done=0 open=alpha.log/DESIGN/09:15:00"
     for _ in 1 2 3; do
         fresh_drive "${RACE_RESET_DIRS[$1 % ${#RACE_RESET_DIRS[@]}]}" "$2" 2>/dev/null
