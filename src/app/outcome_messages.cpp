@@ -25,8 +25,7 @@ bool FitToRow = true;
 
 // lead, the name in double quotes, tail: the name shortened in its middle so all fits the row.
 std::string WithName(std::string_view lead, std::string_view name, std::string_view tail) {
-    if (!FitToRow)
-        return std::string(lead) + "\"" + std::string(name) + "\"" + std::string(tail);
+    if (!FitToRow) return std::string(lead) + "\"" + std::string(name) + "\"" + std::string(tail);
     const size_t others = lead.size() + tail.size() + 2;
     const size_t room = others < MessageRoom ? MessageRoom - others : 12;
     return std::string(lead) + "\"" + Screen::ShortenPath(Screen::Cut80(name), room) + "\"" +
@@ -62,6 +61,9 @@ std::string StartTimeStateText(ProjectLog::StartTimeState state) {
 }
 
 std::string SessionRefusal(bool beginning) {
+    // A Begin or End of another program is seen done or not begun.
+    DosFiles::Lock lock;
+    DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
     const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
     if (std::string problem = StartTimeStateText(state); !problem.empty()) return problem;
     if (!beginning)

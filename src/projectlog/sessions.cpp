@@ -72,6 +72,11 @@ LockedSession LockSession(DosFiles::Lock& lock) {
         s.State = ProbeStartTimeFile();
         if (s.State != StartTimeState::Present) return s;
         s.Taken = ReadStartTimeFile();
+        // Gone when opened, whatever a shared folder's cached view said: no session.
+        if (s.Taken.ReadFailure == DosFiles::ResultBadName) {
+            s.State = StartTimeState::Absent;
+            return s;
+        }
         if (s.Taken.ReadFailure != DosFiles::ResultOk) {
             s.State = StartTimeState::Unreadable;
             return s;

@@ -111,7 +111,9 @@ outcome() {
     [ "${RACE_KIND[i]}" = begin ] && refusal=$RACE_STARTED
     if [ "${RACE_RC[i]}" = 0 ] && [ "${RACE_STDOUT[i]}" = "${RACE_WANT[i]}" ] && [ -z "${RACE_STDERR[i]}" ]; then
         echo ok
-    elif [ "${RACE_RC[i]}" = 1 ] && [ -z "${RACE_STDOUT[i]}" ] && [ "${RACE_STDERR[i]}" = "$refusal" ]; then
+    # A refused begin may name the session in the way on a second line.
+    elif [ "${RACE_RC[i]}" = 1 ] && [ -z "${RACE_STDOUT[i]}" ] &&
+        [ "${RACE_STDERR[i]%%$'\n'*}" = "$refusal" ]; then
         echo refused
     else
         echo other
@@ -436,7 +438,8 @@ loop_menu_end() {
 # ---- The files ----
 
 # check_drive DIR LOG...: the invariants that hold after any round, whoever won:
-# - only the logs, ST_TIME.TMP and the lock file .quorvant.lock are in DIR;
+# - only the logs, ST_TIME.TMP and the lock directory .quorvant are in DIR, and
+#   .quorvant holds its lock and at most the open session's note, no held file;
 # - each log is its three head lines, then completed session lines, each with
 #   its elapsed time equal to finish less start, then at most one open half-line,
 #   last and without a line end; its total is the sum of its elapsed times;
@@ -448,13 +451,21 @@ check_drive() {
     local LC_ALL=C dir=$1
     shift
     DRIVE_PROBLEM="" DRIVE_STATE=""
-    local -A allowed=([ST_TIME.TMP]=1 [.quorvant.lock]=1)
+    local -A allowed=([ST_TIME.TMP]=1 [.quorvant]=1)
     local log path name
     for log in "$@"; do allowed[$log]=1; done
+    # FUSE keeps a file removed while another program still reads it as
+    # .fuse_hidden* until that program's close reaches sshfs, just after it ends.
     for path in "$dir"/* "$dir"/.*; do
         name=${path##*/}
-        [ "$name" = . ] || [ "$name" = .. ] || [ ! -e "$path" ] && continue
+        [ "$name" = . ] || [ "$name" = .. ] || [ ! -e "$path" ] || [[ $name == .fuse_hidden* ]] && continue
         [ -n "${allowed[$name]:-}" ] || { DRIVE_PROBLEM="a stray file $name"; return 1; }
+    done
+    for path in "$dir"/.quorvant/* "$dir"/.quorvant/.*; do
+        name=${path##*/}
+        [ "$name" = . ] || [ "$name" = .. ] || [ ! -e "$path" ] || [[ $name == .fuse_hidden* ]] && continue
+        [ "$name" = lock ] || [ "$name" = session ] ||
+            { DRIVE_PROBLEM="a stray file .quorvant/$name"; return 1; }
     done
     DRIVE_DONE=0 DRIVE_OPEN=none
     for log in "$@"; do check_log "$dir" "$log" || return 1; done

@@ -22,6 +22,7 @@ constexpr size_t ModuleLength = 14;
 constexpr std::string_view DefaultFormat = "{log}  {module}  since {start}  {elapsed}  ({path})";
 
 struct OpenSession {
+    bool Gone = false;   // ST_TIME.TMP was not there after all
     std::string Problem; // empty when the session could be read
     std::string Log, Path, Module, Start, Elapsed, Project;
 };
@@ -36,11 +37,13 @@ std::string StartText(std::string_view date, std::string_view time) {
 OpenSession ReadOpenSession() {
     OpenSession open;
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
+    // Gone when opened, whatever a shared folder's cached view said.
+    open.Gone = read.ReadFailure == DosFiles::ResultBadName;
     if (read.ReadFailure != DosFiles::ResultOk) {
         open.Problem = "ST_TIME.TMP cannot be read !";
         return open;
     }
-    if (!read.Record.Found || !ProjectLog::IsTimeText(read.Record.Start)) {
+    if (!read.Record.Found) {
         open.Problem = "ST_TIME.TMP is damaged !";
         return open;
     }
@@ -56,7 +59,15 @@ OpenSession ReadOpenSession() {
         return open;
     }
     const ProjectLog::SessionFields line = ProjectLog::ParseSessionLine(ends.LastLine);
-    if (!ends.Open || !line.Found || line.Closed || line.Start != read.Record.Start) {
+    const bool openLine = ends.Open && line.Found && !line.Closed;
+    // A start time spoilt in ST_TIME.TMP gives way to the open line's own, as End does.
+    if (!ProjectLog::IsTimeText(read.Record.Start) &&
+        !(openLine && ProjectLog::IsTimeText(line.Start))) {
+        open.Problem = "ST_TIME.TMP is damaged !";
+        return open;
+    }
+    if (!openLine ||
+        (ProjectLog::IsTimeText(read.Record.Start) && line.Start != read.Record.Start)) {
         open.Problem = App::NoOpenLineText(name);
         return open;
     }
@@ -132,6 +143,7 @@ int RunStatus(const std::vector<std::string>& argv) {
             open = ReadOpenSession();
         else
             open.Problem = App::StartTimeStateText(state);
+        if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
             failed = true;

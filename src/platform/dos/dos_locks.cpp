@@ -36,13 +36,22 @@ struct Holder {
     std::string Line;
 };
 
-std::string ReadSmallFile(const std::string& path) {
+// False when the file cannot be opened (it is not there).
+bool ReadSmallFile(const std::string& path, std::string& text) {
+    text.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return "";
+    if (fd < 0) return false;
     char buffer[512];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     close(fd);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+    if (n > 0) text.assign(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    std::string text;
+    ReadSmallFile(path, text);
+    return text;
 }
 
 // Field 22 of /proc/PID/stat: when the process started, in ticks since boot.
@@ -222,10 +231,12 @@ Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
             unlink(aside.c_str());
         }
         if (linked) return !tookOver || ReadSmallFile(held) == line ? Try::Got : Try::Busy;
-        struct stat st;
-        if (lstat(held.c_str(), &st) != 0) {
+        // Opened, not looked up: a shared folder's cached view may still show
+        // a held file that is gone, or not yet one that is there.
+        std::string present;
+        if (!ReadSmallFile(held, present)) {
             if (!written || linkError == ENOSPC || linkError == EDQUOT) return Try::Unlockable;
-            // A file system without hard links: made in place instead.
+            // No held file, or a file system without hard links: made in place.
             const int ex = open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (ex >= 0) {
                 const bool ok =
@@ -235,9 +246,11 @@ Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
                 unlink(held.c_str());
                 return Try::Unlockable;
             }
-            if (errno != EEXIST) return Try::Unlockable;
+            // sshfs tells a name that is taken on the server as EPERM.
+            if (errno == EEXIST || errno == EPERM) continue;
+            return Try::Unlockable;
         }
-        holder = ParseHolder(ReadSmallFile(held));
+        holder = ParseHolder(present);
         if (!Gone(holder, carried)) return Try::Busy;
         // Taken over: of two programs on different clients that judged it at
         // once, the one whose held file is not there when it looks again gives way.
