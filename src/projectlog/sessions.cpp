@@ -46,13 +46,6 @@ bool StillTheSessionsFile(const StartTimeRecord& record) {
     return DosFiles::IdentityOf(record.FileName).Host == host;
 }
 
-LogCheckResult Checked(const LogEnds& ends) {
-    if (ends.Failure != DosFiles::ResultOk) return {LogCheck::Unusable, ends.Failure};
-    // A total typed by hand counts as its pieces do; only a line 2 that is no total line refuses.
-    if (CheckLogHead(ends.Head) == HeadCheck::NotALog) return {LogCheck::NotALog, 0};
-    if (ends.StrayEndMark) return {LogCheck::EndMarkInside, 0};
-    return {LogCheck::ProjectLog, 0};
-}
 
 // What ST_TIME.TMP says, under the lock of its directory and its log's: the
 // file is read again once the log's directory is locked too, so the lock
@@ -118,8 +111,16 @@ bool CanOnlyBeDropped(EndOutcome outcome) {
     }
 }
 
+LogCheckResult CheckLogEnds(const LogEnds& ends) {
+    if (ends.Failure != DosFiles::ResultOk) return {LogCheck::Unusable, ends.Failure};
+    // A total typed by hand counts as its pieces do; only a line 2 that is no total line refuses.
+    if (CheckLogHead(ends.Head) == HeadCheck::NotALog) return {LogCheck::NotALog, 0};
+    if (ends.StrayEndMark) return {LogCheck::EndMarkInside, 0};
+    return {LogCheck::ProjectLog, 0};
+}
+
 LogCheckResult CheckSessionLog(std::string_view fileName) {
-    return Checked(ReadLogEnds(std::string(fileName)));
+    return CheckLogEnds(ReadLogEnds(std::string(fileName)));
 }
 
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
@@ -148,7 +149,7 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
         return result;
     }
     const LogEnds ends = ReadLogEnds(name);
-    switch (const LogCheckResult check = Checked(ends); check.Check) {
+    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
     case LogCheck::ProjectLog:
         break;
     case LogCheck::NotALog:
@@ -208,7 +209,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
 
     // Nothing is written unless the file is a project log whose open line is this session's.
     const LogEnds ends = ReadLogEnds(name);
-    switch (const LogCheckResult check = Checked(ends); check.Check) {
+    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
     case LogCheck::ProjectLog:
         break;
     case LogCheck::NotALog:
@@ -294,7 +295,7 @@ DropResult DropSession() {
         const bool startMatches =
             line.Start == record.Start || (!IsTimeText(record.Start) && IsTimeText(line.Start));
         if (ends.Failure == DosFiles::ResultOk && ends.Open && line.Found && !line.Closed &&
-            startMatches && Checked(ends).Check == LogCheck::ProjectLog) {
+            startMatches && CheckLogEnds(ends).Check == LogCheck::ProjectLog) {
             // The half-line goes first: stopped here, the session is still there to drop.
             DosFiles::RecordFile log;
             DosFiles::Assign(log, record.FileName);

@@ -46,6 +46,9 @@ struct LogCheckResult {
 // What Begin session finds in the file, for the front ends to tell before they
 // ask for the module. Opens the file for reading only; leaves nothing pending.
 LogCheckResult CheckSessionLog(std::string_view fileName);
+struct LogEnds;
+// The same of the ends of a log already read.
+LogCheckResult CheckLogEnds(const LogEnds& ends);
 
 // Records fileName and time in ST_TIME.TMP, then appends module, date and time
 // to the log without a line end: on a line of its own when the log's last

@@ -1,4 +1,5 @@
 set(QV_PROJECTLOG_SOURCES
+  src/projectlog/added_session.cpp
   src/projectlog/log_format.cpp
   src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp

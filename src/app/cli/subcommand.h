@@ -49,6 +49,11 @@ LogName ResolveLogName(std::string_view typed);
 
 // "YYYY-MM-DD" as a day number; false when it is no date.
 bool ParseIsoDate(std::string_view text, int64_t& day);
+// "HH:MM" or "HH:MM:SS" on the 24-hour clock as seconds into the day.
+bool ParseClockTime(std::string_view text, int32_t& seconds);
+// Empty when text holds only what the prompt's line editor takes (printable
+// ASCII); else the refusal, naming what (MODULE, TITLE ...) and the text made safe.
+std::string NotTypable(std::string_view text, std::string_view what);
 
 // The local date and time now, as the logs write them.
 std::string TodayText();
@@ -58,6 +63,8 @@ int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);
 int RunEnd(const std::vector<std::string>& args);
 int RunCancel(const std::vector<std::string>& args);
+int RunStart(const std::vector<std::string>& args);
+int RunAdd(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 

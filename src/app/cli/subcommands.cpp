@@ -24,13 +24,16 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 7> Subcommands{{
+constexpr std::array<Subcommand, 9> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
     {"begin", "LOG MODULE", "begin a session on LOG, as the menu's Begin session does", "",
      RunBegin},
     {"end", "", "end the open session, as the menu's End session does", "", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
+    {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
+    {"add", "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\"",
+     "add a session that was not recorded, as one complete line", "--from --to", RunAdd},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--open] "
      "[--chart] LOG...",
@@ -39,7 +42,7 @@ constexpr std::array<Subcommand, 7> Subcommands{{
      "write every session of the logs as CSV or JSON", "--csv --json --from --to", RunExport},
     {"help", "", "show this list", "", RunHelp},
 }};
-static_assert(Subcommands.size() == 7);
+static_assert(Subcommands.size() == 9);
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
@@ -220,6 +223,14 @@ bool ParseIsoDate(std::string_view text, int64_t& day) {
     const std::string date = std::string(Screen::MonthNames[month - 1]) + " " +
                              std::to_string(dayOfMonth) + ", " + std::string(text.substr(0, 4));
     return ProjectLog::DateTextDays(date, day);
+}
+
+std::string NotTypable(std::string_view text, std::string_view what) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e)
+            return "the " + std::string(what) + " \"" + SafeHost(text) +
+                   "\" holds a character the prompt does not take: only printable ASCII";
+    return "";
 }
 
 std::string TodayText() {

@@ -1,0 +1,61 @@
+#include "projectlog/added_session.h"
+
+#include "platform/dos/dos_files.h"
+#include "projectlog/log_ends.h"
+#include "projectlog/log_format.h"
+#include "projectlog/running_total.h"
+#include "projectlog/sessions.h"
+#include "screen/text_format.h"
+
+namespace ProjectLog {
+
+AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
+                     std::string_view start, std::string_view finishDate, std::string_view finish) {
+    AddResult result;
+    const std::string name = std::string(fileName);
+    DosFiles::Lock lock;
+    result.Lock = DosFiles::LockForWriting(lock, {name});
+    if (result.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = AddOutcome::Busy;
+        return result;
+    }
+    const LogEnds ends = ReadLogEnds(name);
+    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
+    case LogCheck::ProjectLog:
+        break;
+    case LogCheck::NotALog:
+        result.Outcome = AddOutcome::NotALog;
+        return result;
+    case LogCheck::EndMarkInside:
+        result.Outcome = AddOutcome::EndMarkInside;
+        return result;
+    case LogCheck::Unusable:
+        result.Failure = check.Failure;
+        return result;
+    }
+    // A line added now would land behind the open session's half-line.
+    if (ends.Open) {
+        result.Outcome = AddOutcome::OpenLine;
+        return result;
+    }
+    result.Elapsed = SessionElapsed(startDate, start, finishDate, finish);
+    DosFiles::TextFile log;
+    DosFiles::Assign(log, name);
+    DosFiles::Append(log);
+    DosFiles::Write(log, SessionOpening(Screen::Cut80(module), startDate, start) +
+                             SessionClosing(finish, result.Elapsed));
+    DosFiles::Close(log);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        result.Failure = code;
+        return result;
+    }
+    const TotalUpdate update = AddToRunningTotal(result.Elapsed, name);
+    result.Total = update.Total;
+    result.Failure = update.Failure;
+    result.Outcome = update.Outcome == TotalOutcome::Updated   ? AddOutcome::Added
+                     : update.Outcome == TotalOutcome::Clamped ? AddOutcome::TotalClamped
+                                                               : AddOutcome::Failed;
+    return result;
+}
+
+} // namespace ProjectLog
