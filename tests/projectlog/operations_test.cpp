@@ -2,6 +2,7 @@
 // values it carries and the files it leaves.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/printer.h"
+#include "projectlog/added_session.h"
 #include "projectlog/log_file_operations.h"
 #include "projectlog/log_format.h"
 #include "projectlog/sessions.h"
@@ -443,6 +444,33 @@ TEST_F(OperationsTest, ASessionIsEndedOnlyInTheFileItBeganIn) {
               BeginOutcome::Began);
     EXPECT_EQ(EndSession("MAR 7, 1988", "11:30:00").Outcome, EndOutcome::Ended);
     EXPECT_FALSE(Drive.Exists(".quorvant/session")) << "the note goes with the session";
+}
+
+TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
+    const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n";
+    const std::string line = SessionOpening("CODE", "MAR 7, 1988", "23:00:00") +
+                             SessionClosing("01:00:10", "02:00:10");
+    std::string added = Fresh + line;
+    added.replace(64, 9, "002:00:10");
+    struct Case {
+        const char* What;
+        std::string Before, After;
+        AddOutcome Want;
+    };
+    const Case cases[] = {
+        {"a project log", Fresh, added, AddOutcome::Added},
+        {"a log with its session open", Fresh + Opening, Fresh + Opening, AddOutcome::OpenLine},
+        {"no project log", notes, notes, AddOutcome::NotALog},
+        {"text after a ^Z", Fresh + "\x1a" + "x\r\n", Fresh + "\x1a" + "x\r\n",
+         AddOutcome::EndMarkInside},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("ALPHA.LOG", c.Before);
+        const AddResult r =
+            AddSession("ALPHA.LOG", "CODE", "MAR 7, 1988", "23:00:00", "MAR 8, 1988", "01:00:10");
+        EXPECT_EQ(r.Outcome, c.Want) << c.What;
+        EXPECT_EQ(Log(), c.After) << c.What;
+    }
 }
 
 TEST_F(OperationsTest, StartProjectNeverEmptiesAFileThatAppearedMeanwhile) {
