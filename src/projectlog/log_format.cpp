@@ -213,6 +213,18 @@ std::string SessionElapsed(std::string_view startDate, std::string_view start,
     return h + ":" + TwoDigits(rest / 60, 2) + ":" + TwoDigits(rest % 60, 2);
 }
 
+namespace {
+
+NewTotal FormattedTotal(int64_t hours, int32_t minutes, int32_t seconds) {
+    // Three digits are all the room there is in place; going on would wrap to 000.
+    if (hours > 999) return {std::string(MaxTotal), true};
+    std::string h = TwoDigits(static_cast<int32_t>(hours), 3);
+    if (hours < 100) h = ("0" + h).substr(0, 3);
+    return {h + ":" + TwoDigits(minutes, 2) + ":" + TwoDigits(seconds, 2), false};
+}
+
+} // namespace
+
 NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed) {
     // Elapsed hours are what stands before the first colon: two digits under 100 hours.
     const size_t colon = elapsed.find(':');
@@ -232,11 +244,13 @@ NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed) {
         minutes -= 60;
         ++hours;
     }
-    // Three digits are all the room there is in place; going on would wrap to 000.
-    if (hours > 999) return {std::string(MaxTotal), true};
-    std::string h = TwoDigits(static_cast<int32_t>(hours), 3);
-    if (hours < 100) h = ("0" + h).substr(0, 3);
-    return {h + ":" + TwoDigits(minutes, 2) + ":" + TwoDigits(seconds, 2), false};
+    return FormattedTotal(hours, minutes, seconds);
+}
+
+NewTotal TotalOf(int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    return FormattedTotal(seconds / 3600, static_cast<int32_t>(seconds / 60 % 60),
+                          static_cast<int32_t>(seconds % 60));
 }
 
 size_t LocateRunningTotal(std::string_view head, bool& needMore) {

@@ -86,6 +86,8 @@ struct NewTotal {
     std::string Text;     // always 9 characters
     bool Clamped = false; // the sum passed 999:59:59 and was held there
 };
+// The 9-character total of seconds, held at 999:59:59.
+NewTotal TotalOf(int64_t seconds);
 // The running total after adding elapsed (hh:mm:ss, the hours those before its
 // first colon) to the old 9-character total.
 NewTotal AddedTotal(std::string_view oldTotal, std::string_view elapsed);

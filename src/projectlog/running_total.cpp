@@ -8,7 +8,11 @@
 #include <string>
 
 namespace ProjectLog {
-TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName) {
+namespace {
+
+// Overwrites the nine bytes of the total with what makeTotal gives for the old ones.
+template <typename MakeTotal>
+TotalUpdate RewriteTotal(std::string_view fileName, const MakeTotal& makeTotal) {
     DosFiles::RecordFile file;
     DosFiles::Assign(file, std::string(fileName));
     DosFiles::Reset(file, 1);
@@ -33,13 +37,24 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
         return {TotalOutcome::NoTotal, 0, {}};
     }
 
-    const NewTotal total = AddedTotal(std::string_view(head).substr(at, TotalLength), elapsed);
+    const NewTotal total = makeTotal(std::string_view(head).substr(at, TotalLength));
     DosFiles::Seek(file, static_cast<long long>(at));
     DosFiles::WriteRecords(file, total.Text.data(), static_cast<int>(TotalLength));
     DosFiles::Close(file);
     code = DosFiles::TakeResultCode();
     if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};
     return {total.Clamped ? TotalOutcome::Clamped : TotalOutcome::Updated, 0, total.Text};
+}
+
+} // namespace
+
+TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName) {
+    return RewriteTotal(fileName,
+                        [&](std::string_view old) { return AddedTotal(old, elapsed); });
+}
+
+TotalUpdate SetRunningTotal(int64_t seconds, std::string_view fileName) {
+    return RewriteTotal(fileName, [&](std::string_view) { return TotalOf(seconds); });
 }
 
 } // namespace ProjectLog

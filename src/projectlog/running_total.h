@@ -24,5 +24,7 @@ struct TotalUpdate {
 // first HeadLimit bytes, so its time does not grow with the log. Leaves
 // nothing pending.
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName);
+// Sets the running total to seconds (held at 999:59:59) the same way.
+TotalUpdate SetRunningTotal(int64_t seconds, std::string_view fileName);
 
 } // namespace ProjectLog
