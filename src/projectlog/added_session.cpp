@@ -58,4 +58,50 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
     return result;
 }
 
+FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed) {
+    FixResult result;
+    const std::string name = std::string(fileName);
+    DosFiles::Lock lock;
+    result.Lock = DosFiles::LockForWriting(lock, {name});
+    if (result.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = FixOutcome::Busy;
+        return result;
+    }
+    const LogEnds ends = ReadLogEnds(name);
+    if (ends.Failure != DosFiles::ResultOk) {
+        result.Failure = ends.Failure;
+        return result;
+    }
+    if (CheckLogHead(ends.Head) == HeadCheck::NotALog) {
+        result.Outcome = FixOutcome::NotALog;
+        return result;
+    }
+    if (ends.Open) {
+        result.Outcome = FixOutcome::OpenLine;
+        return result;
+    }
+    // Lines only ever come at the end, so a log of the same length holds the lines summed.
+    DosFiles::RecordFile log;
+    DosFiles::Assign(log, name);
+    DosFiles::ResetReadOnly(log, 1);
+    const long long size = DosFiles::FileSize(log);
+    DosFiles::Close(log);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        result.Failure = code;
+        return result;
+    }
+    if (size != sizeWhenSummed) {
+        result.Outcome = FixOutcome::Changed;
+        return result;
+    }
+    const TotalUpdate update = SetRunningTotal(seconds, name);
+    result.Total = update.Total;
+    result.Failure = update.Failure;
+    result.Outcome = update.Outcome == TotalOutcome::Updated   ? FixOutcome::Fixed
+                     : update.Outcome == TotalOutcome::Clamped ? FixOutcome::TotalClamped
+                     : update.Outcome == TotalOutcome::NoTotal ? FixOutcome::NotALog
+                                                               : FixOutcome::Failed;
+    return result;
+}
+
 } // namespace ProjectLog

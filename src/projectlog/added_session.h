@@ -1,5 +1,6 @@
 // A session that was not recorded at the time, added afterwards as one
-// complete line. Nothing here beeps, draws or waits for a key.
+// complete line, and a running total set to the sum of the lines. Nothing here
+// beeps, draws or waits for a key.
 #pragma once
 #include "platform/dos/dos_locks.h"
 
@@ -33,5 +34,28 @@ struct AddResult {
 // start (the caller checks).
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
                      std::string_view start, std::string_view finishDate, std::string_view finish);
+
+enum class FixOutcome : uint8_t {
+    Fixed,
+    TotalClamped, // the sum passed 999:59:59; the total is set to that
+    NotALog,
+    OpenLine, // the log holds the open session
+    Changed,  // the log is no longer the size it was when its lines were summed
+    Busy,     // see Lock
+    Failed,   // see Failure
+};
+
+struct FixResult {
+    FixOutcome Outcome = FixOutcome::Failed;
+    uint8_t Failure = 0;
+    std::string Total; // the nine characters now in the log
+    DosFiles::LockResult Lock;
+};
+
+// Sets the running total to seconds, the sum of the log's completed lines
+// counted when the log was sizeWhenSummed bytes long: in place, in one write,
+// under the writers' lock, and only while the log is still that long and has
+// no open session.
+FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed);
 
 } // namespace ProjectLog
