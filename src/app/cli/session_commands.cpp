@@ -163,8 +163,9 @@ int RunBegin(const std::vector<std::string>& argv) {
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
         return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);
-    if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
     const LogName log = ResolveLogName(args.Words[0]);
+    if (!log.FromHost && args.Words[0].size() > TypedLength)
+        return Refuse("Name too long: " + args.Words[0]);
     if (log.Path.empty()) return Refuse(log.Problem);
     if (!DosFiles::FileExists(log.Path)) return Refuse(App::CannotFindFileText(log.Path));
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);

@@ -39,11 +39,16 @@ int UsageError(std::string_view subcommand, std::string_view reason);
 // a..z become capitals, nothing is cut.
 std::string Capitals(std::string_view text);
 
-// A log named on the command line, resolved as the prompt resolves a typed
-// name: the full DOS path, or a message (empty Path) saying why there is none.
+// A log named on the command line: a word with a '\', a drive or a wildcard
+// is a DOS name, resolved as the prompt resolves it ('/' standing for '\');
+// any other word that names a host file or directory, or whose directory is
+// one, is that host path, resolved through the drives; any other again a DOS
+// name. Path is the full DOS path, or empty with Problem saying why there is none.
 struct LogName {
     std::string Path;
     std::string Problem;
+    std::string OffDrive;  // a file outside every drive: its host path, for those that only read it
+    bool FromHost = false; // read as a host path, which the prompt's 55 characters do not bound
 };
 LogName ResolveLogName(std::string_view typed);
 

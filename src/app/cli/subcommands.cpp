@@ -189,25 +189,79 @@ std::string Capitals(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A drive, a '\' or a wildcard belongs to DOS names only.
+bool IsDosWord(std::string_view word) {
+    const bool drive = word.size() >= 2 && word[1] == ':' &&
+                       ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+    return drive || word.find_first_of("\\*?") != std::string_view::npos;
+}
+
+LogName NoLog(std::string problem) {
+    LogName log;
+    log.Problem = std::move(problem);
+    return log;
+}
+
+std::string TooLongText(std::string_view path) {
+    return "Name too long: " + std::string(path) +
+           " (paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>)";
+}
+
+} // namespace
+
 LogName ResolveLogName(std::string_view typed) {
+    if (!IsDosWord(typed)) {
+        const DosFiles::HostPathName host = DosFiles::NameOfHostPath(typed);
+        const std::string quoted = "\"" + std::string(typed) + "\"";
+        LogName log;
+        log.FromHost = true;
+        switch (host.Outcome) {
+        case DosFiles::HostPathOutcome::Named:
+            if (host.Directory) {
+                log.Problem = quoted + " is a directory, not a log";
+                return log;
+            }
+            [[fallthrough]];
+        case DosFiles::HostPathOutcome::NewName:
+            if (host.Dos.size() > DosFiles::MaxPathLength)
+                log.Problem = TooLongText(host.Dos);
+            else
+                log.Path = host.Dos;
+            return log;
+        case DosFiles::HostPathOutcome::OnNoDrive:
+            log.Problem = "Cannot use " + quoted +
+                          ": it lies on no drive; map one with QUORVANT_DRIVE_<letter>";
+            if (host.Exists && !host.Directory) log.OffDrive = host.Host;
+            return log;
+        case DosFiles::HostPathOutcome::NoDosName:
+            log.Problem = "Cannot use " + quoted +
+                          ": no DOS name leads to it (a name that starts with a dot is hidden)";
+            return log;
+        case DosFiles::HostPathOutcome::Missing:
+            break;
+        }
+    }
     // Typed at a prompt a name is in capitals; '/' stands for '\' as DOS allows.
     std::string name = Capitals(typed);
     for (char& c : name)
         if (c == '/') c = '\\';
     const Picker::TypedName resolved = Picker::ResolveTypedName(name);
     switch (resolved.Outcome) {
-    case Picker::TypedOutcome::Resolved:
-        return {resolved.Path, ""};
+    case Picker::TypedOutcome::Resolved: {
+        LogName log;
+        log.Path = resolved.Path;
+        return log;
+    }
     case Picker::TypedOutcome::Pattern:
-        return {"", "\"" + resolved.Path + "\" is a pattern or a directory, not a log"};
+        return NoLog("\"" + resolved.Path + "\" is a pattern or a directory, not a log");
     case Picker::TypedOutcome::NoDirectory:
-        return {"", "Cannot enter the directory \"" + resolved.Path + "\""};
+        return NoLog("Cannot enter the directory \"" + resolved.Path + "\"");
     case Picker::TypedOutcome::TooLong:
         break;
     }
-    return {"",
-            "Name too long: " + resolved.Path +
-                " (paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>)"};
+    return NoLog(TooLongText(resolved.Path));
 }
 
 bool ParseIsoDate(std::string_view text, int64_t& day) {

@@ -1,0 +1,84 @@
+// Which words of the command line are host paths and which DOS names, and what
+// each resolves to.
+#include "app/cli/subcommand.h"
+#include "platform/dos/dos_files.h"
+#include "support/temp_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace Cli;
+using TestSupport::TempDrive;
+
+TEST(LogNameTest, HostPathsAndDosNames) {
+    TempDrive drive;
+    drive.MakeDir("cli/sub");
+    drive.MakeDir("Long Directory");
+    for (const char* file : {"cli/project_alpha.log", "ALPHA.LOG", "cli/beta.log"})
+        drive.WriteFile(file, "log");
+    std::filesystem::create_directory(drive.Root() + "/../outside");
+    drive.WriteFile("../outside/x.log", "x");
+    std::string whyNot;
+    ASSERT_TRUE(DosFiles::EnterHostDirectory(drive.HostPath("cli/sub"), whyNot)) << whyNot;
+
+    struct Case {
+        const char* What;
+        std::string Word;
+        const char* Path; // empty: refused
+        bool FromHost;
+        const char* Problem = ""; // how the refusal begins
+    };
+    // Nine directories of eight letters: 89 characters in DOS form.
+    std::string deep = "dddddddd";
+    for (int i = 1; i < 9; ++i) deep += "/dddddddd";
+    const Case cases[] = {
+        {"a host name with an alias", "../project_alpha.log", "C:\\CLI\\PRI865~1.LOG", true},
+        {"an absolute host path", drive.Root() + "/cli/project_alpha.log", "C:\\CLI\\PRI865~1.LOG",
+         true},
+        {"a host path up to the root", "../../ALPHA.LOG", "C:\\ALPHA.LOG", true},
+        {"a DOS name with '\\'", "..\\BETA.LOG", "C:\\CLI\\BETA.LOG", false},
+        {"a DOS name with a drive", "c:beta.log", "C:\\CLI\\SUB\\BETA.LOG", false},
+        {"spelled otherwise than on the host, in a host directory", "../BETA.LOG",
+         "C:\\CLI\\BETA.LOG", true},
+        {"in a directory spelled as on no host", "../../CLI/BETA.LOG", "C:\\CLI\\BETA.LOG", false},
+        {"'/' for '\\' in a DOS name", "/CLI/BETA.LOG", "C:\\CLI\\BETA.LOG", false},
+        {"a new name in a host directory with an alias", "../../Long Directory/new.log",
+         "C:\\LOUV2C~1\\NEW.LOG", true},
+        {"a new name cut to 8.3, as typed", "new_project.log", "C:\\CLI\\SUB\\NEW_PROJ.LOG", true},
+        {"outside every drive", "../../../outside/x.log", "", true, "Cannot use \"../../../"},
+        {"a host directory", "..", "", true, "\"..\" is a directory, not a log"},
+        {"a pattern", "../*.log", "", false, "\"C:\\CLI\\*.LOG\" is a pattern"},
+        {"a host path too long in DOS form", "../../" + deep + "/x.log", "", true,
+         "Name too long: C:\\DDDDDDDD\\"},
+    };
+    drive.MakeDir(deep);
+    drive.WriteFile(deep + "/x.log", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const LogName log = ResolveLogName(c.Word);
+        EXPECT_EQ(log.Path, c.Path);
+        EXPECT_EQ(log.Problem.substr(0, std::string_view(c.Problem).size()), c.Problem);
+        EXPECT_EQ(log.Problem.empty(), *c.Path != '\0') << log.Problem;
+        EXPECT_EQ(log.FromHost, c.FromHost);
+        EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
+    }
+}
+
+TEST(LogNameTest, AFileOnNoDriveIsRefusedToWritersAndLeftToReaders) {
+    TempDrive drive;
+    std::filesystem::create_directory(drive.Root() + "/../outside");
+    drive.WriteFile("../outside/x.log", "x");
+    const LogName file = ResolveLogName("../outside/x.log");
+    EXPECT_EQ(file.Path, "");
+    EXPECT_EQ(file.Problem, "Cannot use \"../outside/x.log\": it lies on no drive; map one with "
+                            "QUORVANT_DRIVE_<letter>");
+    EXPECT_EQ(std::filesystem::canonical(file.OffDrive),
+              std::filesystem::canonical(drive.Root() + "/../outside/x.log"));
+    EXPECT_EQ(ResolveLogName("../outside/none.log").OffDrive, "") << "no file to read";
+    EXPECT_EQ(ResolveLogName("../outside").OffDrive, "") << "no file to read";
+}
+
+} // namespace
