@@ -160,6 +160,11 @@ int RunBegin(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
+    for (const auto& [word, what] : {std::pair{args.Words[0], "LOG"}, {args.Words[1], "MODULE"}})
+        if (const std::string refusal = NotTypable(word, what); !refusal.empty()) {
+            Complain(refusal);
+            return ExitError;
+        }
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
         return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);

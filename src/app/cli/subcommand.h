@@ -39,6 +39,11 @@ int UsageError(std::string_view subcommand, std::string_view reason);
 // a..z become capitals, nothing is cut.
 std::string Capitals(std::string_view text);
 
+// Why a word given for what ("MODULE", "LOG", "TITLE") cannot be taken: it
+// holds a byte the prompt's line editor does not take, anything but printable
+// ASCII. Empty when it can; the message has no control byte in it.
+std::string NotTypable(std::string_view text, std::string_view what);
+
 // A log named on the command line: a word with a '\', a drive or a wildcard
 // is a DOS name, resolved as the prompt resolves it ('/' standing for '\');
 // any other word that names a host file or directory, or whose directory is

@@ -189,6 +189,21 @@ std::string Capitals(std::string_view text) {
     return out;
 }
 
+std::string NotTypable(std::string_view text, std::string_view what) {
+    size_t at = 0;
+    while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x7E) ++at;
+    if (at == text.size()) return "";
+    // A UTF-8 character is shown whole, however many bytes it takes.
+    size_t end = at + 1;
+    if (static_cast<unsigned char>(text[at]) >= 0xC0)
+        while (end < text.size() && end < at + 4 &&
+               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    return SafeHost(std::string(what) + " \"" + std::string(text) + "\" holds \"" +
+                    std::string(text.substr(at, end - at)) +
+                    "\", which cannot be typed at the prompt: it takes printable ASCII only");
+}
+
 namespace {
 
 // A drive, a '\' or a wildcard belongs to DOS names only.

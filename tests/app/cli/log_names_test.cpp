@@ -81,4 +81,35 @@ TEST(LogNameTest, AFileOnNoDriveIsRefusedToWritersAndLeftToReaders) {
     EXPECT_EQ(ResolveLogName("../outside").OffDrive, "") << "no file to read";
 }
 
+TEST(CliWordsTest, OnlyPrintableAsciiCanBeTyped) {
+    struct Case {
+        std::string Text;
+        const char* Shown; // the character named; nullptr: taken
+    };
+    const Case cases[] = {
+        {"DESIGN work 2", nullptr},
+        {" !~", nullptr},
+        {"", nullptr},
+        {"caf\xc3\xa9", "\xc3\xa9"},
+        {"\xe2\x82\xac 5", "\xe2\x82\xac"},
+        {"a\x1b[2Jb", "\\x1b"},
+        {"tab\there", "\\x09"},
+        {"del\x7f", "\\x7f"},
+        {"bad\xff", "\\xff"},
+        {"c1\xc2\x9b", "\\xc2\\x9b"},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = NotTypable(c.Text, "MODULE");
+        if (c.Shown == nullptr) {
+            EXPECT_EQ(refusal, "") << c.Text;
+            continue;
+        }
+        EXPECT_NE(refusal.find(std::string("holds \"") + c.Shown + "\""), std::string::npos)
+            << refusal;
+        EXPECT_EQ(refusal.rfind("MODULE \"", 0), 0u) << refusal;
+        for (const char ch : refusal)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << refusal;
+    }
+}
+
 } // namespace
