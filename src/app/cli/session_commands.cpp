@@ -1,4 +1,4 @@
-// status, begin and end: the menu's session commands from the shell.
+// status, begin, end and cancel: the menu's session commands from the shell.
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
@@ -32,6 +32,50 @@ std::string StartText(std::string_view date, std::string_view time) {
     int64_t day = 0;
     if (!ProjectLog::DateTextDays(date, day)) return std::string(time);
     return ProjectLog::IsoDate(day) + " " + std::string(time);
+}
+
+bool IsDriveRoot(std::string_view dir) {
+    return dir.size() <= 3;
+}
+
+// The DOS form of the directory that holds dir, which is no drive root.
+std::string Parent(std::string_view dir) {
+    const size_t slash = dir.rfind('\\');
+    return std::string(dir.substr(0, slash <= 2 ? 3 : slash));
+}
+
+// The nearest directory, from dir up to the top of its drive, where
+// ST_TIME.TMP stands; empty when there is none.
+std::string SessionDirectoryFrom(std::string dir) {
+    for (;;) {
+        const std::string name =
+            (IsDriveRoot(dir) ? dir : dir + "\\") + std::string(Commands::StartTimeFileName);
+        if (DosFiles::Probe(name) != DosFiles::FileState::Missing) return dir;
+        if (IsDriveRoot(dir)) return "";
+        dir = Parent(dir);
+    }
+}
+
+// Makes the directory of the nearest session, from the current one up, the
+// current directory, and names it when it is another. False after saying why
+// it cannot be entered; true also when there is no session, leaving all as it was.
+bool EnterNearestSession() {
+    const std::string here = DosFiles::CurrentDirectory(0);
+    const std::string dir = SessionDirectoryFrom(here);
+    if (dir.empty() || dir == here) return true;
+    DosFiles::ChangeDirectory(dir);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        Complain("Cannot enter " + dir + " (IO error #" + std::to_string(code) + ")");
+        return false;
+    }
+    const std::string host = DosFiles::CurrentHostDirectory();
+    std::string whyNot;
+    if (!DosFiles::EnterHostDirectory(host, whyNot)) {
+        Complain(whyNot);
+        return false;
+    }
+    Complain("the session of " + host);
+    return true;
 }
 
 OpenSession ReadOpenSession() {
@@ -105,7 +149,7 @@ int Refuse(std::string_view message) {
     return ExitRefused;
 }
 
-// Which session stands in the way of a new one, and the ways out of it.
+// Which session stands in the way of a new one, in the current directory, and the ways out of it.
 int RefuseWhileOpen(std::string_view message) {
     Complain(message);
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
@@ -123,7 +167,10 @@ int RunStatus(const std::vector<std::string>& argv) {
     const std::string format =
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
     std::vector<std::string> dirs = args.Words;
-    if (dirs.empty()) dirs.push_back(".");
+    if (dirs.empty()) {
+        if (!EnterNearestSession()) return ExitError;
+        dirs.push_back(DosFiles::CurrentHostDirectory());
+    }
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
         std::string whyNot;
@@ -168,6 +215,14 @@ int RunBegin(const std::vector<std::string>& argv) {
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
         return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);
+    // A session below an open one would hide it from end and status run there.
+    if (const std::string here = DosFiles::CurrentDirectory(0); !IsDriveRoot(here))
+        if (const std::string above = SessionDirectoryFrom(Parent(here)); !above.empty()) {
+            DosFiles::ChangeDirectory(above);
+            DosFiles::TakeResultCode();
+            return RefuseWhileOpen("A session is open above, in " +
+                                   DosFiles::CurrentHostDirectory());
+        }
     const LogName log = ResolveLogName(args.Words[0]);
     if (!log.FromHost && args.Words[0].size() > TypedLength)
         return Refuse("Name too long: " + args.Words[0]);
@@ -192,6 +247,7 @@ int RunEnd(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
+    if (!EnterNearestSession()) return ExitError;
     if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
         return Refuse(refusal);
 
@@ -215,6 +271,7 @@ int RunCancel(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
+    if (!EnterNearestSession()) return ExitError;
     if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
         return Refuse(refusal);
     const ProjectLog::DropResult result = ProjectLog::DropSession();
