@@ -27,9 +27,10 @@ struct Subcommand {
 constexpr std::array<Subcommand, 7> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "LOG MODULE", "begin a session on LOG, as the menu's Begin session does", "",
-     RunBegin},
-    {"end", "", "end the open session, as the menu's End session does", "", RunEnd},
+    {"begin", "[--at HH:MM[:SS]] LOG MODULE",
+     "begin a session on LOG, as the menu's Begin session does", "--at", RunBegin},
+    {"end", "[--at HH:MM[:SS]]", "end the open session, as the menu's End session does", "--at",
+     RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--open] "

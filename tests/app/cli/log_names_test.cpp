@@ -1,5 +1,5 @@
-// Which words of the command line are host paths and which DOS names, and what
-// each resolves to.
+// The words begin and end take: which LOGs are host paths and which DOS names,
+// and what each resolves to; what the prompt could not take; times of day.
 #include "app/cli/subcommand.h"
 #include "platform/dos/dos_files.h"
 #include "support/temp_drive.h"
@@ -110,6 +110,58 @@ TEST(CliWordsTest, OnlyPrintableAsciiCanBeTyped) {
         for (const char ch : refusal)
             EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << refusal;
     }
+}
+
+TEST(ClockTimeTest, TimesOfDay) {
+    struct Case {
+        const char* Text;
+        const char* Time; // nullptr: no time
+    };
+    const Case cases[] = {
+        {"09:15", "09:15:00"}, {"9:15", "09:15:00"}, {"23:59:59", "23:59:59"},
+        {"0:00", "00:00:00"},  {"24:00", nullptr},   {"12:60", nullptr},
+        {"12:30:60", nullptr}, {"12:3", nullptr},    {"12:30:5", nullptr},
+        {"123:00", nullptr},   {"12:30:", nullptr},  {"12", nullptr},
+        {"", nullptr},         {" 9:15", nullptr},   {"9:15 ", nullptr},
+        {"+9:15", nullptr},    {"09-15", nullptr},   {"09:15:00:00", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string time = "unchanged";
+        EXPECT_EQ(ParseClockTime(c.Text, time), c.Time != nullptr) << c.Text;
+        EXPECT_EQ(time, c.Time ? c.Time : "unchanged") << c.Text;
+    }
+}
+
+TEST(ClockTimeTest, AnEndGivenMayLieNeitherAfterNowNorBeforeTheStart) {
+    struct Case {
+        const char* What;
+        const char* At;
+        const char* StartDate;
+        const char* Start;
+        const char* Refusal; // "" when it may
+    };
+    // Now is 10:45:30 on MAR 8, 1988.
+    const Case cases[] = {
+        {"between start and now", "10:00:00", "MAR 8, 1988", "09:15:00", ""},
+        {"right at the start", "09:15:00", "MAR 8, 1988", "09:15:00", ""},
+        {"right now", "10:45:30", "MAR 8, 1988", "09:15:00", ""},
+        {"before the start", "09:14:59", "MAR 8, 1988", "09:15:00",
+         "--at 09:14:59 is before the session began, 1988-03-08 09:15:00"},
+        {"after now", "10:45:31", "MAR 8, 1988", "09:15:00",
+         "--at 10:45:31 is later than now, 10:45:30"},
+        {"begun the day before: earlier in the day than the start", "08:00:00", "MAR 7, 1988",
+         "09:15:00", ""},
+        {"begun the year before", "00:00:00", "DEC 31, 1987", "23:59:59", ""},
+        {"begun on a day to come", "10:00:00", "MAR 9, 1988", "09:15:00",
+         "--at 10:00:00 is before the session began, 1988-03-09 09:15:00"},
+        {"a date spoilt counts as today", "09:00:00", "MAR 88", "09:15:00",
+         "--at 09:00:00 is before the session began, 09:15:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EndAtRefusal(c.At, "10:45:30", "MAR 8, 1988", c.StartDate, c.Start), c.Refusal)
+            << c.What;
+    EXPECT_EQ(AtRefusal("10:45:30", "10:45:30"), "");
+    EXPECT_EQ(AtRefusal("10:45:31", "10:45:30"), "--at 10:45:31 is later than now, 10:45:30");
 }
 
 } // namespace
