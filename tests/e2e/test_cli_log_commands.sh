@@ -38,7 +38,7 @@ while IFS='|' read -r what args rc err; do
     run '1988-03-07 12:00:00' "$@"
     expect_run "$what" "$rc" "" "$err"
 done <<'ROWS'
-a title that is no ASCII|start beta.log "caf$(printf '\303\251')"|2|quorvant: the TITLE "café" holds a character the prompt does not take: only printable ASCII
+a title that is no ASCII|start beta.log "caf$(printf '\303\251')"|2|quorvant: TITLE "café" holds "é", which cannot be typed at the prompt: it takes printable ASCII only
 no title|start beta.log|2|quorvant: start takes a LOG and a TITLE
 an end before the start|add alpha.log design --from "1988-03-07 10:00" --to "1988-03-07 09:00"|2|quorvant: --to lies before --from
 an end still ahead|add alpha.log design --from "1988-03-07 10:00" --to "1988-03-07 12:30"|2|quorvant: --to lies ahead of now

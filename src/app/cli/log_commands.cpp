@@ -29,12 +29,12 @@ struct Moment {
 bool ParseMoment(std::string_view text, Moment& m) {
     const size_t blank = text.find(' ');
     if (blank == std::string_view::npos || !ParseIsoDate(text.substr(0, blank), m.Day) ||
-        !ParseClockTime(text.substr(blank + 1), m.Seconds))
+        !ParseClockTime(text.substr(blank + 1), m.Time))
         return false;
     int year = 0, month = 0, day = 0;
     ProjectLog::DayToDate(m.Day, year, month, day);
     m.Date = Screen::FormatDate(year, month, day);
-    m.Time = ProjectLog::SecondsToTime(m.Seconds);
+    m.Seconds = ProjectLog::TimeToSeconds(m.Time);
     return true;
 }
 
@@ -45,11 +45,17 @@ int Refuse(std::string_view message) {
 
 // The log a writer may use: resolved, and named on stderr when it cannot be.
 bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
-    if (typed.size() > TypedLength) {
-        refusal = Refuse("Name too long: " + std::string(typed));
+    if (const std::string bad = NotTypable(typed, "LOG"); !bad.empty()) {
+        Complain(bad);
+        refusal = ExitError;
         return false;
     }
     const LogName log = ResolveLogName(typed);
+    // The prompt's 55 characters bound a DOS name only; a host path is bound by its DOS form.
+    if (!log.FromHost && typed.size() > TypedLength) {
+        refusal = Refuse("Name too long: " + std::string(typed));
+        return false;
+    }
     if (log.Path.empty()) {
         refusal = Refuse(log.Problem);
         return false;
@@ -59,14 +65,6 @@ bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
 }
 
 } // namespace
-
-bool ParseClockTime(std::string_view text, int32_t& seconds) {
-    if (text.size() != 5 && text.size() != 8) return false;
-    const std::string full = text.size() == 5 ? std::string(text) + ":00" : std::string(text);
-    if (!ProjectLog::IsTimeText(full)) return false;
-    seconds = ProjectLog::TimeToSeconds(full);
-    return true;
-}
 
 int RunStart(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});

@@ -49,17 +49,24 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
 // Each session with the title of its log.
 using SessionFn = std::function<void(const ProjectLog::SessionRecord&, std::string_view)>;
 
-// Reads the log line by line, in constant memory, giving each session to `each`;
-// lines that are not sessions are named on stderr and counted, and so is a
-// byte 26 with text after it, which is read on past.
-LogScan ScanLog(const std::string& shown, const std::string& path, const SessionFn& each) {
+// Reads the log (by its host path when it is on no drive) line by line, in
+// constant memory, giving each session to `each`; lines that are not sessions
+// are named on stderr and counted, and so is a byte 26 with text after it,
+// which is read on past.
+LogScan ScanLog(const std::string& shown, const std::string& path, const std::string& host,
+                const SessionFn& each) {
     LogScan scan;
-    // Writers wait while the log is read, so its total and its lines agree.
+    // Writers wait while the log is read, so its total and its lines agree; no
+    // writer takes a log on no drive.
     DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {path});
     DosFiles::TextFile file;
-    DosFiles::Assign(file, path);
-    DosFiles::Reset(file);
+    if (host.empty()) {
+        DosFiles::LockForReading(lock, {path});
+        DosFiles::Assign(file, path);
+        DosFiles::Reset(file);
+    } else {
+        DosFiles::ResetHost(file, host);
+    }
     if (const uint8_t code = DosFiles::TakeResultCode()) {
         scan.Problem = code == DosFiles::ResultBadName
                            ? "cannot find " + shown
@@ -147,17 +154,18 @@ int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
 
 struct Log {
     std::string Shown, Path;
+    std::string Host; // a log on no drive, read by its host path; Path is empty
 };
 
 // The logs named, resolved; false after naming the first that cannot be.
 bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) {
     for (const std::string& w : words) {
         const LogName name = ResolveLogName(w);
-        if (name.Path.empty()) {
+        if (name.Path.empty() && name.OffDrive.empty()) {
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(w), name.Path});
+        logs.push_back({SafeHost(w), name.Path, name.OffDrive});
     }
     return true;
 }
@@ -356,7 +364,7 @@ int RunReport(const std::vector<std::string>& argv) {
             ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };
-        const LogScan scan = ScanLog(log.Shown, log.Path, add);
+        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, add);
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             return ExitError;
@@ -392,11 +400,12 @@ int RunExport(const std::vector<std::string>& argv) {
     int skipped = 0;
     for (const Log& log : logs) {
         const std::string dos = FromCp437(log.Path);
-        const std::string host = SafeHost(DosFiles::HostPathOf(log.Path));
+        const std::string host =
+            SafeHost(log.Host.empty() ? DosFiles::HostPathOf(log.Path) : log.Host);
         const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (range.Holds(s.StartDay)) writer.Write(s, title, dos, host);
         };
-        const LogScan scan = ScanLog(log.Shown, log.Path, write);
+        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, write);
         if (!scan.Problem.empty()) {
             writer.Flush();
             std::fflush(stdout);

@@ -1,4 +1,4 @@
-// status, begin and end: the menu's session commands from the shell.
+// status, begin, end and cancel: the menu's session commands from the shell.
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
@@ -27,11 +27,77 @@ struct OpenSession {
     std::string Log, Path, Module, Start, Elapsed, Project;
 };
 
+constexpr std::string_view AtUsage = "--at takes a time of today, HH:MM or HH:MM:SS";
+
 // "2026-12-22 09:15:00" from a date text and a time text.
 std::string StartText(std::string_view date, std::string_view time) {
     int64_t day = 0;
     if (!ProjectLog::DateTextDays(date, day)) return std::string(time);
     return ProjectLog::IsoDate(day) + " " + std::string(time);
+}
+
+bool IsDriveRoot(std::string_view dir) {
+    return dir.size() <= 3;
+}
+
+// The DOS form of the directory that holds dir, which is no drive root.
+std::string Parent(std::string_view dir) {
+    const size_t slash = dir.rfind('\\');
+    return std::string(dir.substr(0, slash <= 2 ? 3 : slash));
+}
+
+// The nearest directory, from dir up to the top of its drive, where
+// ST_TIME.TMP stands; empty when there is none.
+std::string SessionDirectoryFrom(std::string dir) {
+    for (;;) {
+        const std::string name =
+            (IsDriveRoot(dir) ? dir : dir + "\\") + std::string(Commands::StartTimeFileName);
+        if (DosFiles::Probe(name) != DosFiles::FileState::Missing) return dir;
+        if (IsDriveRoot(dir)) return "";
+        dir = Parent(dir);
+    }
+}
+
+// Makes the directory of the nearest session, from the current one up, the
+// current directory, and names it when it is another. False after saying why
+// it cannot be entered; true also when there is no session, leaving all as it was.
+bool EnterNearestSession() {
+    const std::string here = DosFiles::CurrentDirectory(0);
+    const std::string dir = SessionDirectoryFrom(here);
+    if (dir.empty() || dir == here) return true;
+    DosFiles::ChangeDirectory(dir);
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        Complain("Cannot enter " + dir + " (IO error #" + std::to_string(code) + ")");
+        return false;
+    }
+    const std::string host = DosFiles::CurrentHostDirectory();
+    std::string whyNot;
+    if (!DosFiles::EnterHostDirectory(host, whyNot)) {
+        Complain(whyNot);
+        return false;
+    }
+    Complain("the session of " + host);
+    return true;
+}
+
+struct SessionStart {
+    bool Known = false; // false: ST_TIME.TMP and the log do not tell, and End will say why
+    std::string Date, Time;
+};
+
+// When the open session began, read as End session reads it.
+SessionStart ReadSessionStart() {
+    SessionStart start;
+    const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
+    if (read.ReadFailure != DosFiles::ResultOk || !read.Record.Found) return start;
+    const ProjectLog::LogEnds ends = ProjectLog::ReadLogEnds(read.Record.FileName);
+    if (ends.Failure != DosFiles::ResultOk || !ends.Open) return start;
+    const ProjectLog::SessionFields line = ProjectLog::ParseSessionLine(ends.LastLine);
+    if (!line.Found || line.Closed) return start;
+    start.Time = ProjectLog::IsTimeText(read.Record.Start) ? read.Record.Start : line.Start;
+    start.Date = line.Date;
+    start.Known = ProjectLog::IsTimeText(start.Time);
+    return start;
 }
 
 OpenSession ReadOpenSession() {
@@ -105,7 +171,7 @@ int Refuse(std::string_view message) {
     return ExitRefused;
 }
 
-// Which session stands in the way of a new one, and the ways out of it.
+// Which session stands in the way of a new one, in the current directory, and the ways out of it.
 int RefuseWhileOpen(std::string_view message) {
     Complain(message);
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
@@ -117,13 +183,47 @@ int RefuseWhileOpen(std::string_view message) {
 
 } // namespace
 
+bool ParseClockTime(std::string_view text, std::string& time) {
+    const size_t colon = text.find(':');
+    if (colon != 1 && colon != 2) return false;
+    const std::string_view rest = text.substr(colon + 1);
+    if (rest.size() != 2 && (rest.size() != 5 || rest[2] != ':')) return false;
+    std::string t = (colon == 1 ? "0" : "") + std::string(text);
+    if (rest.size() == 2) t += ":00";
+    if (!ProjectLog::IsTimeText(t)) return false;
+    time = t;
+    return true;
+}
+
+std::string AtRefusal(std::string_view at, std::string_view now) {
+    if (ProjectLog::TimeToSeconds(at) <= ProjectLog::TimeToSeconds(now)) return "";
+    return "--at " + std::string(at) + " is later than now, " + std::string(now);
+}
+
+std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_view today,
+                         std::string_view startDate, std::string_view start) {
+    if (std::string refusal = AtRefusal(at, now); !refusal.empty()) return refusal;
+    int64_t startDay = 0, finishDay = 0;
+    if (!ProjectLog::DateTextDays(startDate, startDay) ||
+        !ProjectLog::DateTextDays(today, finishDay))
+        startDay = finishDay;
+    if (finishDay > startDay || (finishDay == startDay &&
+                                 ProjectLog::TimeToSeconds(at) >= ProjectLog::TimeToSeconds(start)))
+        return "";
+    return "--at " + std::string(at) + " is before the session began, " +
+           StartText(startDate, start);
+}
+
 int RunStatus(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--format", true}});
     if (!args.Error.empty()) return UsageError("status", args.Error);
     const std::string format =
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
     std::vector<std::string> dirs = args.Words;
-    if (dirs.empty()) dirs.push_back(".");
+    if (dirs.empty()) {
+        if (!EnterNearestSession()) return ExitError;
+        dirs.push_back(DosFiles::CurrentHostDirectory());
+    }
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
         std::string whyNot;
@@ -157,20 +257,40 @@ int RunStatus(const std::vector<std::string>& argv) {
 }
 
 int RunBegin(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {});
+    const Arguments args = ParseArguments(argv, {{"--at", true}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
+    std::string at;
+    if (args.Has("--at") && !ParseClockTime(args.Value("--at"), at))
+        return UsageError("begin", AtUsage);
+    for (const auto& [word, what] : {std::pair{args.Words[0], "LOG"}, {args.Words[1], "MODULE"}})
+        if (const std::string refusal = NotTypable(word, what); !refusal.empty()) {
+            Complain(refusal);
+            return ExitError;
+        }
+    if (!at.empty())
+        if (const std::string refusal = AtRefusal(at, NowText()); !refusal.empty())
+            return Refuse(refusal);
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
         return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);
-    if (args.Words[0].size() > TypedLength) return Refuse("Name too long: " + args.Words[0]);
+    // A session below an open one would hide it from end and status run there.
+    if (const std::string here = DosFiles::CurrentDirectory(0); !IsDriveRoot(here))
+        if (const std::string above = SessionDirectoryFrom(Parent(here)); !above.empty()) {
+            DosFiles::ChangeDirectory(above);
+            DosFiles::TakeResultCode();
+            return RefuseWhileOpen("A session is open above, in " +
+                                   DosFiles::CurrentHostDirectory());
+        }
     const LogName log = ResolveLogName(args.Words[0]);
+    if (!log.FromHost && args.Words[0].size() > TypedLength)
+        return Refuse("Name too long: " + args.Words[0]);
     if (log.Path.empty()) return Refuse(log.Problem);
     if (!DosFiles::FileExists(log.Path)) return Refuse(App::CannotFindFileText(log.Path));
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
-    const std::string time = NowText();
+    const std::string time = at.empty() ? NowText() : at;
     const ProjectLog::BeginResult result =
         ProjectLog::BeginSession(log.Path, module, TodayText(), time);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
@@ -183,13 +303,31 @@ int RunBegin(const std::vector<std::string>& argv) {
 }
 
 int RunEnd(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {});
+    const Arguments args = ParseArguments(argv, {{"--at", true}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
+    std::string at;
+    if (args.Has("--at") && !ParseClockTime(args.Value("--at"), at))
+        return UsageError("end", AtUsage);
+    if (!EnterNearestSession()) return ExitError;
     if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
         return Refuse(refusal);
 
-    const ProjectLog::EndResult result = ProjectLog::EndSession(TodayText(), NowText());
+    const std::string today = TodayText(), now = NowText();
+    // Held from the check of the time given to the end, so both see one session.
+    DosFiles::Lock lock;
+    if (!at.empty()) {
+        const ProjectLog::StartTimeRead first = ProjectLog::ReadStartTimeFile();
+        const std::string log = first.Record.Found ? first.Record.FileName : "";
+        const DosFiles::LockResult held =
+            DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, log});
+        if (held.Outcome != DosFiles::LockOutcome::Held) return Refuse(App::BusyText(held));
+        const SessionStart start = ReadSessionStart();
+        const std::string refusal =
+            start.Known ? EndAtRefusal(at, now, today, start.Date, start.Time) : AtRefusal(at, now);
+        if (!refusal.empty()) return Refuse(refusal);
+    }
+    const ProjectLog::EndResult result = ProjectLog::EndSession(today, at.empty() ? now : at);
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
@@ -209,6 +347,7 @@ int RunCancel(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
+    if (!EnterNearestSession()) return ExitError;
     if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
         return Refuse(refusal);
     const ProjectLog::DropResult result = ProjectLog::DropSession();

@@ -39,25 +39,41 @@ int UsageError(std::string_view subcommand, std::string_view reason);
 // a..z become capitals, nothing is cut.
 std::string Capitals(std::string_view text);
 
-// A log named on the command line, resolved as the prompt resolves a typed
-// name: the full DOS path, or a message (empty Path) saying why there is none.
+// Why a word given for what ("MODULE", "LOG", "TITLE") cannot be taken: it
+// holds a byte the prompt's line editor does not take, anything but printable
+// ASCII. Empty when it can; the message has no control byte in it.
+std::string NotTypable(std::string_view text, std::string_view what);
+
+// A log named on the command line: a word with a '\', a drive or a wildcard
+// is a DOS name, resolved as the prompt resolves it ('/' standing for '\');
+// any other word that names a host file or directory, or whose directory is
+// one, is that host path, resolved through the drives; any other again a DOS
+// name. Path is the full DOS path, or empty with Problem saying why there is none.
 struct LogName {
     std::string Path;
     std::string Problem;
+    std::string OffDrive;  // a file outside every drive: its host path, for those that only read it
+    bool FromHost = false; // read as a host path, which the prompt's 55 characters do not bound
 };
 LogName ResolveLogName(std::string_view typed);
 
 // "YYYY-MM-DD" as a day number; false when it is no date.
 bool ParseIsoDate(std::string_view text, int64_t& day);
-// "HH:MM" or "HH:MM:SS" on the 24-hour clock as seconds into the day.
-bool ParseClockTime(std::string_view text, int32_t& seconds);
-// Empty when text holds only what the prompt's line editor takes (printable
-// ASCII); else the refusal, naming what (MODULE, TITLE ...) and the text made safe.
-std::string NotTypable(std::string_view text, std::string_view what);
 
 // The local date and time now, as the logs write them.
 std::string TodayText();
 std::string NowText();
+
+// "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
+bool ParseClockTime(std::string_view text, std::string& time);
+// Why a session cannot begin, or end, today at the time at: it is after now.
+// Empty when it can.
+std::string AtRefusal(std::string_view at, std::string_view now);
+// Why a session begun on startDate (a log's date text) at start cannot end
+// today at the time at: after now, or before its start. Empty when it can. A
+// date that cannot be read counts as today.
+std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_view today,
+                         std::string_view startDate, std::string_view start);
 
 int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);

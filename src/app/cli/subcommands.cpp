@@ -27,9 +27,10 @@ struct Subcommand {
 constexpr std::array<Subcommand, 9> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "LOG MODULE", "begin a session on LOG, as the menu's Begin session does", "",
-     RunBegin},
-    {"end", "", "end the open session, as the menu's End session does", "", RunEnd},
+    {"begin", "[--at HH:MM[:SS]] LOG MODULE",
+     "begin a session on LOG, as the menu's Begin session does", "--at", RunBegin},
+    {"end", "[--at HH:MM[:SS]]", "end the open session, as the menu's End session does", "--at",
+     RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
     {"add", "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\"",
@@ -192,25 +193,94 @@ std::string Capitals(std::string_view text) {
     return out;
 }
 
+std::string NotTypable(std::string_view text, std::string_view what) {
+    size_t at = 0;
+    while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x7E) ++at;
+    if (at == text.size()) return "";
+    // A UTF-8 character is shown whole, however many bytes it takes.
+    size_t end = at + 1;
+    if (static_cast<unsigned char>(text[at]) >= 0xC0)
+        while (end < text.size() && end < at + 4 &&
+               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    return SafeHost(std::string(what) + " \"" + std::string(text) + "\" holds \"" +
+                    std::string(text.substr(at, end - at)) +
+                    "\", which cannot be typed at the prompt: it takes printable ASCII only");
+}
+
+namespace {
+
+// A drive, a '\' or a wildcard belongs to DOS names only.
+bool IsDosWord(std::string_view word) {
+    const bool drive = word.size() >= 2 && word[1] == ':' &&
+                       ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+    return drive || word.find_first_of("\\*?") != std::string_view::npos;
+}
+
+LogName NoLog(std::string problem) {
+    LogName log;
+    log.Problem = std::move(problem);
+    return log;
+}
+
+std::string TooLongText(std::string_view path) {
+    return "Name too long: " + std::string(path) +
+           " (paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>)";
+}
+
+} // namespace
+
 LogName ResolveLogName(std::string_view typed) {
+    if (!IsDosWord(typed)) {
+        const DosFiles::HostPathName host = DosFiles::NameOfHostPath(typed);
+        const std::string quoted = "\"" + std::string(typed) + "\"";
+        LogName log;
+        log.FromHost = true;
+        switch (host.Outcome) {
+        case DosFiles::HostPathOutcome::Named:
+            if (host.Directory) {
+                log.Problem = quoted + " is a directory, not a log";
+                return log;
+            }
+            [[fallthrough]];
+        case DosFiles::HostPathOutcome::NewName:
+            if (host.Dos.size() > DosFiles::MaxPathLength)
+                log.Problem = TooLongText(host.Dos);
+            else
+                log.Path = host.Dos;
+            return log;
+        case DosFiles::HostPathOutcome::OnNoDrive:
+            log.Problem = "Cannot use " + quoted +
+                          ": it lies on no drive; map one with QUORVANT_DRIVE_<letter>";
+            if (host.Exists && !host.Directory) log.OffDrive = host.Host;
+            return log;
+        case DosFiles::HostPathOutcome::NoDosName:
+            log.Problem = "Cannot use " + quoted +
+                          ": no DOS name leads to it (a name that starts with a dot is hidden)";
+            return log;
+        case DosFiles::HostPathOutcome::Missing:
+            break;
+        }
+    }
     // Typed at a prompt a name is in capitals; '/' stands for '\' as DOS allows.
     std::string name = Capitals(typed);
     for (char& c : name)
         if (c == '/') c = '\\';
     const Picker::TypedName resolved = Picker::ResolveTypedName(name);
     switch (resolved.Outcome) {
-    case Picker::TypedOutcome::Resolved:
-        return {resolved.Path, ""};
+    case Picker::TypedOutcome::Resolved: {
+        LogName log;
+        log.Path = resolved.Path;
+        return log;
+    }
     case Picker::TypedOutcome::Pattern:
-        return {"", "\"" + resolved.Path + "\" is a pattern or a directory, not a log"};
+        return NoLog("\"" + resolved.Path + "\" is a pattern or a directory, not a log");
     case Picker::TypedOutcome::NoDirectory:
-        return {"", "Cannot enter the directory \"" + resolved.Path + "\""};
+        return NoLog("Cannot enter the directory \"" + resolved.Path + "\"");
     case Picker::TypedOutcome::TooLong:
         break;
     }
-    return {"",
-            "Name too long: " + resolved.Path +
-                " (paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>)"};
+    return NoLog(TooLongText(resolved.Path));
 }
 
 bool ParseIsoDate(std::string_view text, int64_t& day) {
@@ -223,14 +293,6 @@ bool ParseIsoDate(std::string_view text, int64_t& day) {
     const std::string date = std::string(Screen::MonthNames[month - 1]) + " " +
                              std::to_string(dayOfMonth) + ", " + std::string(text.substr(0, 4));
     return ProjectLog::DateTextDays(date, day);
-}
-
-std::string NotTypable(std::string_view text, std::string_view what) {
-    for (const char c : text)
-        if (c < 0x20 || c > 0x7e)
-            return "the " + std::string(what) + " \"" + SafeHost(text) +
-                   "\" holds a character the prompt does not take: only printable ASCII";
-    return "";
 }
 
 std::string TodayText() {

@@ -64,6 +64,34 @@ bool Below(const std::string& root, const std::string& path, std::string& rest) 
     return true;
 }
 
+// The deepest mapped drive whose root holds the absolute host path, and the
+// part of path below that root; -1 for none.
+int DriveHolding(const std::string& path, std::string& rest) {
+    int best = -1;
+    for (int d = 0; d < 26; ++d) {
+        std::string below;
+        if (!Drives[d].Mapped || !Below(Drives[d].Root, path, below)) continue;
+        if (best < 0 || Drives[d].Root.size() > Drives[best].Root.size()) {
+            best = d;
+            rest = below;
+        }
+    }
+    return best;
+}
+
+// The names of a host path between its slashes, empty ones dropped.
+std::vector<std::string> HostParts(std::string_view path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -257,31 +285,18 @@ bool StartUp(std::string& whyNot) {
         Drives[2].Mapped = true;
         Drives[2].Root = "/";
     }
-    int best = -1;
     std::string rest;
-    for (int d = 0; d < 26; ++d) {
-        std::string below;
-        if (!Drives[d].Mapped || !Below(Drives[d].Root, cwd, below)) continue;
-        if (best < 0 || Drives[d].Root.size() > Drives[best].Root.size()) {
-            best = d;
-            rest = below;
-        }
-    }
+    const int best = DriveHolding(cwd, rest);
     if (best < 0) {
         whyNot = "the working directory " + cwd + " is on no drive (see QUORVANT_DRIVE_<letter>)";
         return false;
     }
     CurrentDrive = best;
     std::string host = Drives[best].Root;
-    size_t start = 0;
-    while (start < rest.size()) {
-        size_t end = rest.find('/', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string name = rest.substr(start, end - start);
+    for (const std::string& name : HostParts(rest)) {
         Drives[best].Current.push_back({name, Detail::DosNameOf(host, name)});
         StartPathParts.push_back({host, Drives[best].Current.back()});
         host = Detail::JoinHost(host, name);
-        start = end + 1;
     }
     return true;
 }
@@ -330,6 +345,119 @@ void ChangeDirectory(std::string_view path) {
     if (access(dir.HostPath.c_str(), X_OK) != 0) return Detail::Fail(ResultAccessDenied);
     Drives[dir.Drive].Current = std::move(dir.Parts);
     if (driveGiven) CurrentDrive = parsed.Drive;
+}
+
+std::string CurrentHostDirectory() {
+    return HostPathOf(Drives[CurrentDrive], Drives[CurrentDrive].Current);
+}
+
+namespace {
+
+// The DOS name by which the file layer finds host in the host directory dir;
+// empty when none leads there.
+std::string DosNameLeadingTo(const std::string& dir, const std::string& host, bool hiddenToo) {
+    const std::string dos = Detail::DosNameOf(dir, host);
+    std::string found;
+    int listError = 0;
+    return Lookup(dir, dos, hiddenToo, found, listError) && found == host ? dos : "";
+}
+
+// An absolute host path split into its directory and its last name ("" for "/").
+void SplitHost(const std::string& path, std::string& dir, std::string& last) {
+    const size_t slash = path.rfind('/');
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    last = path.substr(slash + 1);
+}
+
+// What the host path dir/last is on the drives: dir an absolute directory that
+// exists, last one name in it ("" for dir itself).
+HostPathName NameWithin(const std::string& dir, const std::string& last) {
+    HostPathName out;
+    out.Host = last.empty() ? dir : Detail::JoinHost(dir, last);
+    struct stat st;
+    out.Exists = lstat(out.Host.c_str(), &st) == 0;
+    out.Directory = out.Exists && stat(out.Host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::string rest;
+    const int drive = DriveHolding(out.Host, rest);
+    if (drive < 0) {
+        out.Outcome = HostPathOutcome::OnNoDrive;
+        return out;
+    }
+    const std::vector<std::string> parts = HostParts(rest);
+    Detail::ResolvedDir at;
+    at.Drive = drive;
+    at.HostPath = Drives[drive].Root;
+    if (parts.empty()) {
+        out.Outcome = HostPathOutcome::Named;
+        out.Dos = Detail::DosFormOf(at);
+        return out;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::string dos = DosNameLeadingTo(at.HostPath, parts[i], true);
+        if (dos.empty()) {
+            out.Outcome = HostPathOutcome::NoDosName;
+            return out;
+        }
+        at.HostPath = Detail::JoinHost(at.HostPath, parts[i]);
+        at.Parts.push_back({parts[i], std::move(dos)});
+    }
+    std::string dos;
+    if (!out.Exists) {
+        out.Outcome = DosNames::NormalizeTyped(parts.back(), dos) ? HostPathOutcome::NewName
+                                                                  : HostPathOutcome::Missing;
+    } else {
+        // A file is never found by a dot name; a directory is passed through by one.
+        dos = DosNameLeadingTo(at.HostPath, parts.back(), out.Directory);
+        out.Outcome = dos.empty() ? HostPathOutcome::NoDosName : HostPathOutcome::Named;
+    }
+    if (!dos.empty()) out.Dos = Detail::DosFormOf(at, dos);
+    return out;
+}
+
+} // namespace
+
+HostPathName NameOfHostPath(std::string_view hostPath) {
+    HostPathName out;
+    if (hostPath.empty()) return out;
+    std::string path(hostPath);
+    if (path[0] != '/') {
+        char* here = getcwd(nullptr, 0);
+        if (here == nullptr) return out;
+        path = Detail::JoinHost(here, path);
+        free(here);
+    }
+    out.Host = path;
+    std::string dir, last;
+    SplitHost(path, dir, last);
+    const bool namesDirectory = last.empty() || last == "." || last == "..";
+    char* real = realpath(namesDirectory ? path.c_str() : dir.c_str(), nullptr);
+    if (real == nullptr) return out;
+    if (namesDirectory)
+        SplitHost(real, dir, last);
+    else
+        dir = real;
+    free(real);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+    const HostPathName followed = NameWithin(dir, last);
+    if (followed.Outcome != HostPathOutcome::OnNoDrive) return followed;
+    // A link inside a drive that leads out of it is passed through as the DOS
+    // layer passes it; after a "..", only the host's reading is right.
+    const std::vector<std::string> parts = HostParts(path);
+    std::string written;
+    for (const std::string& part : parts) {
+        if (part == "..") return followed;
+        if (part != ".") written += "/" + part;
+    }
+    if (written.empty()) return followed;
+    SplitHost(written, dir, last);
+    const HostPathName asWritten = NameWithin(dir, last);
+    return asWritten.Outcome == HostPathOutcome::OnNoDrive ? followed : asWritten;
+}
+
+std::string DosNameOfHostPath(std::string_view hostPath) {
+    const HostPathName name = NameOfHostPath(hostPath);
+    return name.Outcome == HostPathOutcome::Named ? name.Dos : "";
 }
 
 } // namespace DosFiles

@@ -110,7 +110,7 @@ void Seek(RecordFile& file, long long record);
 long long FileSize(RecordFile& file); // in records
 // Cuts the file after its first record records.
 void Truncate(RecordFile& file, long long record);
-void Close(RecordFile& file);         // puts what was written on disk
+void Close(RecordFile& file); // puts what was written on disk
 // True when the file can be opened for reading and writing. Takes whatever was
 // pending, so it leaves nothing pending.
 bool FileExists(std::string_view name);
@@ -182,6 +182,32 @@ void ChangeDirectory(std::string_view path);
 // pattern as typed), of any length. Empty when its drive or a directory on
 // the way does not exist. Leaves nothing pending.
 std::string FullName(std::string_view path);
+// The host directory the current drive's current directory stands for.
+std::string CurrentHostDirectory();
+
+// ---- Host paths ------------------------------------------------------------
+enum class HostPathOutcome : uint8_t {
+    Named,     // Dos leads to the file or directory there
+    NewName,   // nothing there, in a directory on a drive: Dos is what a new file there is made as
+    Missing,   // neither it nor its directory is there, or its last part can be no DOS name
+    OnNoDrive, // it, or the directory it would be in, lies outside every mapped drive
+    NoDosName, // on a drive, but no DOS name leads to it (a dot name, the 36th of an alias group)
+};
+struct HostPathName {
+    HostPathOutcome Outcome = HostPathOutcome::Missing;
+    std::string Dos;        // the full DOS form, of any length, for Named and NewName
+    std::string Host;       // the absolute host path, with the links of its directory followed
+    bool Exists = false;    // something stands at the path
+    bool Directory = false; // and it is a directory
+};
+// What a host path (absolute, or relative to the process's working directory)
+// is to the drives. Links are followed as the host follows them; a path
+// without ".." that leads through a link out of every drive is taken as
+// written, since the DOS layer reaches it the same way. Leaves nothing pending.
+HostPathName NameOfHostPath(std::string_view hostPath);
+// The full DOS name of the file or directory at a host path; empty when it
+// lies on no drive, is not there or has no DOS name.
+std::string DosNameOfHostPath(std::string_view hostPath);
 
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrDirectory = 0x10;
