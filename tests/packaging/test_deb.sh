@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package made by `cpack -G DEB` in a build tree: its name, its
-# declared dependencies, lintian without errors, installable by apt-get, and
-# unpacked into a scratch root, a program that runs with its manual page and
-# help file in place. Needs root (for lintian's and apt-get's view of the
-# system as a real install would have it); otherwise it says SKIP.
+# declared dependencies, lintian without errors or missing hardening,
+# installable by apt-get, and unpacked into a scratch root, a program that runs
+# with its manual page and help file in place. Needs root (for lintian's and
+# apt-get's view of the system as a real install would have it); otherwise it
+# says SKIP.
 #   tests/packaging/test_deb.sh BUILD-DIR
 set -uo pipefail
 build=$(realpath "${1:?usage: test_deb.sh BUILD-DIR}")
@@ -25,8 +26,12 @@ for lib in libncursesw6 libc6 libstdc++6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+# Info tags shown too: lintian reports a missing hardening feature (relro, bindnow, fortify, pie) as one.
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -q '^E:' "$work/lintian.log"; then fail "lintian reports errors: $(cat "$work/lintian.log")"; fi
+if grep -q '^.: quorvant: hardening-' "$work/lintian.log"; then
+    fail "the program lacks hardening: $(grep ': hardening-' "$work/lintian.log")"
+fi
 grep '^W:' "$work/lintian.log" || true
 
 apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||
