@@ -39,6 +39,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The ncursesw runtime and the C++ library, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What loads the completion script in an interactive bash.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 # Debian wants the manual page compressed and a copyright file and changelog
 # under /usr/share/doc; `cmake --install` leaves those out.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_staging.cmake)

@@ -25,6 +25,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libncursesw6 libc6 libstdc++6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q '\bbash-completion\b' <<<"$recommends" || fail "Recommends does not name bash-completion: $recommends"
 
 # Info tags shown too: lintian reports a missing hardening feature (relro, bindnow, fortify, pie) as one.
 lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
