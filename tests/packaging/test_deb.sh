@@ -46,6 +46,11 @@ for file in usr/bin/quorvant usr/share/quorvant/Quorva.hlp usr/share/man/man1/qu
     usr/share/doc/quorvant/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no /$file"
 done
+# The licence in the copyright file is LICENSE's, word for word.
+copyright=$root/usr/share/doc/quorvant/copyright
+diff <(awk '/^License: Expat$/ { n++; next } n == 2' "$copyright" | sed 's/^ //; s/^\.$//') \
+    <(sed '1,/^Copyright/d' "$(dirname "$0")/../../LICENSE" | sed '1{/^$/d}') >"$work/license.diff" ||
+    fail "the copyright file's Expat text is not LICENSE's: $(cat "$work/license.diff")"
 version=$("$root/usr/bin/quorvant" --version) || fail "the packaged program does not run"
 [ "$version" = "$("$build/quorvant" --version)" ] || fail "the packaged program says $version"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quorvant.1.gz" 2>&1 >/dev/null)
