@@ -42,7 +42,8 @@ apt-get install --simulate -qq "$deb" >"$work/apt.log" 2>&1 ||
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 for file in usr/bin/quorvant usr/share/quorvant/Quorva.hlp usr/share/man/man1/quorvant.1.gz \
-    usr/share/bash-completion/completions/quorvant usr/share/doc/quorvant/copyright \
+    usr/share/bash-completion/completions/quorvant usr/share/zsh/vendor-completions/_quorvant \
+    usr/share/fish/vendor_completions.d/quorvant.fish usr/share/doc/quorvant/copyright \
     usr/share/doc/quorvant/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no /$file"
 done

@@ -1,3 +1,4 @@
 set(QV_TEST_CLI
   tests/app/cli/cli_text_test.cpp
+  tests/app/cli/completion_test.cpp
 )
