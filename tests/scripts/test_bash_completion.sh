@@ -24,7 +24,7 @@ for row in prints:written fails:stops silent:stops missing:stops; do
                 fail "[$fake $shell] wrote: $(head -n 3 "$out")"
         else
             [ "$want" = stops ] || fail "[$fake $shell] the build stopped: $(cat "$work/cmake.log")"
-            [ ! -e "$out" ] && [ ! -e "$out.new" ] || fail "[$fake $shell] left a script behind"
+            if [ -e "$out" ] || [ -e "$out.new" ]; then fail "[$fake $shell] left a script behind"; fi
         fi
     done
 done

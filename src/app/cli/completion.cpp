@@ -70,7 +70,7 @@ std::string FishWord(std::string_view text) {
     return out + "'";
 }
 
-// Text inside a zsh completion spec, where these characters end a field.
+// Text inside a field of zsh's _arguments or _describe, where these characters end it.
 std::string ZshField(std::string_view text, std::string_view special = "\\:[]") {
     std::string out;
     for (char c : text) {
@@ -187,10 +187,10 @@ std::string Zsh(const std::vector<Entry>& entries) {
            "        case $line[1] in\n";
     for (const Entry& e : entries) {
         out += "        " + PosixWord(e.Name) + ")\n";
-        std::vector<std::string> specs;
+        std::vector<std::string> arguments;
         for (const UsageOption& o : e.Options) {
             if (o.Value.empty()) {
-                specs.push_back(o.Name);
+                arguments.push_back(o.Name);
                 continue;
             }
             std::string action = " ";
@@ -201,14 +201,14 @@ std::string Zsh(const std::vector<Entry>& entries) {
                 action += ")";
             }
             const std::string value = ZshField(o.Value);
-            specs.push_back(o.Name + "=[" + value + "]:" + value + ":" + action);
+            arguments.push_back(o.Name + "=[" + value + "]:" + value + ":" + action);
         }
-        if (e.Words) specs.push_back("*:file:_files");
-        if (specs.empty()) {
+        if (e.Words) arguments.push_back("*:file:_files");
+        if (arguments.empty()) {
             out += "            _message 'no more arguments'\n";
         } else {
             out += "            _arguments";
-            for (const std::string& s : specs) out += " \\\n                " + PosixWord(s);
+            for (const std::string& a : arguments) out += " \\\n                " + PosixWord(a);
             out += "\n";
         }
         out += "            ;;\n";
