@@ -3,21 +3,31 @@
 # it (../share/quorvant from its own directory).
 include(GNUInstallDirs)
 
-set(QV_COMPLETION ${CMAKE_CURRENT_BINARY_DIR}/quorvant.bash-completion)
-add_custom_command(
-  OUTPUT ${QV_COMPLETION}
-  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quorvant>
-          -DFALLBACK=${CMAKE_CURRENT_SOURCE_DIR}/packaging/quorvant.bash-completion
-          -DOUTPUT=${QV_COMPLETION} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/bash_completion.cmake
-  DEPENDS quorvant packaging/quorvant.bash-completion packaging/bash_completion.cmake
-  COMMENT "Writing the bash completion script")
-add_custom_target(quorvant_bash_completion ALL DEPENDS ${QV_COMPLETION})
+# The completion scripts are the program's own, from its table of subcommands.
+set(QV_COMPLETIONS bash/quorvant zsh/_quorvant fish/quorvant.fish)
+set(QV_COMPLETION_FILES)
+foreach(completion ${QV_COMPLETIONS})
+  string(REGEX REPLACE "/.*" "" shell ${completion})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/completions/${completion})
+  add_custom_command(
+    OUTPUT ${file}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quorvant> -DSHELL_NAME=${shell}
+            -DOUTPUT=${file} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/completion.cmake
+    DEPENDS quorvant packaging/completion.cmake
+    COMMENT "Writing the ${shell} completion script")
+  list(APPEND QV_COMPLETION_FILES ${file})
+endforeach()
+add_custom_target(quorvant_completions ALL DEPENDS ${QV_COMPLETION_FILES})
 
 install(TARGETS quorvant RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES Quorva.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvant)
 install(FILES docs/quorvant.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${QV_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME quorvant)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/completions/bash/quorvant
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/completions/zsh/_quorvant
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/completions/fish/quorvant.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 set(CPACK_PACKAGE_NAME quorvant)
 # The version the program shows on its start-up box.
@@ -30,6 +40,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "on it and end the session later, in the same run or another. The session\n"
     "line and the project's running total are written to the log.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -39,6 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The ncursesw runtime and the C++ library, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What loads the completion script in an interactive bash.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 # Debian wants the manual page compressed and a copyright file and changelog
 # under /usr/share/doc; `cmake --install` leaves those out.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_staging.cmake)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build that made the program, into a scratch prefix:
-# the program, the help file, the manual page and the bash completion land
+# the program, the help file, the manual page and the completion scripts land
 # where they belong, the manual page shows without a warning, and the
 # installed program finds its help file from a directory that has none.
 set -u
@@ -12,15 +12,18 @@ source "$(dirname "$0")/lib.sh"
 prefix=$E2E_WORK/prefix
 cmake --install "$build" --prefix "$prefix" >"$E2E_WORK/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$E2E_WORK/install.log")"
-for file in bin/quorvant share/quorvant/Quorva.hlp share/man/man1/quorvant.1 \
-    share/bash-completion/completions/quorvant; do
+for file in bin/quorvant share/quorvant/Quorva.hlp share/man/man1/quorvant.1; do
     [ -f "$prefix/$file" ] || fail "cmake --install left out $file"
 done
 [ -x "$prefix/bin/quorvant" ] || fail "the installed program is not executable"
 expect_same "the installed help file" "$prefix/share/quorvant/Quorva.hlp" "$top/Quorva.hlp"
-expect_same "the installed completion" "$prefix/share/bash-completion/completions/quorvant" \
-    "$build/quorvant.bash-completion"
-bash -n "$prefix/share/bash-completion/completions/quorvant" || fail "the completion is no bash script"
+# Each completion where its shell looks, the very script the program prints for it.
+for row in bash:bash-completion/completions/quorvant zsh:zsh/vendor-completions/_quorvant \
+    fish:fish/vendor_completions.d/quorvant.fish; do
+    shell=${row%%:*} file=$prefix/share/${row#*:}
+    "$program" help "--$shell-completion" >"$E2E_WORK/completion.$shell"
+    expect_same "the installed $shell completion" "$file" "$E2E_WORK/completion.$shell"
+done
 [ "$("$prefix/bin/quorvant" --version)" = "$("$program" --version)" ] ||
     fail "the installed program says $("$prefix/bin/quorvant" --version)"
 

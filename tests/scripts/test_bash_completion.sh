@@ -1,36 +1,41 @@
 #!/usr/bin/env bash
-# The bash completion: packaging/bash_completion.cmake takes the program's own
-# script when it prints one and the static file otherwise, and the static file
-# completes the subcommands, their options and their arguments.
+# The build step that writes a completion script (packaging/completion.cmake)
+# takes exactly what the program prints and stops on a program that prints
+# none; and the bash script the program prints completes the subcommands,
+# their options, the choices of an option and file names.
+#   tests/scripts/test_bash_completion.sh path/to/quorvant
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-completion-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-static=$top/packaging/quorvant.bash-completion
+source "$top/tests/scripts/completion_lib.sh"
 
-# ---- Which script is written ----
-printf '#!/bin/sh\necho "complete -F _own quorvant"\n' >"$work/prints"
+# ---- What the build step writes ----
+printf '#!/bin/sh\necho "args=$* TERM=${TERM-unset}"\n' >"$work/prints"
 printf '#!/bin/sh\necho "complete -F _own quorvant"\nexit 1\n' >"$work/fails"
-printf '#!/bin/sh\n[ -z "${TERM+set}" ] || { echo "TERM=$TERM"; exit 0; }\n' >"$work/silent"
+printf '#!/bin/sh\n' >"$work/silent"
 chmod +x "$work"/prints "$work"/fails "$work"/silent
-for row in "prints:own" "fails:static" "silent:static" "missing:static"; do
-    program=${row%%:*} want=${row#*:}
-    out=$work/out.$program
-    cmake -DPROGRAM="$work/$program" -DFALLBACK="$static" -DOUTPUT="$out" \
-        -P "$top/packaging/bash_completion.cmake" >/dev/null 2>&1 || fail "[$program] the script failed"
-    if [ "$want" = own ]; then
-        [ "$(cat "$out")" = "complete -F _own quorvant" ] || fail "[$program] wrote: $(head -n 3 "$out")"
-    else
-        cmp -s "$static" "$out" || fail "[$program] did not fall back: $(head -n 3 "$out")"
-    fi
+for row in prints:written fails:stops silent:stops missing:stops; do
+    fake=${row%%:*} want=${row#*:}
+    for shell in bash zsh fish; do
+        out=$work/out.$fake.$shell
+        if cmake -DPROGRAM="$work/$fake" -DSHELL_NAME=$shell -DOUTPUT="$out" \
+            -P "$top/packaging/completion.cmake" >"$work/cmake.log" 2>&1; then
+            [ "$want" = written ] || fail "[$fake $shell] the build went on: $(cat "$work/cmake.log")"
+            [ "$(cat "$out")" = "args=help --$shell-completion TERM=unset" ] ||
+                fail "[$fake $shell] wrote: $(head -n 3 "$out")"
+        else
+            [ "$want" = stops ] || fail "[$fake $shell] the build stopped: $(cat "$work/cmake.log")"
+            if [ -e "$out" ] || [ -e "$out.new" ]; then fail "[$fake $shell] left a script behind"; fi
+        fi
+    done
 done
 
-# ---- What the static script completes ----
-mkdir -p "$work/tree/logs" && : >"$work/tree/ALPHA.LOG" && : >"$work/tree/BETA.LOG"
-cd "$work/tree"
+# ---- What the program's script completes ----
+script=$(completion_script bash)
+bash -n "$script" || fail "the script is no bash script"
+cd "$tree"
 # shellcheck source=/dev/null
-source "$static"
+source "$script"
+complete -p quorvant | grep -q -- '-F _quorvant' || fail "the function is not bound to quorvant"
 completes() {
     local line=$1 want=$2
     read -r -a COMP_WORDS <<<"$line"
@@ -39,11 +44,12 @@ completes() {
     COMPREPLY=()
     _quorvant
     local got
-    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' ')
     got=${got% }
     [ "$got" = "$want" ] || fail "\"$line\" completed to \"$got\", wanted \"$want\""
 }
-completes "quorvant " "--help --version begin end export help report status"
+first=$( (cut -f1 <<<"$SUBCOMMANDS"; printf '%s\n' C M B --help --version) | LC_ALL=C sort | tr '\n' ' ')
+completes "quorvant " "${first% }"
 completes "quorvant re" "report"
 completes "quorvant e" "end export"
 completes "quorvant report --" "--by --chart --from --open --to"
@@ -55,11 +61,9 @@ completes "quorvant export --" "--csv --from --json --to"
 completes "quorvant export --csv B" "BETA.LOG"
 completes "quorvant status --" "--format"
 completes "quorvant status --format " ""
-completes "quorvant status " "logs"
+completes "quorvant status " "ALPHA.LOG BETA.LOG logs"
 completes "quorvant begin A" "ALPHA.LOG"
-completes "quorvant begin ALPHA.LOG " ""
 completes "quorvant end " ""
-completes "quorvant help --" "--bash-completion"
+completes "quorvant help --" "--bash-completion --fish-completion --zsh-completion"
 completes "quorvant M " ""
-complete -p quorvant | grep -q -- '-F _quorvant' || fail "the function is not bound to quorvant"
 echo "bash completion: ok"

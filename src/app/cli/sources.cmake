@@ -4,4 +4,5 @@ set(QV_CLI_SOURCES
   src/app/cli/log_commands.cpp
   src/app/cli/report_commands.cpp
   src/app/cli/cli_text.cpp
+  src/app/cli/completion.cpp
 )

@@ -1,5 +1,6 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_text.h"
+#include "app/cli/completion.h"
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
 #include "picker/resolve_name.h"
@@ -41,7 +42,9 @@ constexpr std::array<Subcommand, 9> Subcommands{{
      "total the sessions of the logs by group", "--by --from --to --open --chart", RunReport},
     {"export", "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] LOG...",
      "write every session of the logs as CSV or JSON", "--csv --json --from --to", RunExport},
-    {"help", "", "show this list", "", RunHelp},
+    {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
+     "show this list, or the completion script for that shell",
+     "--bash-completion --zsh-completion --fish-completion", RunHelp},
 }};
 static_assert(Subcommands.size() == 9);
 
@@ -57,44 +60,25 @@ std::string UsageLine(const Subcommand& s) {
     return line;
 }
 
-// Completes subcommand names, then each one's options and, for the rest, file names.
-void PrintCompletion() {
-    std::string names;
+void PrintCompletion(Shell shell) {
+    std::vector<CompletionEntry> entries;
     for (const Subcommand& s : Subcommands)
-        names += (names.empty() ? "" : " ") + std::string(s.Name);
-    std::printf("# bash completion for quorvant\n"
-                "_quorvant() {\n"
-                "    local cur=${COMP_WORDS[COMP_CWORD]}\n"
-                "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
-                "        COMPREPLY=($(compgen -W '%s C M B --help --version' -- \"$cur\"))\n"
-                "        return\n"
-                "    fi\n"
-                "    case ${COMP_WORDS[1]} in\n",
-                names.c_str());
-    for (const Subcommand& s : Subcommands) {
-        std::printf("    %s)\n", std::string(s.Name).c_str());
-        if (!s.Options.empty())
-            std::printf(
-                "        if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W '%s' -- \"$cur\")); "
-                "return; fi\n",
-                std::string(s.Options).c_str());
-        if (s.Name == "report")
-            std::printf("        if [ \"${COMP_WORDS[COMP_CWORD-1]}\" = --by ]; then "
-                        "COMPREPLY=($(compgen -W 'module day week month project' -- \"$cur\")); "
-                        "return; fi\n");
-        std::printf("        ;;\n");
-    }
-    std::printf("    esac\n"
-                "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-                "}\n"
-                "complete -o filenames -F _quorvant quorvant\n");
+        entries.push_back({s.Name, s.Usage, s.Summary, s.Options});
+    const std::string script = CompletionScript(shell, entries);
+    std::fwrite(script.data(), 1, script.size(), stdout);
 }
 
 int RunHelp(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "--bash-completion") {
-        PrintCompletion();
-        return ExitOk;
-    }
+    constexpr std::array<std::pair<std::string_view, Shell>, 3> Scripts{{
+        {"--bash-completion", Shell::Bash},
+        {"--zsh-completion", Shell::Zsh},
+        {"--fish-completion", Shell::Fish},
+    }};
+    for (const auto& [option, shell] : Scripts)
+        if (!args.empty() && args[0] == option) {
+            PrintCompletion(shell);
+            return ExitOk;
+        }
     std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
                 "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
     for (const Subcommand& s : Subcommands)

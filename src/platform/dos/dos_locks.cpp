@@ -415,7 +415,9 @@ void KeepNote(std::string_view name, std::string_view text) {
         if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
             unlink(path.c_str());
             const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+            // Best effort, as promised: a name not linked is a note not there.
+            [[maybe_unused]] const bool linked =
+                linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
         }
         close(fd);
         return;

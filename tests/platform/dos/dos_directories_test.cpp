@@ -132,8 +132,8 @@ TEST_F(DirectoryTest, SearchListsDotsFirstThenEntriesInDosOrder) {
     Drive.WriteFile("DATA/SUB/.hidden", "");
     Drive.MakeDir("DATA/SUB/INNER");
     mkfifo(Drive.HostPath("DATA/SUB/PIPE").c_str(), 0600);
-    symlink("LOCKED.TXT", Drive.HostPath("DATA/SUB/LINK.TXT").c_str());
-    symlink("missing", Drive.HostPath("DATA/SUB/DANGLING").c_str());
+    ASSERT_EQ(symlink("LOCKED.TXT", Drive.HostPath("DATA/SUB/LINK.TXT").c_str()), 0);
+    ASSERT_EQ(symlink("missing", Drive.HostPath("DATA/SUB/DANGLING").c_str()), 0);
 
     EXPECT_EQ(Search("C:\\*.*"), (std::vector<Found>{{"A.TXT", 32},
                                                      {"A.Z", 32},

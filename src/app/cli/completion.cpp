@@ -1,0 +1,319 @@
+#include "app/cli/completion.h"
+
+#include <array>
+
+namespace Cli {
+namespace {
+
+// What the program takes instead of a subcommand.
+struct FirstWord {
+    std::string_view Word;
+    std::string_view Summary;
+};
+constexpr std::array<FirstWord, 3> Palettes{{
+    {"C", "colour screen"},
+    {"M", "monochrome screen"},
+    {"B", "monochrome screen"},
+}};
+constexpr std::array<FirstWord, 2> ProgramOptions{{
+    {"--help", "show the usage"},
+    {"--version", "show the version"},
+}};
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) parts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// True for a word every one of the three shells reads as itself, unquoted.
+bool Plain(std::string_view word) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_' || c == '.' || c == '/' || c == ',' || c == '+'))
+            return false;
+    return true;
+}
+
+// Single quotes for bash or zsh, a quote inside closing and reopening them.
+std::string PosixQuoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string PosixWord(std::string_view text) {
+    return Plain(text) ? std::string(text) : PosixQuoted(text);
+}
+
+// A word for fish, whose single quotes take \' and \\.
+std::string FishWord(std::string_view text) {
+    if (Plain(text)) return std::string(text);
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// Text inside a field of zsh's _arguments or _describe, where these characters end it.
+std::string ZshField(std::string_view text, std::string_view special = "\\:[]") {
+    std::string out;
+    for (char c : text) {
+        if (special.find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// One subcommand with its options, each as its usage describes it.
+struct Entry {
+    std::string_view Name;
+    std::string_view Summary;
+    std::vector<UsageOption> Options;
+    bool Words;
+};
+
+std::vector<Entry> Entries(std::span<const CompletionEntry> entries) {
+    std::vector<Entry> out;
+    for (const CompletionEntry& e : entries) {
+        const UsageParts usage = ParseUsage(e.Usage);
+        Entry entry{e.Name, e.Summary, {}, usage.Words};
+        for (const std::string& name : Split(e.Options, ' ')) {
+            UsageOption option{name, "", {}};
+            for (const UsageOption& u : usage.Options)
+                if (u.Name == name) option = u;
+            entry.Options.push_back(option);
+        }
+        out.push_back(entry);
+    }
+    return out;
+}
+
+std::string Bash(const std::vector<Entry>& entries) {
+    std::vector<std::string> first;
+    for (const Entry& e : entries) first.emplace_back(e.Name);
+    for (const FirstWord& w : Palettes) first.emplace_back(w.Word);
+    for (const FirstWord& w : ProgramOptions) first.emplace_back(w.Word);
+    const auto words = [](const std::vector<std::string>& list) {
+        return "mapfile -t COMPREPLY < <(compgen -W " + PosixQuoted(Joined(list)) + " -- \"$cur\")";
+    };
+    std::string out =
+        "# bash completion for quorvant, written by `quorvant help --bash-completion`\n"
+        "_quorvant() {\n"
+        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+        "    COMPREPLY=()\n"
+        "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
+        "        " +
+        words(first) +
+        "\n"
+        "        return\n"
+        "    fi\n"
+        "    case ${COMP_WORDS[1]} in\n";
+    for (const Entry& e : entries) {
+        out += "    " + PosixWord(e.Name) + ")\n";
+        std::vector<std::string> names, free;
+        for (const UsageOption& o : e.Options) {
+            names.push_back(o.Name);
+            if (!o.Value.empty() && o.Choices.empty()) free.push_back(PosixWord(o.Name));
+        }
+        std::string values;
+        for (const UsageOption& o : e.Options)
+            if (!o.Choices.empty())
+                values += "        " + PosixWord(o.Name) + ")\n            " + words(o.Choices) +
+                          "\n            return\n            ;;\n";
+        if (!free.empty()) {
+            std::string pattern;
+            for (const std::string& f : free) pattern += (pattern.empty() ? "" : " | ") + f;
+            values += "        " + pattern + ") return ;;\n";
+        }
+        if (!values.empty()) out += "        case $prev in\n" + values + "        esac\n";
+        const std::string files = "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
+        if (!names.empty() && e.Words)
+            out += "        if [[ $cur == -* ]]; then\n            " + words(names) +
+                   "\n        else\n            " + files + "\n        fi\n";
+        else if (!names.empty())
+            out +=
+                "        if [[ $cur == -* ]]; then\n            " + words(names) + "\n        fi\n";
+        else if (e.Words)
+            out += "        " + files + "\n";
+        out += "        ;;\n";
+    }
+    out += "    esac\n"
+           "}\n"
+           "complete -o filenames -F _quorvant quorvant\n";
+    return out;
+}
+
+std::string Zsh(const std::vector<Entry>& entries) {
+    std::string out = "#compdef quorvant\n"
+                      "# zsh completion for quorvant, written by `quorvant help --zsh-completion`\n"
+                      "_quorvant() {\n"
+                      "    local curcontext=$curcontext state line\n"
+                      "    local -a subcommands palettes\n"
+                      "    subcommands=(\n";
+    for (const Entry& e : entries)
+        out +=
+            "        " + PosixWord(ZshField(e.Name, "\\:") + ":" + std::string(e.Summary)) + "\n";
+    out += "    )\n    palettes=(\n";
+    for (const FirstWord& w : Palettes)
+        out += "        " + PosixWord(std::string(w.Word) + ":" + std::string(w.Summary)) + "\n";
+    out += "    )\n    _arguments -C \\\n";
+    for (const FirstWord& w : ProgramOptions)
+        out += "        " +
+               PosixWord("(- *)" + std::string(w.Word) + "[" + ZshField(w.Summary) + "]") + " \\\n";
+    out += "        '1: :->first' \\\n"
+           "        '*:: :->argument'\n"
+           "    case $state in\n"
+           "    first)\n"
+           "        _describe -t subcommands subcommand subcommands\n"
+           "        _describe -t palettes screen palettes\n"
+           "        ;;\n"
+           "    argument)\n"
+           "        case $line[1] in\n";
+    for (const Entry& e : entries) {
+        out += "        " + PosixWord(e.Name) + ")\n";
+        std::vector<std::string> arguments;
+        for (const UsageOption& o : e.Options) {
+            if (o.Value.empty()) {
+                arguments.push_back(o.Name);
+                continue;
+            }
+            std::string action = " ";
+            if (!o.Choices.empty()) {
+                action = "(";
+                for (const std::string& c : o.Choices)
+                    action += (action == "(" ? "" : " ") + ZshField(c, "\\:() ");
+                action += ")";
+            }
+            const std::string value = ZshField(o.Value);
+            arguments.push_back(o.Name + "=[" + value + "]:" + value + ":" + action);
+        }
+        if (e.Words) arguments.push_back("*:file:_files");
+        if (arguments.empty()) {
+            out += "            _message 'no more arguments'\n";
+        } else {
+            out += "            _arguments";
+            for (const std::string& a : arguments) out += " \\\n                " + PosixWord(a);
+            out += "\n";
+        }
+        out += "            ;;\n";
+    }
+    out += "        esac\n"
+           "        ;;\n"
+           "    esac\n"
+           "}\n"
+           "# Autoloaded from fpath it completes at once; sourced, it binds itself.\n"
+           "if [ \"$funcstack[1]\" = _quorvant ]; then\n"
+           "    _quorvant \"$@\"\n"
+           "else\n"
+           "    compdef _quorvant quorvant\n"
+           "fi\n";
+    return out;
+}
+
+std::string Fish(const std::vector<Entry>& entries) {
+    std::string out =
+        "# fish completion for quorvant, written by `quorvant help --fish-completion`\n"
+        "function __quorvant_needs_subcommand\n"
+        "    test (count (commandline -opc)) -eq 1\n"
+        "end\n"
+        "function __quorvant_subcommand_is\n"
+        "    set -l words (commandline -opc)\n"
+        "    test (count $words) -ge 2; and test \"$words[2]\" = \"$argv[1]\"\n"
+        "end\n"
+        "complete -c quorvant -f\n";
+    const std::string first = "complete -c quorvant -n __quorvant_needs_subcommand ";
+    for (const Entry& e : entries)
+        out += first + "-a " + FishWord(e.Name) + " -d " + FishWord(e.Summary) + "\n";
+    for (const FirstWord& w : Palettes)
+        out += first + "-a " + FishWord(w.Word) + " -d " + FishWord(w.Summary) + "\n";
+    for (const FirstWord& w : ProgramOptions)
+        out += first + "-l " + FishWord(w.Word.substr(2)) + " -d " + FishWord(w.Summary) + "\n";
+    for (const Entry& e : entries) {
+        const std::string line = "complete -c quorvant -n " +
+                                 FishWord("__quorvant_subcommand_is " + FishWord(e.Name)) + " ";
+        for (const UsageOption& o : e.Options) {
+            const std::string_view name = o.Name;
+            std::string option;
+            if (name.starts_with("--"))
+                option = "-l " + FishWord(name.substr(2));
+            else if (name.size() == 2 && name[0] == '-')
+                option = "-s " + FishWord(name.substr(1));
+            else
+                option = "-o " + FishWord(name.substr(name.starts_with('-') ? 1 : 0));
+            // Choices are their own description; shown beside each, the list would repeat.
+            if (!o.Choices.empty())
+                option += " -x -a " + FishWord(Joined(o.Choices));
+            else if (!o.Value.empty())
+                option += " -x -d " + FishWord(o.Value);
+            out += line + option + "\n";
+        }
+        if (e.Words) out += line + "-F\n";
+    }
+    return out;
+}
+
+} // namespace
+
+UsageParts ParseUsage(std::string_view usage) {
+    UsageParts parts;
+    const std::vector<std::string> tokens = Split(usage, ' ');
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        std::string_view token = tokens[i];
+        const bool opens = token.starts_with('[');
+        while (token.starts_with('[')) token.remove_prefix(1);
+        const bool closes = token.ends_with(']');
+        while (token.ends_with(']')) token.remove_suffix(1);
+        if (token.empty()) continue;
+        if (!token.starts_with('-')) {
+            parts.Words = true;
+            continue;
+        }
+        std::string_view names = token;
+        std::string value;
+        if (const size_t eq = token.find('='); eq != std::string_view::npos) {
+            names = token.substr(0, eq);
+            value = token.substr(eq + 1);
+        } else if (opens && !closes && i + 1 < tokens.size() && tokens[i + 1].ends_with(']') &&
+                   !tokens[i + 1].starts_with('[') && !tokens[i + 1].starts_with('-')) {
+            // "[--by VALUE]": the word that closes the option's brackets is its value.
+            value = tokens[++i];
+            while (value.ends_with(']')) value.pop_back();
+        }
+        const std::vector<std::string> choices =
+            value.find('|') != std::string::npos ? Split(value, '|') : std::vector<std::string>{};
+        for (const std::string& name : Split(names, '|'))
+            parts.Options.push_back({name, value, choices});
+    }
+    return parts;
+}
+
+std::string CompletionScript(Shell shell, std::span<const CompletionEntry> entries) {
+    const std::vector<Entry> list = Entries(entries);
+    switch (shell) {
+    case Shell::Bash:
+        return Bash(list);
+    case Shell::Zsh:
+        return Zsh(list);
+    case Shell::Fish:
+        return Fish(list);
+    }
+    return "";
+}
+
+} // namespace Cli
