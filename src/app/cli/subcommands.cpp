@@ -3,6 +3,7 @@
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
 #include "picker/resolve_name.h"
+#include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
 #include "screen/date_time_text.h"
@@ -98,6 +99,14 @@ int RunHelp(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
+// Whether standard output took everything; says why not on stderr.
+bool OutputArrived() {
+    std::string why;
+    if (StandardOutput::Close(why)) return true;
+    Complain("cannot write the output" + (why.empty() ? "" : ": " + why));
+    return false;
+}
+
 } // namespace
 
 bool IsSubcommand(std::string_view word) {
@@ -114,7 +123,9 @@ int Run(int argc, char** argv) {
         Complain(whyNot);
         return ExitError;
     }
-    return s->Handler(args);
+    StandardOutput::EndWhenReaderGoes();
+    const int status = s->Handler(args);
+    return OutputArrived() ? status : ExitError;
 }
 
 bool Arguments::Has(std::string_view name) const {
