@@ -33,11 +33,13 @@ constexpr std::array<Subcommand, 7> Subcommands{{
     {"end", "", "end the open session, as the menu's End session does", "", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"report",
-     "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--open] "
-     "[--chart] LOG...",
-     "total the sessions of the logs by group", "--by --from --to --open --chart", RunReport},
-    {"export", "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] LOG...",
-     "write every session of the logs as CSV or JSON", "--csv --json --from --to", RunExport},
+     "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+     "[--period PERIOD] [--open] [--chart] [LOG...]",
+     "total the sessions of the logs (those here when none is named) by group",
+     "--by --from --to --period --open --chart", RunReport},
+    {"export", "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period PERIOD] [LOG...]",
+     "write every session of the logs (those here when none is named) as CSV or JSON",
+     "--csv --json --from --to --period", RunExport},
     {"help", "", "show this list", "", RunHelp},
 }};
 static_assert(Subcommands.size() == 7);
@@ -79,6 +81,10 @@ void PrintCompletion() {
             std::printf("        if [ \"${COMP_WORDS[COMP_CWORD-1]}\" = --by ]; then "
                         "COMPREPLY=($(compgen -W 'module day week month project' -- \"$cur\")); "
                         "return; fi\n");
+        if (s.Name == "report" || s.Name == "export")
+            std::printf("        if [ \"${COMP_WORDS[COMP_CWORD-1]}\" = --period ]; then "
+                        "COMPREPLY=($(compgen -W 'today yesterday week last-week month "
+                        "last-month year' -- \"$cur\")); return; fi\n");
         std::printf("        ;;\n");
     }
     std::printf("    esac\n"
