@@ -98,6 +98,12 @@ int RunHelp(const std::vector<std::string>& args) {
         PrintCompletion();
         return ExitOk;
     }
+    for (const std::string& name : args) {
+        if (Find(name) == nullptr) {
+            Complain("unknown subcommand '" + name + "' ('quorvant help' lists them)");
+            return ExitError;
+        }
+    }
     std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
                 "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
     for (const Subcommand& s : Subcommands)
