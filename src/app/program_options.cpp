@@ -1,6 +1,7 @@
 #include "app/program_options.h"
 
 #include "app/startup.h"
+#include "platform/console/standard_output.h"
 #include "platform/console/terminal_text.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ bool HandleOptions(int argc, char** argv, int& exitCode) {
     if (argc < 2 || argv[1][0] != '-') return false;
     const std::string_view option = argv[1];
     exitCode = 0;
+    StandardOutput::EndWhenReaderGoes();
     if (option == "-h" || option == "--help") {
         Put(stdout, UsageLine);
         Put(stdout, Details);
@@ -40,6 +42,10 @@ bool HandleOptions(int argc, char** argv, int& exitCode) {
     } else {
         Put(stderr, "quorvant: unknown option '" + TerminalText::Escaped(option) + "'\n");
         Put(stderr, UsageLine);
+        exitCode = 2;
+    }
+    if (std::string why; !StandardOutput::Close(why)) {
+        Put(stderr, "quorvant: cannot write the output" + (why.empty() ? "" : ": " + why) + "\n");
         exitCode = 2;
     }
     return true;

@@ -65,6 +65,30 @@ std::vector<GroupTotal> SortedGroups(const ReportTotals& totals) {
     return groups;
 }
 
+DayRange PeriodRange(Period period, int64_t today) {
+    const int64_t monday = today - ((today + 3) % 7 + 7) % 7; // 1 January 1970 was a Thursday
+    int year = 0, month = 0, day = 0;
+    DayToDate(today, year, month, day);
+    const int64_t firstOfMonth = DateToDay(year, month, 1);
+    switch (period) {
+    case Period::Today:
+        return {today, today};
+    case Period::Yesterday:
+        return {today - 1, today - 1};
+    case Period::Week:
+        return {monday, monday + 6};
+    case Period::LastWeek:
+        return {monday - 7, monday - 1};
+    case Period::Month:
+        return {firstOfMonth, DateToDay(year, month + 1, 1) - 1};
+    case Period::LastMonth:
+        return {DateToDay(year, month - 1, 1), firstOfMonth - 1};
+    case Period::Year:
+        break;
+    }
+    return {DateToDay(year, 1, 1), DateToDay(year + 1, 1, 1) - 1};
+}
+
 std::string DurationText(int64_t seconds) {
     if (seconds < 0) seconds = 0;
     const int64_t h = seconds / 3600;

@@ -28,6 +28,33 @@ constexpr std::array<GroupByName, 5> GroupByNames{{
 }};
 static_assert(GroupByNames.size() == static_cast<size_t>(GroupBy::Project) + 1);
 
+// The calendar spans --period names, each around the local date today.
+enum class Period : uint8_t { Today, Yesterday, Week, LastWeek, Month, LastMonth, Year };
+
+struct PeriodName {
+    std::string_view Name;
+    Period Span;
+};
+constexpr std::array<PeriodName, 7> PeriodNames{{
+    {"today", Period::Today},
+    {"yesterday", Period::Yesterday},
+    {"week", Period::Week},
+    {"last-week", Period::LastWeek},
+    {"month", Period::Month},
+    {"last-month", Period::LastMonth},
+    {"year", Period::Year},
+}};
+static_assert(PeriodNames.size() == static_cast<size_t>(Period::Year) + 1);
+
+// Day numbers, both ends included.
+struct DayRange {
+    int64_t From = 0, To = 0;
+    bool operator==(const DayRange& other) const { return From == other.From && To == other.To; }
+};
+// The whole period that holds, or comes just before, the day today: weeks are
+// ISO weeks, Monday to Sunday; months and years are the calendar's.
+DayRange PeriodRange(Period period, int64_t today);
+
 struct GroupTotal {
     std::string Key;
     int64_t Seconds = 0;

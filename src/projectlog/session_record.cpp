@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ProjectLog {
 namespace {
@@ -154,6 +155,16 @@ bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record) {
     return ReadRecord(line, record, false);
 }
 
+int64_t NearestFinish(const SessionRecord& s) {
+    const int64_t end = s.Start + s.Elapsed;
+    int64_t best = -1;
+    for (int64_t day = end / SecondsPerDay - 1; day <= end / SecondsPerDay + 1; ++day) {
+        const int64_t at = day * SecondsPerDay + s.Finish;
+        if (at >= s.Start && (best < 0 || std::llabs(at - end) < std::llabs(best - end))) best = at;
+    }
+    return best;
+}
+
 void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth) {
     // The civil calendar from a day count since 1970-01-01.
     const int64_t z = day + 719468;
@@ -165,6 +176,16 @@ void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth) {
     dayOfMonth = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int64_t DateToDay(int year, int month, int dayOfMonth) {
+    // The inverse of DayToDate, with March as the first month of the year.
+    const int64_t y = month <= 2 ? int64_t{year} - 1 : year;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + dayOfMonth - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
 }
 
 std::string IsoDate(int64_t day) {

@@ -26,8 +26,27 @@ bool ReadSessionRecord(std::string_view line, SessionRecord& record);
 // and must give just what this gives.
 bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record);
 
+// True when a completed session's start plus its elapsed time gives its finish
+// on the clock (a hand edit may change one and not the others); true when open.
+inline bool ElapsedAgrees(const SessionRecord& s) {
+    const int64_t end = s.Start + s.Elapsed;
+    // Asked of every line: the division only for a session past midnight.
+    return s.Open || end == s.Finish || (end > s.Finish && (end - s.Finish) % 86400 == 0);
+}
+// FinishSeconds of a session whose times disagree.
+int64_t NearestFinish(const SessionRecord& s);
+// Seconds from the start day's midnight to a completed session's finish: start
+// plus elapsed when they agree, else the finish written on the line, on the
+// day that brings it nearest to start plus elapsed, never before the start.
+inline int64_t FinishSeconds(const SessionRecord& s) {
+    return ElapsedAgrees(s) ? s.Start + s.Elapsed : NearestFinish(s);
+}
+
 // The civil date of a day number.
 void DayToDate(int64_t day, int& year, int& month, int& dayOfMonth);
+// The day number of a civil date; month 0 is the December before, 13 the
+// January after.
+int64_t DateToDay(int year, int month, int dayOfMonth);
 // "1988-03-07".
 std::string IsoDate(int64_t day);
 // "1988-03-07T09:15:00" for a day number and seconds into it (which may pass a day).

@@ -218,8 +218,8 @@ assert records[1]["open"] is True and records[1]["finish"] is None and records[1
 assert records[0]["elapsed_seconds"] == 90000 and records[0]["open"] is False
 assert records[3]["module"] == 'TEST, "QUOTED"' and records[3]["project"] == "GAMMA"
 PY
-run '1988-04-05 12:00:00' export --json
-[ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "export without a log: exit status $(cat "$E2E_WORK/rc")"
+mkdir -p nologs && (cd nologs && run '1988-04-05 12:00:00' export --json)
+[ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "export without a log, none in the directory: exit status $(cat "$E2E_WORK/rc")"
 
 # ---- report and export read on past a ^Z that text follows; one that ends the log is its end ----
 {

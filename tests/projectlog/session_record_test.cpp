@@ -87,6 +87,81 @@ TEST(SessionRecordTest, IsoDatesAndWeeks) {
     EXPECT_EQ(IsoDateTime(Day("DEC 31, 1999"), 86370 + 40), "2000-01-01T00:00:10");
 }
 
+TEST(SessionRecordTest, FinishAsTheLineWritesIt) {
+    struct Case {
+        const char* What;
+        const char* Times; // start, finish, elapsed
+        bool Agrees;
+        int64_t Finish; // seconds from the start day's midnight
+    };
+    const Case cases[] = {
+        {"as End wrote it", "09:15:00  10:45:30  01:30:30", true, 38730},
+        {"past midnight", "23:59:30  00:00:10  00:00:40", true, 86410},
+        {"over a day", "09:00:00  10:00:00  25:00:00", true, 122400},
+        {"finish edited", "09:15:00  11:00:00  01:30:30", false, 39600},
+        {"elapsed edited", "09:15:00  10:45:30  02:00:00", false, 38730},
+        {"finish edited past midnight", "23:00:00  00:30:00  00:45:00", false, 88200},
+        {"finish edited over a day", "09:00:00  10:30:00  25:00:00", false, 124200},
+        {"finish before the start, short elapsed", "10:00:00  09:00:00  00:30:00", false, 118800},
+        {"elapsed nearer the day before", "22:00:00  23:30:00  02:30:00", false, 84600},
+    };
+    for (const Case& c : cases) {
+        SessionRecord r;
+        ASSERT_TRUE(ReadSessionRecord(std::string("DESIGN         MAR 7, 1988  ") + c.Times, r))
+            << c.What;
+        EXPECT_EQ(ElapsedAgrees(r), c.Agrees) << c.What;
+        EXPECT_EQ(FinishSeconds(r), c.Finish) << c.What;
+    }
+    SessionRecord open;
+    ASSERT_TRUE(ReadSessionRecord("DESIGN         MAR 7, 1988      09:15:00", open));
+    EXPECT_TRUE(ElapsedAgrees(open));
+}
+
+TEST(ReportTest, PeriodsAroundToday) {
+    struct Case {
+        const char* Today;
+        Period Span;
+        const char* From;
+        const char* To;
+    };
+    const Case cases[] = {
+        {"JAN 1, 2026", Period::Today, "2026-01-01", "2026-01-01"},
+        {"JAN 1, 2026", Period::Yesterday, "2025-12-31", "2025-12-31"},
+        {"MAR 1, 2024", Period::Yesterday, "2024-02-29", "2024-02-29"},
+        {"MAR 1, 2100", Period::Yesterday, "2100-02-28", "2100-02-28"},
+        // ISO weeks run Monday to Sunday across the turn of the year.
+        {"JAN 1, 2026", Period::Week, "2025-12-29", "2026-01-04"},
+        {"JAN 1, 2026", Period::LastWeek, "2025-12-22", "2025-12-28"},
+        {"DEC 27, 2026", Period::Week, "2026-12-21", "2026-12-27"},
+        {"DEC 28, 2026", Period::Week, "2026-12-28", "2027-01-03"},
+        {"DEC 31, 2026", Period::Week, "2026-12-28", "2027-01-03"},
+        {"JAN 3, 2027", Period::Week, "2026-12-28", "2027-01-03"},
+        {"JAN 4, 2027", Period::Week, "2027-01-04", "2027-01-10"},
+        {"JAN 4, 2027", Period::LastWeek, "2026-12-28", "2027-01-03"},
+        {"DEC 31, 1969", Period::Week, "1969-12-29", "1970-01-04"},
+        {"FEB 10, 2024", Period::Month, "2024-02-01", "2024-02-29"},
+        {"FEB 10, 2100", Period::Month, "2100-02-01", "2100-02-28"},
+        {"FEB 29, 2000", Period::Month, "2000-02-01", "2000-02-29"},
+        {"DEC 31, 2026", Period::Month, "2026-12-01", "2026-12-31"},
+        {"JAN 15, 2026", Period::LastMonth, "2025-12-01", "2025-12-31"},
+        {"MAR 31, 2024", Period::LastMonth, "2024-02-01", "2024-02-29"},
+        {"FEB 29, 2024", Period::Year, "2024-01-01", "2024-12-31"},
+        // The calendar's year, not the ISO week-numbering year.
+        {"DEC 31, 2026", Period::Year, "2026-01-01", "2026-12-31"},
+        {"JAN 1, 2027", Period::Year, "2027-01-01", "2027-12-31"},
+    };
+    for (const Case& c : cases) {
+        const DayRange range = PeriodRange(c.Span, Day(c.Today));
+        EXPECT_EQ(IsoDate(range.From), c.From) << c.Today << " " << static_cast<int>(c.Span);
+        EXPECT_EQ(IsoDate(range.To), c.To) << c.Today << " " << static_cast<int>(c.Span);
+    }
+    for (int64_t day = -800000; day <= 800000; day += 37) {
+        int y = 0, m = 0, d = 0;
+        DayToDate(day, y, m, d);
+        ASSERT_EQ(DateToDay(y, m, d), day) << IsoDate(day);
+    }
+}
+
 TEST(ReportTest, SessionsFoldIntoTheirGroups) {
     const auto session = [](const char* module, const char* date, bool open) {
         SessionRecord r;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 namespace Cli {
@@ -22,13 +23,22 @@ constexpr int64_t SecondsPerDay = 86400;
 constexpr std::string_view EndMarkWarning = "an end-of-file mark (^Z) with text after it";
 
 struct LogScan {
-    std::string Problem; // the log could not be read
-    std::string Title;   // line 1 without its blanks, code page 437
+    std::string Problem;     // the log could not be read
+    uint8_t OpenFailure = 0; // the code when it could not even be opened
+    bool NotALog = false;    // a file looked for logs in whose line 2 is no running total
+    std::string Title;       // line 1 without its blanks, code page 437
     bool HasTotal = false;
     int64_t TotalSeconds = 0;
     int64_t LineSeconds = 0; // the elapsed times of its completed lines
-    int Skipped = 0;
+    int Warnings = 0;        // lines skipped, or read with a warning
 };
+
+// Line 2 of a log as the menu tells a log: the label, then the nine characters
+// of the total (a hand-typed total included), nothing more.
+bool IsTotalLine(std::string_view line) {
+    return line.size() == ProjectLog::TotalLabel.size() + ProjectLog::TotalLength &&
+           line.substr(0, ProjectLog::TotalLabel.size()) == ProjectLog::TotalLabel;
+}
 
 bool ReadTotalLine(std::string_view line, int64_t& seconds) {
     if (line.substr(0, ProjectLog::TotalLabel.size()) != ProjectLog::TotalLabel) return false;
@@ -46,15 +56,26 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
     std::fprintf(stderr, "quorvant: %s:%lld: %s\n", shown.c_str(), line, std::string(what).c_str());
 }
 
+// Out of the loop that reads the lines, which seldom calls it.
+[[gnu::noinline, gnu::cold]] void WarnDisagreement(const std::string& shown, long long line,
+                                                   const ProjectLog::SessionRecord& s) {
+    Warn(shown, line,
+         "its elapsed time " + ProjectLog::DurationText(s.Elapsed) + " does not match its start " +
+             ProjectLog::SecondsToTime(s.Start) + " and finish " +
+             ProjectLog::SecondsToTime(s.Finish));
+}
+
 // Each session with the title of its log.
 using SessionFn = std::function<void(const ProjectLog::SessionRecord&, std::string_view)>;
 
 // Reads the log (by its host path when it is on no drive) line by line, in
 // constant memory, giving each session to `each`; lines that are not sessions
-// are named on stderr and counted, and so is a byte 26 with text after it,
-// which is read on past.
+// are named on stderr and counted, and so are a byte 26 with text after it,
+// which is read on past, and a session whose elapsed time disagrees with its
+// start and finish. With onlyLog a file whose line 2 is no running total is
+// left at once, NotALog, and nothing said.
 LogScan ScanLog(const std::string& shown, const std::string& path, const std::string& host,
-                const SessionFn& each) {
+                const SessionFn& each, bool onlyLog) {
     LogScan scan;
     // Writers wait while the log is read, so its total and its lines agree; no
     // writer takes a log on no drive.
@@ -68,6 +89,7 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const std::st
         DosFiles::ResetHost(file, host);
     }
     if (const uint8_t code = DosFiles::TakeResultCode()) {
+        scan.OpenFailure = code;
         scan.Problem = code == DosFiles::ResultBadName
                            ? "cannot find " + shown
                            : "cannot read " + shown + " (IO error #" + std::to_string(code) + ")";
@@ -76,25 +98,26 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const std::st
     std::string pending; // an open line, which only the last line may be
     long long pendingAt = 0, number = 0;
     ProjectLog::SessionRecord record;
-    const auto take = [&](std::string_view line) {
+    bool totalLine = false;
+    // Lines 1 to 3: the title, the running total, the headings.
+    const auto takeHead = [&](std::string_view line) {
         if (number == 1) {
             scan.Title = std::string(Trimmed(line));
-            return;
-        }
-        if (number == 2) {
+        } else if (number == 2) {
             scan.HasTotal = ReadTotalLine(line, scan.TotalSeconds);
-            return;
+            totalLine = IsTotalLine(line);
         }
-        if (number == 3) return;
+    };
+    const auto take = [&](std::string_view line) {
         if (!pending.empty()) {
             Warn(shown, pendingAt, "a session that was never ended");
-            ++scan.Skipped;
+            ++scan.Warnings;
             pending.clear();
         }
         if (line.size() > static_cast<size_t>(MaxLine) ||
             !ProjectLog::ReadSessionRecord(line, record)) {
             Warn(shown, number, "not a session line");
-            ++scan.Skipped;
+            ++scan.Warnings;
             return;
         }
         if (record.Open) {
@@ -102,24 +125,46 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const std::st
             pendingAt = number;
             return;
         }
+        if (!ProjectLog::ElapsedAgrees(record)) [[unlikely]] {
+            WarnDisagreement(shown, number, record);
+            ++scan.Warnings;
+        }
         scan.LineSeconds += record.Elapsed;
         each(record, scan.Title);
     };
     std::string spill;
     std::string_view line;
-    for (;;) {
-        while (DosFiles::NextLine(file, spill, line, MaxLine)) {
+    // The head is read apart, so the loop over the sessions asks no line its number.
+    const auto readHead = [&] {
+        while (number < 3 && DosFiles::NextLine(file, spill, line, MaxLine)) {
             ++number;
-            take(line);
+            takeHead(line);
+        }
+    };
+    readHead();
+    if (onlyLog && !totalLine) {
+        DosFiles::Close(file);
+        DosFiles::TakeResultCode();
+        scan.NotALog = true;
+        return scan;
+    }
+    for (;;) {
+        if (number >= 3) {
+            while (DosFiles::NextLine(file, spill, line, MaxLine)) {
+                ++number;
+                take(line);
+            }
         }
         bool midLine = false;
         if (!DosFiles::SkipEndMark(file, midLine)) break;
         // Text after the mark is no end: it goes on with the mark's own line.
         if (!midLine) ++number;
         Warn(shown, number, EndMarkWarning);
-        ++scan.Skipped;
+        ++scan.Warnings;
         // The empty rest of the mark's line is no second fault.
-        if (DosFiles::NextLine(file, spill, line, MaxLine) && !line.empty()) take(line);
+        if (DosFiles::NextLine(file, spill, line, MaxLine) && !line.empty())
+            number <= 3 ? takeHead(line) : take(line);
+        readHead();
     }
     DosFiles::Close(file);
     if (const uint8_t code = DosFiles::TakeResultCode())
@@ -134,12 +179,34 @@ struct Range {
     bool Holds(int64_t day) const { return day >= From && day <= To; }
 };
 
-// --from and --to; an error text when either is no date.
+// --period, or --from and --to; an error text when they are no dates or do
+// not go together.
 std::string ReadRange(const Arguments& args, Range& range) {
+    if (args.Has("--period")) {
+        if (args.Has("--from") || args.Has("--to")) return "--period cannot go with --from or --to";
+        std::string names;
+        for (const ProjectLog::PeriodName& p : ProjectLog::PeriodNames) {
+            if (p.Name != args.Value("--period")) {
+                const bool last = &p == &ProjectLog::PeriodNames.back();
+                names += (names.empty() ? "" : last ? " or " : ", ") + std::string(p.Name);
+                continue;
+            }
+            int64_t today = 0;
+            if (!ProjectLog::DateTextDays(TodayText(), today))
+                return "the clock gives no date: " + TodayText();
+            const ProjectLog::DayRange span = ProjectLog::PeriodRange(p.Span, today);
+            range.From = span.From;
+            range.To = span.To;
+            return "";
+        }
+        return "--period takes " + names;
+    }
     if (args.Has("--from") && !ParseIsoDate(args.Value("--from"), range.From))
         return "--from takes a date YYYY-MM-DD";
     if (args.Has("--to") && !ParseIsoDate(args.Value("--to"), range.To))
         return "--to takes a date YYYY-MM-DD";
+    if (range.From > range.To)
+        return "--from " + args.Value("--from") + " comes after --to " + args.Value("--to");
     return "";
 }
 
@@ -155,6 +222,7 @@ int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
 struct Log {
     std::string Shown, Path;
     std::string Host; // a log on no drive, read by its host path; Path is empty
+    bool Listed = false; // found in the directory, not named: read only when it is a log
 };
 
 // The logs named, resolved; false after naming the first that cannot be.
@@ -165,7 +233,60 @@ bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) 
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(w), name.Path, name.OffDrive});
+        logs.push_back({SafeHost(w), name.Path, name.OffDrive, false});
+    }
+    return true;
+}
+
+// Every file of the current directory, by its DOS name, in the search's order;
+// false after saying why the directory cannot be searched.
+bool ListDirectory(std::vector<Log>& logs) {
+    DosFiles::SearchRecord entry;
+    entry.Brief = true;
+    int status = DosFiles::FindFirst("*.*", 0, entry);
+    for (; status == 0; status = DosFiles::FindNext(entry)) {
+        std::string path = DosFiles::FullName(entry.Name);
+        if (!path.empty()) logs.push_back({FromCp437(entry.Name), std::move(path), "", true});
+    }
+    DosFiles::TakeResultCode();
+    if (status == DosFiles::SearchNoMoreFiles) return true;
+    const std::string dir = FromCp437(DosFiles::CurrentDirectory(0));
+    Complain(status == DosFiles::ResultNameTooLong
+                 ? "Name too long: " + dir +
+                       " (paths stop at 80 characters: map a drive nearer with "
+                       "QUORVANT_DRIVE_<letter>)"
+                 : "cannot search " + dir + " (DOS error #" + std::to_string(status) + ")");
+    return false;
+}
+
+// The logs named, or with none named those of the current directory; each
+// host file once, under the first name that reached it (a link, a case twin).
+bool LogsToRead(const std::vector<std::string>& words, std::vector<Log>& logs) {
+    if (!(words.empty() ? ListDirectory(logs) : ResolveLogs(words, logs))) return false;
+    std::set<std::pair<uint64_t, uint64_t>> seen;
+    std::vector<Log> once;
+    for (Log& log : logs) {
+        const DosFiles::FileId id = DosFiles::IdentityOf(log.Path);
+        if (!id.Known || seen.insert({id.Device, id.Inode}).second) once.push_back(std::move(log));
+    }
+    logs = std::move(once);
+    return true;
+}
+
+int NoLogHere() {
+    Complain("no project log in " + FromCp437(DosFiles::CurrentDirectory(0)) +
+             ": name the LOGs to read");
+    return ExitError;
+}
+
+// What to do with a log that could not be read: a file found in the
+// directory that could not be opened is passed over, named unless it is gone;
+// anything else ends the command.
+bool PassedOver(const Log& log, const LogScan& scan, int& warnings) {
+    if (!log.Listed || scan.OpenFailure == 0) return false;
+    if (scan.OpenFailure != DosFiles::ResultBadName) {
+        Complain(scan.Problem + ", passed over");
+        ++warnings;
     }
     return true;
 }
@@ -292,46 +413,50 @@ struct ExportWriter {
             if (ModuleFields.size() > 4096) ModuleFields.clear(); // memory stays bounded
             module = ModuleFields.emplace(Key, Field(FromCp437(s.Module))).first;
         }
-        if (!Csv) Out += First ? "\n  " : ",\n  ";
+        using namespace std::string_view_literals; // no strlen for each record
+        if (!Csv) Out += First ? "\n  "sv : ",\n  "sv;
         First = false;
         Out += Prefix;
         Out += module->second;
-        Out += Csv ? "," : ", \"start\": \"";
+        Out += Csv ? ","sv : ", \"start\": \""sv;
         AppendDateTime(0, s.StartDay, s.Start);
         if (Csv) {
             Out += ',';
-            if (!s.Open) AppendDateTime(1, s.StartDay, s.Start + s.Elapsed);
+            if (!s.Open) AppendDateTime(1, s.StartDay, ProjectLog::FinishSeconds(s));
             Out += ',';
             if (!s.Open) AppendNumber(s.Elapsed);
-            Out += s.Open ? ",true\r\n" : ",false\r\n";
+            Out += s.Open ? ",true\r\n"sv : ",false\r\n"sv;
         } else if (s.Open) {
-            Out += "\", \"finish\": null, \"elapsed_seconds\": null, \"open\": true}";
+            Out += "\", \"finish\": null, \"elapsed_seconds\": null, \"open\": true}"sv;
         } else {
-            Out += "\", \"finish\": \"";
-            AppendDateTime(1, s.StartDay, s.Start + s.Elapsed);
-            Out += "\", \"elapsed_seconds\": ";
+            Out += "\", \"finish\": \""sv;
+            AppendDateTime(1, s.StartDay, ProjectLog::FinishSeconds(s));
+            Out += "\", \"elapsed_seconds\": "sv;
             AppendNumber(s.Elapsed);
-            Out += ", \"open\": false}";
+            Out += ", \"open\": false}"sv;
         }
         if (Out.size() >= (1 << 16)) Flush();
     }
 
     void Flush() {
-        std::fwrite(Out.data(), 1, Out.size(), stdout);
+        StandardOutput::Write(Out);
         Out.clear();
     }
 };
 
-int SkippedOr(int skipped) {
-    return skipped > 0 ? ExitSkipped : ExitOk;
+int WarnedOr(int warnings) {
+    return warnings > 0 ? ExitSkipped : ExitOk;
 }
 
 } // namespace
 
 int RunReport(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(
-        argv,
-        {{"--by", true}, {"--from", true}, {"--to", true}, {"--open", false}, {"--chart", false}});
+    const Arguments args = ParseArguments(argv, {{"--by", true},
+                                                 {"--from", true},
+                                                 {"--to", true},
+                                                 {"--period", true},
+                                                 {"--open", false},
+                                                 {"--chart", false}});
     if (!args.Error.empty()) return UsageError("report", args.Error);
     ProjectLog::ReportTotals totals;
     std::string heading = "Module";
@@ -350,12 +475,11 @@ int RunReport(const std::vector<std::string>& argv) {
     Range range;
     if (const std::string error = ReadRange(args, range); !error.empty())
         return UsageError("report", error);
-    if (args.Words.empty()) return UsageError("report", "name at least one LOG");
     std::vector<Log> logs;
-    if (!ResolveLogs(args.Words, logs)) return ExitError;
+    if (!LogsToRead(args.Words, logs)) return ExitError;
 
     const bool countOpen = args.Has("--open");
-    int skipped = 0;
+    int warnings = 0, read = 0;
     std::vector<std::string> notes;
     for (const Log& log : logs) {
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
@@ -364,40 +488,45 @@ int RunReport(const std::vector<std::string>& argv) {
             ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };
-        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, add);
+        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, add, log.Listed);
+        if (scan.NotALog || PassedOver(log, scan, warnings)) continue;
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             return ExitError;
         }
-        skipped += scan.Skipped;
+        ++read;
+        warnings += scan.Warnings;
         if (scan.HasTotal && scan.TotalSeconds != scan.LineSeconds)
             notes.push_back(
                 log.Shown + ": time used so far " + ProjectLog::DurationText(scan.TotalSeconds) +
                 ", its sessions add up to " + ProjectLog::DurationText(scan.LineSeconds));
     }
+    if (read == 0) return NoLogHere();
     PrintReport(totals, heading, args.Has("--chart"));
     for (const std::string& note : notes) std::printf("Note: %s\n", note.c_str());
-    return SkippedOr(skipped);
+    return WarnedOr(warnings);
 }
 
 int RunExport(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(
-        argv, {{"--csv", false}, {"--json", false}, {"--from", true}, {"--to", true}});
+    const Arguments args = ParseArguments(argv, {{"--csv", false},
+                                                 {"--json", false},
+                                                 {"--from", true},
+                                                 {"--to", true},
+                                                 {"--period", true}});
     if (!args.Error.empty()) return UsageError("export", args.Error);
     const bool csv = args.Has("--csv"), json = args.Has("--json");
     if (csv == json) return UsageError("export", "choose one of --csv and --json");
     Range range;
     if (const std::string error = ReadRange(args, range); !error.empty())
         return UsageError("export", error);
-    if (args.Words.empty()) return UsageError("export", "name at least one LOG");
     std::vector<Log> logs;
-    if (!ResolveLogs(args.Words, logs)) return ExitError;
+    if (!LogsToRead(args.Words, logs)) return ExitError;
 
-    if (csv) std::fputs("project,log,path,module,start,finish,elapsed_seconds,open\r\n", stdout);
-    if (json) std::fputs("[", stdout);
     ExportWriter writer;
     writer.Csv = csv;
-    int skipped = 0;
+    // Held back with the records until a log has been read: with none there is no output.
+    writer.Out = csv ? "project,log,path,module,start,finish,elapsed_seconds,open\r\n" : "[";
+    int warnings = 0, read = 0;
     for (const Log& log : logs) {
         const std::string dos = FromCp437(log.Path);
         const std::string host =
@@ -405,19 +534,21 @@ int RunExport(const std::vector<std::string>& argv) {
         const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (range.Holds(s.StartDay)) writer.Write(s, title, dos, host);
         };
-        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, write);
+        const LogScan scan = ScanLog(log.Shown, log.Path, log.Host, write, log.Listed);
+        if (scan.NotALog || PassedOver(log, scan, warnings)) continue;
         if (!scan.Problem.empty()) {
             writer.Flush();
             std::fflush(stdout);
             Complain(scan.Problem);
             return ExitError;
         }
-        skipped += scan.Skipped;
+        ++read;
+        warnings += scan.Warnings;
     }
+    if (read == 0) return NoLogHere();
+    if (json) writer.Out += writer.First ? "]\n" : "\n]\n";
     writer.Flush();
-    if (json) std::fputs(writer.First ? "]\n" : "\n]\n", stdout);
-    std::fflush(stdout);
-    return SkippedOr(skipped);
+    return WarnedOr(warnings);
 }
 
 } // namespace Cli

@@ -12,7 +12,11 @@
 #include "projectlog/sessions.h"
 #include "projectlog/start_time_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace Cli {
 namespace {
@@ -20,6 +24,9 @@ namespace {
 constexpr size_t TypedLength = 55; // what the line editor takes
 constexpr size_t ModuleLength = 14;
 constexpr std::string_view DefaultFormat = "{log}  {module}  since {start}  {elapsed}  ({path})";
+// In the order of Formatted's values.
+constexpr std::array<std::string_view, 6> FieldNames{"{log}",   "{path}",    "{module}",
+                                                     "{start}", "{elapsed}", "{project}"};
 
 struct OpenSession {
     bool Gone = false;   // ST_TIME.TMP was not there after all
@@ -145,18 +152,33 @@ OpenSession ReadOpenSession() {
     return open;
 }
 
+// The first "{word}" of the format that is no field, or "" when there is none;
+// any other brace is text.
+std::string UnknownField(std::string_view format) {
+    for (size_t open = format.find('{'); open != std::string_view::npos;
+         open = format.find('{', open + 1)) {
+        size_t end = open + 1;
+        while (end < format.size() && (std::isalnum(static_cast<unsigned char>(format[end])) ||
+                                       format[end] == '_' || format[end] == '-'))
+            ++end;
+        if (end == open + 1 || end == format.size() || format[end] != '}') continue;
+        const std::string_view word = format.substr(open, end + 1 - open);
+        if (std::find(FieldNames.begin(), FieldNames.end(), word) == FieldNames.end())
+            return std::string(word);
+    }
+    return "";
+}
+
 std::string Formatted(std::string_view format, const OpenSession& s) {
-    const std::pair<std::string_view, const std::string*> fields[] = {
-        {"{log}", &s.Log},     {"{path}", &s.Path},       {"{module}", &s.Module},
-        {"{start}", &s.Start}, {"{elapsed}", &s.Elapsed}, {"{project}", &s.Project},
-    };
+    const std::string* values[] = {&s.Log, &s.Path, &s.Module, &s.Start, &s.Elapsed, &s.Project};
+    static_assert(std::size(values) == FieldNames.size());
     std::string out;
     for (size_t i = 0; i < format.size();) {
         bool replaced = false;
-        for (const auto& [field, value] : fields) {
-            if (format.substr(i, field.size()) == field) {
-                out += *value;
-                i += field.size();
+        for (size_t f = 0; f < FieldNames.size(); ++f) {
+            if (format.substr(i, FieldNames[f].size()) == FieldNames[f]) {
+                out += *values[f];
+                i += FieldNames[f].size();
                 replaced = true;
                 break;
             }
@@ -219,6 +241,8 @@ int RunStatus(const std::vector<std::string>& argv) {
     if (!args.Error.empty()) return UsageError("status", args.Error);
     const std::string format =
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
+    if (const std::string field = UnknownField(format); !field.empty())
+        return UsageError("status", "unknown field " + field + " in --format");
     std::vector<std::string> dirs = args.Words;
     if (dirs.empty()) {
         if (!EnterNearestSession()) return ExitError;

@@ -4,6 +4,7 @@
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
 #include "picker/resolve_name.h"
+#include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
 #include "screen/date_time_text.h"
@@ -37,11 +38,16 @@ constexpr std::array<Subcommand, 9> Subcommands{{
     {"add", "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\"",
      "add a session that was not recorded, as one complete line", "--from --to", RunAdd},
     {"report",
-     "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--open] "
-     "[--chart] LOG...",
-     "total the sessions of the logs by group", "--by --from --to --open --chart", RunReport},
-    {"export", "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] LOG...",
-     "write every session of the logs as CSV or JSON", "--csv --json --from --to", RunExport},
+     "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+     "[--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] "
+     "[LOG...]",
+     "total the sessions of the logs (those here when none is named) by group",
+     "--by --from --to --period --open --chart", RunReport},
+    {"export",
+     "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+     "[--period today|yesterday|week|last-week|month|last-month|year] [LOG...]",
+     "write every session of the logs (those here when none is named) as CSV or JSON",
+     "--csv --json --from --to --period", RunExport},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp},
@@ -79,11 +85,25 @@ int RunHelp(const std::vector<std::string>& args) {
             PrintCompletion(shell);
             return ExitOk;
         }
+    for (const std::string& name : args) {
+        if (Find(name) == nullptr) {
+            Complain("unknown subcommand '" + name + "' ('quorvant help' lists them)");
+            return ExitError;
+        }
+    }
     std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
                 "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
     for (const Subcommand& s : Subcommands)
         std::printf("  %s\n      %s\n", UsageLine(s).c_str(), std::string(s.Summary).c_str());
     return ExitOk;
+}
+
+// Whether standard output took everything; says why not on stderr.
+bool OutputArrived() {
+    std::string why;
+    if (StandardOutput::Close(why)) return true;
+    Complain("cannot write the output" + (why.empty() ? "" : ": " + why));
+    return false;
 }
 
 } // namespace
@@ -102,7 +122,9 @@ int Run(int argc, char** argv) {
         Complain(whyNot);
         return ExitError;
     }
-    return s->Handler(args);
+    StandardOutput::EndWhenReaderGoes();
+    const int status = s->Handler(args);
+    return OutputArrived() ? status : ExitError;
 }
 
 bool Arguments::Has(std::string_view name) const {

@@ -1,12 +1,26 @@
 #include "platform/console/standard_output.h"
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace StandardOutput {
+namespace {
+
+int FirstFailure = 0; // errno of the first Write that failed
+
+[[noreturn]] void EndAsSigpipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    _exit(128 + SIGPIPE); // the status a shell shows for it, should the signal be blocked
+}
+
+} // namespace
 
 bool IsTerminal() {
     return isatty(STDOUT_FILENO) == 1;
@@ -23,6 +37,33 @@ bool Utf8() {
     std::setlocale(LC_CTYPE, "");
     const char* set = nl_langinfo(CODESET);
     return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+void EndWhenReaderGoes() {
+    std::signal(SIGPIPE, SIG_DFL);
+}
+
+void Write(std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && FirstFailure == 0)
+        FirstFailure = errno != 0 ? errno : EIO;
+}
+
+bool Close(std::string& whyNot) {
+    // stdio forgets a failed write's reason and its bytes, so the flush may be
+    // clean after a failure: the error flag and FirstFailure still tell.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    int failure = flushed ? FirstFailure : errno;
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    // A closed descriptor that nothing was written to has lost nothing.
+    if (flushed && !failedBefore && (closed || errno == EBADF)) return true;
+    if (failure == 0 && !closed) failure = errno;
+    if (failure == EPIPE) EndAsSigpipe();
+    whyNot = failure != 0 ? std::strerror(failure) : "";
+    return false;
 }
 
 } // namespace StandardOutput

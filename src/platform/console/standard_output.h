@@ -1,6 +1,8 @@
 // What the command line's output goes to: a terminal or not, how wide, and
-// whether it shows UTF-8.
+// whether it shows UTF-8; and whether everything written to it arrived.
 #pragma once
+#include <string>
+#include <string_view>
 
 namespace StandardOutput {
 
@@ -9,5 +11,18 @@ bool IsTerminal();
 int Columns();
 // True when the locale's character set is UTF-8.
 bool Utf8();
+
+// From now on a reader of standard output that goes away ends the program at
+// its next write, silently, as SIGPIPE's default does: even when the program
+// was started with SIGPIPE ignored.
+void EndWhenReaderGoes();
+// Writes bytes to standard output as fwrite does, keeping the reason of the
+// first failure for Close.
+void Write(std::string_view bytes);
+// Puts out what is pending and closes standard output; nothing may be written
+// to it after. True when every byte written to it since the start arrived;
+// else false, with the reason when one is known. A reader gone ends the
+// program as SIGPIPE does.
+bool Close(std::string& whyNot);
 
 } // namespace StandardOutput
