@@ -6,6 +6,11 @@
 
 namespace StandardOutput {
 
+// Opens /dev/null on each of standard input, output and error that the
+// program was started without, so no file it opens later takes their place
+// and receives what is printed (a log written into by a message).
+void KeepStandardStreams();
+
 bool IsTerminal();
 // The terminal's width; 80 when it is no terminal or does not say.
 int Columns();
