@@ -58,4 +58,25 @@ run '1988-03-08 12:00:00' begin alpha.log design
 run '1988-03-08 12:30:00' add alpha.log code --from "1988-03-08 09:00" --to "1988-03-08 10:00"
 expect_run "add while a session is open" 1 "" 'quorvant: Cannot add to "C:\ALPHA.LOG" while its session is open !'
 
+# check reads every line as report does and, with --fix, sets the total to the lines' sum.
+run '1988-03-08 12:30:00' cancel
+run '1988-03-08 12:30:00' check alpha.log
+expect_run "check of a log that agrees" 0 'alpha.log: time used so far 003:30:40, as its sessions add up' ""
+sed -i '2s/003:30:40/  1:00:00/' ALPHA.LOG
+printf 'a note\r\n' >>ALPHA.LOG
+run '1988-03-08 12:30:00' check alpha.log
+expect_run "check of a hand-edited log" 3 "" 'quorvant: alpha.log:6: not a session line'
+[ "$(sed -n 2p "$E2E_WORK/err")" = 'quorvant: alpha.log:2: no time used so far in hhh:mm:ss, its sessions add up to 003:30:40' ] ||
+    fail "check named no total: $(cat "$E2E_WORK/err")"
+run '1988-03-08 12:30:00' check --fix alpha.log
+expect_run "check --fix" 3 'alpha.log: no time used so far in hhh:mm:ss, now set to 003:30:40' 'quorvant: alpha.log:6: not a session line'
+expect_bytes "the log after check --fix" ALPHA.LOG '%37sALPHA\r\n  Time used so far :003:30:40\r\n%s\r\n%s\r\n%s\r\na note\r\n' '' "$HEADINGS" \
+    'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30' \
+    'CODE           MAR 7, 1988      23:00:00      01:00:10         02:00:10'
+run '1988-03-08 13:00:00' begin alpha.log review
+sed -i '2s/003:30:40/000:00:00/' ALPHA.LOG
+run '1988-03-08 13:30:00' check --fix alpha.log
+expect_run "check --fix while the session is open" 1 "" 'quorvant: alpha.log:6: not a session line'
+grep -q 'while its session is open' "$E2E_WORK/err" || fail "check --fix said $(cat "$E2E_WORK/err")"
+
 echo "PASS"

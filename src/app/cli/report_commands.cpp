@@ -1,9 +1,12 @@
 // report and export: every session line of the logs, read as a stream.
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
+#include "app/outcome_messages.h"
+#include "commands/commands.h"
 #include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_locks.h"
+#include "projectlog/added_session.h"
 #include "projectlog/log_format.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
@@ -221,7 +224,7 @@ int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
 
 struct Log {
     std::string Shown, Path;
-    std::string Host; // a log on no drive, read by its host path; Path is empty
+    std::string Host;    // a log on no drive, read by its host path; Path is empty
     bool Listed = false; // found in the directory, not named: read only when it is a log
 };
 
@@ -549,6 +552,87 @@ int RunExport(const std::vector<std::string>& argv) {
     if (json) writer.Out += writer.First ? "]\n" : "\n]\n";
     writer.Flush();
     return WarnedOr(warnings);
+}
+
+int RunCheck(const std::vector<std::string>& argv) {
+    const Arguments args = ParseArguments(argv, {{"--fix", false}});
+    if (!args.Error.empty()) return UsageError("check", args.Error);
+    if (args.Words.empty()) return UsageError("check", "check takes one LOG or more");
+    std::vector<Log> logs;
+    if (!LogsToRead(args.Words, logs)) return ExitError;
+    bool failed = false, refused = false, problems = false;
+    for (const Log& log : logs) {
+        // Its length before the lines are summed: a fix is made only to the log they were read
+        // from.
+        long long size = -1;
+        if (!log.Path.empty()) {
+            DosFiles::RecordFile file;
+            DosFiles::Assign(file, log.Path);
+            DosFiles::ResetReadOnly(file, 1);
+            size = DosFiles::FileSize(file);
+            DosFiles::Close(file);
+            DosFiles::TakeResultCode();
+        }
+        const LogScan scan = ScanLog(
+            log.Shown, log.Path, log.Host,
+            [](const ProjectLog::SessionRecord&, std::string_view) {}, false);
+        if (!scan.Problem.empty()) {
+            Complain(scan.Problem);
+            failed = true;
+            continue;
+        }
+        problems = problems || scan.Warnings > 0;
+        const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;
+        if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds) {
+            std::printf("%s: time used so far %s, as its sessions add up\n", log.Shown.c_str(),
+                        sum.c_str());
+            continue;
+        }
+        const std::string told =
+            scan.HasTotal ? "time used so far " + ProjectLog::TotalOf(scan.TotalSeconds).Text
+                          : "no time used so far in hhh:mm:ss";
+        if (!args.Has("--fix")) {
+            Warn(log.Shown, 2, told + ", its sessions add up to " + sum);
+            problems = true;
+            continue;
+        }
+        if (log.Path.empty()) {
+            Complain("Cannot fix " + log.Shown + ": it lies on no drive");
+            refused = true;
+            continue;
+        }
+        const ProjectLog::FixResult fix =
+            ProjectLog::FixRunningTotal(log.Path, scan.LineSeconds, size);
+        using ProjectLog::FixOutcome;
+        switch (fix.Outcome) {
+        case FixOutcome::Fixed:
+        case FixOutcome::TotalClamped:
+            std::printf("%s: %s, now set to %s\n", log.Shown.c_str(), told.c_str(),
+                        fix.Total.c_str());
+            continue;
+        case FixOutcome::NotALog:
+            Complain(App::LogCheckText({ProjectLog::LogCheck::NotALog, 0}, log.Path,
+                                       Commands::EndSessionCommand));
+            break;
+        case FixOutcome::OpenLine:
+            Complain("Cannot fix \"" + log.Path + "\" while its session is open !");
+            break;
+        case FixOutcome::Changed:
+            Complain("Cannot fix \"" + log.Path + "\": it changed while it was read; check again");
+            break;
+        case FixOutcome::Busy:
+            Complain(App::BusyText(fix.Lock));
+            break;
+        case FixOutcome::Failed:
+            Complain(App::LogCheckText({ProjectLog::LogCheck::Unusable, fix.Failure}, log.Path,
+                                       Commands::EndSessionCommand));
+            break;
+        }
+        refused = true;
+    }
+    if (failed) return ExitError;
+    if (refused) return ExitRefused;
+    return problems ? ExitSkipped : ExitOk;
 }
 
 } // namespace Cli

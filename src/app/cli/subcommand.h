@@ -81,6 +81,7 @@ int RunEnd(const std::vector<std::string>& args);
 int RunCancel(const std::vector<std::string>& args);
 int RunStart(const std::vector<std::string>& args);
 int RunAdd(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 

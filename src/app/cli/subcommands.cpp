@@ -26,7 +26,7 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 9> Subcommands{{
+constexpr std::array<Subcommand, 10> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
     {"begin", "[--at HH:MM[:SS]] LOG MODULE",
@@ -48,11 +48,15 @@ constexpr std::array<Subcommand, 9> Subcommands{{
      "[--period today|yesterday|week|last-week|month|last-month|year] [LOG...]",
      "write every session of the logs (those here when none is named) as CSV or JSON",
      "--csv --json --from --to --period", RunExport},
+    {"check", "[--fix] LOG...",
+     "read every line as report does, and set the time used so far to the sessions' sum with "
+     "--fix",
+     "--fix", RunCheck},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp},
 }};
-static_assert(Subcommands.size() == 9);
+static_assert(Subcommands.size() == 10);
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
