@@ -224,6 +224,8 @@ Message DropSessionMessage(const ProjectLog::DropResult& result) {
         return Beeped(StartTimeStateText(result.State));
     case DropOutcome::Busy:
         return Beeped(BusyText(result.Lock));
+    case DropOutcome::Changed:
+        return Beeped(DroppedNothingText);
     case DropOutcome::Failed:
         break;
     }

@@ -17,6 +17,7 @@ constexpr std::string_view AlreadyStartedText = "One project already has been st
 constexpr std::string_view DamagedStartTimeText = "No session can be read from ST_TIME.TMP !";
 constexpr std::string_view TotalAtLimitText = "Time used so far stays at 999:59:59 !";
 constexpr std::string_view NoStartTimeText = "There is no starting time yet !";
+constexpr std::string_view DroppedNothingText = "No session dropped: another program changed it !";
 constexpr std::string_view StartTimeNotMadeText = "ST_TIME.TMP cannot be created here !";
 
 struct Message {

@@ -44,7 +44,7 @@ void RunEndSession() {
     // The session stays until the user lets it go: only Y drops it.
     if (!ProjectLog::CanOnlyBeDropped(result.Outcome)) return;
     if (Input::AskYesNo(DropQuestion(result)) != 'Y') return;
-    Show(DropSessionMessage(ProjectLog::DropSession()));
+    Show(DropSessionMessage(ProjectLog::DropSession(&result.Session)));
 }
 
 void RunStartProject(std::string_view fileName, std::string_view projectName) {

@@ -46,7 +46,6 @@ bool StillTheSessionsFile(const StartTimeRecord& record) {
     return DosFiles::IdentityOf(record.FileName).Host == host;
 }
 
-
 // What ST_TIME.TMP says, under the lock of its directory and its log's: the
 // file is read again once the log's directory is locked too, so the lock
 // covers the log the session is really in.
@@ -195,6 +194,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     result.State = session.State;
     if (Stopped(session, result.Outcome)) return result;
     const StartTimeRecord& record = session.Taken.Record;
+    result.Session = record;
     result.Start = record.Start;
     if (!record.Found) {
         result.Outcome = EndOutcome::StartTimeDamaged;
@@ -278,7 +278,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     return result;
 }
 
-DropResult DropSession() {
+DropResult DropSession(const StartTimeRecord* only) {
     DropResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
@@ -288,6 +288,11 @@ DropResult DropSession() {
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
+    if (only != nullptr && (only->Found != record.Found || only->FileName != record.FileName ||
+                            only->Start != record.Start)) {
+        result.Outcome = DropOutcome::Changed;
+        return result;
+    }
     // The half-line is cut only from the file the session began in.
     if (record.Found && StillTheSessionsFile(record)) {
         const LogEnds ends = ReadLogEnds(record.FileName);

@@ -86,12 +86,13 @@ struct EndResult {
     EndOutcome Outcome = EndOutcome::Failed;
     uint8_t Failure = 0; // the result code when LogUnusable or Failed
     StartTimeState State = StartTimeState::Present;
-    std::string FileName; // the log, or ST_TIME.TMP when that failed
-    std::string Module;   // from the open line
-    std::string Start;    // the session's start time
-    std::string Finish;   // the time given
-    std::string Elapsed;  // from the start date and time to the date and time given
-    std::string Total;    // the running total now in the log, when Ended or TotalClamped
+    std::string FileName;    // the log, or ST_TIME.TMP when that failed
+    std::string Module;      // from the open line
+    std::string Start;       // the session's start time
+    std::string Finish;      // the time given
+    std::string Elapsed;     // from the start date and time to the date and time given
+    std::string Total;       // the running total now in the log, when Ended or TotalClamped
+    StartTimeRecord Session; // what ST_TIME.TMP said, for a drop of just that session
     DosFiles::LockResult Lock;
 };
 
@@ -107,6 +108,7 @@ enum class DropOutcome : uint8_t {
     NoStartTime,       // no ST_TIME.TMP: no session is open
     StartTimeUnusable, // ST_TIME.TMP cannot be read or is no file; see State
     Busy,              // see Lock
+    Changed,           // ST_TIME.TMP no longer holds the session that was to be dropped
     Failed,            // see Failure and FileName; the session may stay
 };
 
@@ -124,6 +126,8 @@ struct DropResult {
 // the log's last line and begun at the recorded time (nothing else in the log
 // changes), then ST_TIME.TMP is removed. A program stopped on the way leaves
 // the session for End session to report and DropSession to finish.
-DropResult DropSession();
+// With only, the session is dropped only while ST_TIME.TMP still says what it
+// said then (the user was asked about that one).
+DropResult DropSession(const StartTimeRecord* only = nullptr);
 
 } // namespace ProjectLog

@@ -217,6 +217,19 @@ TEST_F(OperationsTest, DropSessionCutsOnlyItsOwnHalfLine) {
     }
 }
 
+TEST_F(OperationsTest, ASessionAskedAboutIsDroppedOnlyWhileItIsStillTheOpenOne) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + "note\r\n");
+    Drive.WriteFile("ST_TIME.TMP", Started);
+    const EndResult cannot = EndSession("MAR 7, 1988", "10:45:30");
+    ASSERT_EQ(cannot.Outcome, EndOutcome::NoOpenLine);
+    // While the user was asked, another program ended it and began the next one.
+    Drive.WriteFile("ALPHA.LOG", Fresh + SessionOpening("NEXT", "MAR 7, 1988", "11:00:00"));
+    Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 11:00:00\r\n");
+    EXPECT_EQ(DropSession(&cannot.Session).Outcome, DropOutcome::Changed);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "ALPHA.LOG 11:00:00\r\n");
+    EXPECT_EQ(Log(), Fresh + SessionOpening("NEXT", "MAR 7, 1988", "11:00:00"));
+}
+
 TEST_F(OperationsTest, EndSessionCountsTheDays) {
     struct Case {
         const char* StartDate;
@@ -448,8 +461,8 @@ TEST_F(OperationsTest, ASessionIsEndedOnlyInTheFileItBeganIn) {
 
 TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
     const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n";
-    const std::string line = SessionOpening("CODE", "MAR 7, 1988", "23:00:00") +
-                             SessionClosing("01:00:10", "02:00:10");
+    const std::string line =
+        SessionOpening("CODE", "MAR 7, 1988", "23:00:00") + SessionClosing("01:00:10", "02:00:10");
     std::string added = Fresh + line;
     added.replace(64, 9, "002:00:10");
     struct Case {
