@@ -20,19 +20,7 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
         return result;
     }
     const LogEnds ends = ReadLogEnds(name);
-    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
-    case LogCheck::ProjectLog:
-        break;
-    case LogCheck::NotALog:
-        result.Outcome = AddOutcome::NotALog;
-        return result;
-    case LogCheck::EndMarkInside:
-        result.Outcome = AddOutcome::EndMarkInside;
-        return result;
-    case LogCheck::Unusable:
-        result.Failure = check.Failure;
-        return result;
-    }
+    if (RefusedLog(CheckLogEnds(ends), result, AddOutcome::Failed)) return result;
     // A line added now would land behind the open session's half-line.
     if (ends.Open) {
         result.Outcome = AddOutcome::OpenLine;

@@ -148,19 +148,7 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
         return result;
     }
     const LogEnds ends = ReadLogEnds(name);
-    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
-    case LogCheck::ProjectLog:
-        break;
-    case LogCheck::NotALog:
-        result.Outcome = BeginOutcome::NotALog;
-        return result;
-    case LogCheck::EndMarkInside:
-        result.Outcome = BeginOutcome::EndMarkInside;
-        return result;
-    case LogCheck::Unusable:
-        result.Failure = check.Failure;
-        return result;
-    }
+    if (RefusedLog(CheckLogEnds(ends), result, BeginOutcome::Failed)) return result;
     const Claim claim = ClaimStartTimeFile(StartTimeLine(name, time));
     if (claim.Outcome == ClaimOutcome::AlreadyOpen) {
         result.Outcome = BeginOutcome::AlreadyOpen;
@@ -209,20 +197,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
 
     // Nothing is written unless the file is a project log whose open line is this session's.
     const LogEnds ends = ReadLogEnds(name);
-    switch (const LogCheckResult check = CheckLogEnds(ends); check.Check) {
-    case LogCheck::ProjectLog:
-        break;
-    case LogCheck::NotALog:
-        result.Outcome = EndOutcome::NotALog;
-        return result;
-    case LogCheck::EndMarkInside:
-        result.Outcome = EndOutcome::EndMarkInside;
-        return result;
-    case LogCheck::Unusable:
-        result.Outcome = EndOutcome::LogUnusable;
-        result.Failure = check.Failure;
-        return result;
-    }
+    if (RefusedLog(CheckLogEnds(ends), result, EndOutcome::LogUnusable)) return result;
     const SessionFields line = ParseSessionLine(ends.LastLine);
     const bool validStart = IsTimeText(result.Start);
     // A start time spoilt in ST_TIME.TMP: the open line still tells when the session began.

@@ -49,6 +49,27 @@ LogCheckResult CheckSessionLog(std::string_view fileName);
 struct LogEnds;
 // The same of the ends of a log already read.
 LogCheckResult CheckLogEnds(const LogEnds& ends);
+// Sets result's outcome (NotALog, EndMarkInside, or unusable with the
+// failure) for a log that is no project log to write to, and says so; false
+// for a project log. For the operations whose outcomes have those members.
+template <typename Result, typename Outcome>
+bool RefusedLog(const LogCheckResult& check, Result& result, Outcome unusable) {
+    switch (check.Check) {
+    case LogCheck::ProjectLog:
+        return false;
+    case LogCheck::NotALog:
+        result.Outcome = Outcome::NotALog;
+        break;
+    case LogCheck::EndMarkInside:
+        result.Outcome = Outcome::EndMarkInside;
+        break;
+    case LogCheck::Unusable:
+        result.Outcome = unusable;
+        result.Failure = check.Failure;
+        break;
+    }
+    return true;
+}
 
 // Records fileName and time in ST_TIME.TMP, then appends module, date and time
 // to the log without a line end: on a line of its own when the log's last
