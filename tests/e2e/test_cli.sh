@@ -6,29 +6,13 @@
 set -u
 program=$(realpath "${1:?usage: test_cli.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/cli_lib.sh"
 
 drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
 trap 'e2e_cleanup; mountpoint -q "$drive/rofs" && umount "$drive/rofs"; rm -rf "$drive"' EXIT
 cd "$drive" || exit 1
 export QUORVANT_DRIVE_C=$drive
 
-HEADINGS=$(printf '%-14s%9s%16s%15s%20s' '    Module' Date Start Finish 'Elapsed Time')
-head_lines() { printf '%37s%s\r\n  Time used so far :%s\r\n%s\r\n' '' "$1" "$2" "$HEADINGS"; }
-# q AT ARGS...: the program's subcommand with the clock stopped at AT.
-q() {
-    local at=$1
-    shift
-    fake_clock "$at"
-    env "${E2E_CLOCK[@]}" "$program" "$@"
-}
-# expect_run WHAT STATUS STDOUT STDERR -- the status and both outputs of the last run.
-run() { q "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err"; echo $? >"$E2E_WORK/rc"; }
-expect_run() {
-    local what=$1 rc=$2 out=$3 err=$4
-    [ "$(cat "$E2E_WORK/rc")" = "$rc" ] || fail "$what: exit status $(cat "$E2E_WORK/rc"), wanted $rc (stderr: $(cat "$E2E_WORK/err"))"
-    [ "$(cat "$E2E_WORK/out")" = "$out" ] || fail "$what: printed \"$(cat "$E2E_WORK/out")\", wanted \"$out\""
-    [ "$(cat "$E2E_WORK/err")" = "$err" ] || fail "$what: said \"$(cat "$E2E_WORK/err")\" on stderr, wanted \"$err\""
-}
 
 # ---- status, begin and end ----
 head_lines ALPHA 000:00:00 >alpha.log

@@ -6,6 +6,7 @@
 set -u
 program=$(realpath "${1:?usage: test_cli_names.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/cli_lib.sh"
 
 drive=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-drive.XXXXXX")
 outside=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-outside.XXXXXX")
@@ -16,22 +17,6 @@ export QUORVANT_DRIVE_C=$drive
 mkdir -p "$drive/cli/sub/deeper"
 cd "$drive/cli" || exit 1
 
-HEADINGS=$(printf '%-14s%9s%16s%15s%20s' '    Module' Date Start Finish 'Elapsed Time')
-head_lines() { printf '%37s%s\r\n  Time used so far :%s\r\n%s\r\n' '' "$1" "$2" "$HEADINGS"; }
-q() {
-    local at=$1
-    shift
-    fake_clock "$at"
-    env "${E2E_CLOCK[@]}" "$program" "$@"
-}
-run() { q "$@" >"$E2E_WORK/out" 2>"$E2E_WORK/err"; echo $? >"$E2E_WORK/rc"; }
-# expect_run WHAT STATUS STDOUT STDERR: the status and both outputs of the last run.
-expect_run() {
-    local what=$1 rc=$2 out=$3 err=$4
-    [ "$(cat "$E2E_WORK/rc")" = "$rc" ] || fail "$what: exit status $(cat "$E2E_WORK/rc"), wanted $rc (stderr: $(cat "$E2E_WORK/err"))"
-    [ "$(cat "$E2E_WORK/out")" = "$out" ] || fail "$what: printed \"$(cat "$E2E_WORK/out")\", wanted \"$out\""
-    [ "$(cat "$E2E_WORK/err")" = "$err" ] || fail "$what: said \"$(cat "$E2E_WORK/err")\" on stderr, wanted \"$err\""
-}
 # ended LOG: the session of LOG is ended, quietly, at a fixed time.
 ended() { q '1988-03-07 23:00:00' end >/dev/null 2>&1 || fail "could not end the session in $1"; }
 no_session() { [ ! -e "$1/ST_TIME.TMP" ] || fail "$2: $1/ST_TIME.TMP is there: $(cat "$1/ST_TIME.TMP")"; }
