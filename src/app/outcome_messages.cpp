@@ -269,12 +269,23 @@ Message PrintLogMessage(const ProjectLog::PrintResult& result) {
     return PrintJobMessage(result.Job);
 }
 
-Message PrintJobMessage(const Printer::JobResult& job) {
+Message PrintJobMessage(const Printer::JobResult& job, bool fit) {
     if (job.Delivered) return {};
     const std::string lead = job.Earlier ? "An earlier job to " : "Cannot print to ";
     const std::string tail = job.Earlier ? " failed: " : ": ";
-    return Beeped(Screen::Cut80(lead + TerminalText::Escaped(job.Target) + tail +
-                                TerminalText::Escaped(job.Problem)));
+    const std::string target = TerminalText::Escaped(job.Target);
+    std::string problem = TerminalText::Escaped(job.Problem);
+    if (!fit) return Beeped(lead + target + tail + problem);
+    // The printer target gives way first, then the reason, so the request to press ESC stays whole.
+    const size_t fixed = lead.size() + tail.size();
+    if (fixed + problem.size() + 12 > MessageRoom)
+        problem = Screen::ShortenPath(problem, MessageRoom - fixed - 12);
+    const size_t room = MessageRoom - fixed - problem.size();
+    // Shortened as the host wrote it, at its slashes; then made safe, which may lengthen it.
+    std::string shown = target;
+    for (size_t width = room; shown.size() > room && width > 4; width -= shown.size() - room)
+        shown = TerminalText::Escaped(Screen::ShortenPath(job.Target, width));
+    return Beeped(lead + shown + tail + problem);
 }
 
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName) {

@@ -71,8 +71,9 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
                              std::string_view newName);
 // Says nothing of a log that cannot be read, only of a job the printer did not get.
 Message PrintLogMessage(const ProjectLog::PrintResult& result);
-// A print job that did not arrive, this one or an earlier one.
-Message PrintJobMessage(const Printer::JobResult& job);
+// A print job that did not arrive, this one or an earlier one; shortened to
+// fit the message row unless fit is false (the closing line on the shell's screen).
+Message PrintJobMessage(const Printer::JobResult& job, bool fit = true);
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName);
 
 } // namespace App

@@ -63,7 +63,7 @@ void ReportLatePrintJobs() {
 }
 
 std::string LatePrintJobText() {
-    return PrintJobMessage(Printer::TakeLateFailure()).Text;
+    return PrintJobMessage(Printer::TakeLateFailure(), false).Text;
 }
 
 void RunRenameProject(std::string_view oldName, std::string_view newName,

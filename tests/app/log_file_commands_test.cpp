@@ -77,21 +77,25 @@ TEST_F(PrintLogTest, MissingLogPrintsAndShowsNothing) {
 
 TEST_F(PrintLogTest, AJobThePrinterDidNotGetIsReportedOnceWithHostTextMadeSafe) {
     Drive.WriteFile("A.LOG", "line\r\n");
-    setenv("QUORVANT_PRINTER", "/nonexistent\x1b]0;x\x07/lpt", 1);
-    std::vector<std::string> rows;
-    Headless::SetIdleHook([&] {
-        rows.push_back(RowText(25));
-        Headless::PushKeys("\x1b");
-    });
-    App::RunPrintLog("C:\\A.LOG");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0],
-              Screen::CentreText(
-                  Screen::Cut80("Cannot print to /nonexistent\\x1b]0;x\\x07/lpt: No such file or "
-                                "directory--Press ESC to continue."))
-                      .substr(0, 79) +
-                  " ");
-    EXPECT_EQ(Headless::BellCount(), 1);
+    // Each target gives way at its slashes, so the request to press ESC stays whole.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/nonexistent\x1b]0;x\x07/lpt", "Cannot print to /.../lpt: No such file or directory"},
+        {"/no/l\x1bp", "Cannot print to /no/l\\x1bp: No such file or directory"},
+    };
+    for (const auto& [target, message] : cases) {
+        setenv("QUORVANT_PRINTER", target, 1);
+        std::vector<std::string> rows;
+        Headless::SetIdleHook([&] {
+            rows.push_back(RowText(25));
+            Headless::PushKeys("\x1b");
+        });
+        App::RunPrintLog("C:\\A.LOG");
+        ASSERT_EQ(rows.size(), 1u) << target;
+        const std::string shown =
+            Screen::CentreText(std::string(message) + "--Press ESC to continue.");
+        EXPECT_EQ(rows[0], shown + std::string(80 - shown.size(), ' ')) << target;
+    }
+    EXPECT_EQ(Headless::BellCount(), 2);
 }
 
 TEST_F(LogFileCommandsTest, RenameMovesTheLog) {

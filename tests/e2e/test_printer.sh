@@ -33,7 +33,7 @@ fifo=$E2E_WORK/fifo
 mkfifo "$fifo"
 start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER="$fifo" -- "$program"
 print_log A.LOG
-expect_message "[$tag] FIFO without a reader" "Cannot print to $fifo: the printer is not ready"
+expect_message "[$tag] FIFO without a reader" "Cannot print to /.../fifo: the printer is not ready"
 dismiss
 send_keys C-c
 expect_ends "Ctrl-C after the FIFO"
@@ -73,7 +73,7 @@ screen_text | grep -qF "An earlier job to $late failed: the command ended with s
 # ---- a printer file that cannot be opened ----
 start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER=/nonexistent/lpt -- "$program"
 print_log A.LOG
-expect_message "[$tag] missing directory" "Cannot print to /nonexistent/lpt: No such file or directory"
+expect_message "[$tag] missing directory" "Cannot print to /.../lpt: No such file or directory"
 dismiss
 send_keys Escape
 expect_ends "ESC after the missing directory"
