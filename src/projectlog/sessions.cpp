@@ -80,14 +80,17 @@ LockedSession LockSession(DosFiles::Lock& lock) {
 }
 
 // True, with the outcome, when no session can be looked at: the lock was not
-// had, or ST_TIME.TMP is absent or cannot be read.
-template <typename Outcome> bool Stopped(const LockedSession& s, Outcome& outcome) {
+// had, or ST_TIME.TMP is absent or cannot be read. Notes the lock and the state.
+template <typename Result> bool Stopped(const LockedSession& s, Result& result) {
+    using Outcome = decltype(result.Outcome);
+    result.Lock = s.Lock;
+    result.State = s.State;
     if (s.Lock.Outcome != DosFiles::LockOutcome::Held)
-        outcome = Outcome::Busy;
+        result.Outcome = Outcome::Busy;
     else if (s.State == StartTimeState::Absent)
-        outcome = Outcome::NoStartTime;
+        result.Outcome = Outcome::NoStartTime;
     else if (s.State != StartTimeState::Present)
-        outcome = Outcome::StartTimeUnusable;
+        result.Outcome = Outcome::StartTimeUnusable;
     else
         return false;
     return true;
@@ -178,9 +181,7 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     EndResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
-    result.Lock = session.Lock;
-    result.State = session.State;
-    if (Stopped(session, result.Outcome)) return result;
+    if (Stopped(session, result)) return result;
     const StartTimeRecord& record = session.Taken.Record;
     result.Session = record;
     result.Start = record.Start;
@@ -257,9 +258,7 @@ DropResult DropSession(const StartTimeRecord* only) {
     DropResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
-    result.Lock = session.Lock;
-    result.State = session.State;
-    if (Stopped(session, result.Outcome)) return result;
+    if (Stopped(session, result)) return result;
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
