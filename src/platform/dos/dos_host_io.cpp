@@ -69,4 +69,50 @@ uint8_t WriteWhole(int handle, const char* data, size_t size) {
     return code;
 }
 
+namespace {
+
+// 0, or the errno of a write or sync that did not take all the bytes.
+int WriteAll(int fd, std::string_view bytes, bool sync) {
+    ssize_t done;
+    do done = write(fd, bytes.data(), bytes.size());
+    while (done < 0 && errno == EINTR);
+    if (done < 0) return errno;
+    if (done != static_cast<ssize_t>(bytes.size())) return ENOSPC;
+    return sync && fsync(fd) != 0 ? errno : 0;
+}
+
+} // namespace
+
+void OwnerCanUse(int fd) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, (0666 & ~mask) | 0600);
+}
+
+int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
+                bool sync) {
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        OwnerCanUse(fd);
+        int error = WriteAll(fd, bytes, sync);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (error == 0 &&
+            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+        close(fd);
+        return error;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    // No unnamed files here (as on sshfs): a hard link never replaces a name either.
+    std::string aside = dir + "/.quorvant-XXXXXX";
+    fd = mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    OwnerCanUse(fd);
+    int error = WriteAll(fd, bytes, sync);
+    close(fd);
+    if (error == 0 && link(aside.c_str(), target.c_str()) != 0) error = errno;
+    unlink(aside.c_str());
+    return error;
+}
+
 } // namespace DosFiles::Detail

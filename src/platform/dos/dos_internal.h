@@ -137,5 +137,15 @@ void SyncDirectory(const std::string& hostDir);
 uint8_t WriteWhole(int handle, const char* data, size_t size);
 // Puts a file's data on disk; 0 or the result code.
 uint8_t SyncFile(int handle);
+// Whatever the umask, the owner can read and write what is made here: a file
+// that cannot be reopened for writing would be one nobody can take back.
+void OwnerCanUse(int fd);
+// Writes bytes to a new file of dir and links it in as target, never over a
+// name that is taken: unnamed until whole where the file system allows, else
+// under a hidden name of dir that is removed after, so no one ever sees it
+// empty or half written. On disk first when sync. Gives 0 or the errno of the
+// failure (EEXIST: target is taken; ENOSPC too for a short write).
+int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
+                bool sync);
 
 } // namespace DosFiles::Detail

@@ -209,33 +209,14 @@ Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
     const std::string line = OwnLine(carried);
     bool tookOver = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // Made aside and linked in, so no one ever finds it empty or half written;
-        // unnamed where the file system allows, so a kill leaves nothing aside.
-        bool written = false, linked = false;
-        int linkError = 0;
-        if (const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
-            written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-            const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            linked = written &&
-                     linkat(AT_FDCWD, self.c_str(), AT_FDCWD, held.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            linkError = errno;
-            close(fd);
-        } else {
-            std::string aside = dir + "/held.XXXXXX";
-            const int temp = mkostemp(aside.data(), O_CLOEXEC);
-            if (temp < 0) return Try::Unlockable;
-            written = write(temp, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-            close(temp);
-            linked = written && link(aside.c_str(), held.c_str()) == 0;
-            linkError = errno;
-            unlink(aside.c_str());
-        }
+        const int linkError = Detail::LinkNewFile(dir, held, line, false);
+        const bool linked = linkError == 0;
         if (linked) return !tookOver || ReadSmallFile(held) == line ? Try::Got : Try::Busy;
         // Opened, not looked up: a shared folder's cached view may still show
         // a held file that is gone, or not yet one that is there.
         std::string present;
         if (!ReadSmallFile(held, present)) {
-            if (!written || linkError == ENOSPC || linkError == EDQUOT) return Try::Unlockable;
+            if (linkError == ENOSPC || linkError == EDQUOT) return Try::Unlockable;
             // No held file, or a file system without hard links: made in place.
             const int ex = open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (ex >= 0) {
@@ -409,25 +390,9 @@ std::string NotePath(std::string_view name) {
 void KeepNote(std::string_view name, std::string_view text) {
     const std::string path = NotePath(name);
     if (path.empty()) return;
-    const std::string dir = path.substr(0, path.rfind('/'));
-    // Unnamed until whole where the file system allows, so a kill leaves nothing aside.
-    if (const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) {
-        if (write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-            unlink(path.c_str());
-            const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            // Best effort, as promised: a name not linked is a note not there.
-            [[maybe_unused]] const bool linked =
-                linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        }
-        close(fd);
-        return;
-    }
-    std::string aside = path + ".XXXXXX";
-    const int fd = mkostemp(aside.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    if (!written || rename(aside.c_str(), path.c_str()) != 0) unlink(aside.c_str());
+    // Best effort, as promised: a note not linked is a note not there.
+    unlink(path.c_str());
+    Detail::LinkNewFile(path.substr(0, path.rfind('/')), path, text, false);
 }
 
 std::string ReadNote(std::string_view name) {
