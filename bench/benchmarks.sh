@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs every benchmark once and prints docs/BENCHMARKS.md, figures and their
+# anchors measured in this one run:
+#
+#     bench/benchmarks.sh > docs/BENCHMARKS.md
+#
+# Progress goes to stderr. It needs about 2.2 GB free in /tmp for a few
+# minutes; everything made there is removed again. Run it on an idle machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3 >&2
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-benchmarks.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVANT_TESTS=OFF -DQUORVANT_BENCHMARKS=ON >/dev/null
+cmake --build build-bench -j "$(nproc)" >/dev/null
+
+# google_rows BENCH: the benchmark's results as table rows (real and CPU time).
+google_rows() {
+    "$1" --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+def shown(ns):
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= size:
+            return "%.3g %s" % (ns / size, unit)
+    return "%.3g ns" % ns
+scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+print("| Benchmark | Wall time | CPU time |")
+print("|---|---|---|")
+for b in json.load(sys.stdin)["benchmarks"]:
+    k = scale[b.get("time_unit", "ns")]
+    print("| `%s` | %s | %s |" % (b["name"], shown(b["real_time"] * k), shown(b["cpu_time"] * k)))
+'
+}
+
+echo "benchmarks: calls of the command line" >&2
+bench/calls_bench.sh >"$out/calls" 2>/dev/null
+echo "benchmarks: report and export" >&2
+bench/cli_bench.sh >"$out/cli" 2>/dev/null
+echo "benchmarks: the program in a pseudo-terminal" >&2
+build-bench/quorvant_pty_probe build-bench/quorvant >"$out/pty" 2>/dev/null
+echo "benchmarks: in process" >&2
+google_rows build-bench/quorvant_program_bench >"$out/program"
+google_rows build-bench/quorvant_picker_bench >"$out/picker"
+
+# table FILE: the markdown table rows of a benchmark's output, nothing else.
+table() { grep '^|' "$1"; }
+
+cat <<EOF
+# Benchmarks
+
+Every figure here comes from one run of \`bench/benchmarks.sh\`, made on
+$(date -u +%Y-%m-%d) at commit $(git rev-parse --short HEAD); run it again after
+any change:
+
+    bench/benchmarks.sh > docs/BENCHMARKS.md
+
+It builds \`build-bench\` (Release, \`-DQUORVANT_BENCHMARKS=ON\`, no tests) and
+runs each part, which can also be run alone: \`bench/calls_bench.sh\`,
+\`bench/cli_bench.sh\`, \`build-bench/quorvant_pty_probe build-bench/quorvant\`,
+\`build-bench/quorvant_program_bench\`, \`build-bench/quorvant_picker_bench\`.
+Each figure stands beside its anchor: what the machine or a peer program does
+for the same work in the same run, so a figure can be judged on any machine.
+Benchmarks are not part of \`scripts/test\`.
+
+## Machine
+
+| | |
+|---|---|
+| CPU | $(grep -m1 'model name' /proc/cpuinfo | sed 's/^model name\s*:\s*//') |
+| nproc | $(nproc) |
+| memory | $(free -h | awk '/^Mem:/ {print $2}') |
+| \`/tmp\` | $(df -T /tmp | awk 'NR == 2 {print $2}') |
+| compiler | $(c++ --version | head -1) |
+| load average before the run | $(cut -d' ' -f1-3 /proc/loadavg) |
+
+## Single calls of the command line (\`bench/calls_bench.sh\`)
+
+Each call is a new process, timed from the shell; \`/bin/true\` is the cost of
+starting any process the same way. The fsync anchor is one \`fsync\` of a small
+file in the same folder, timed inside one process.
+
+$(table "$out/calls")
+
+## Report and export (\`bench/cli_bench.sh\`)
+
+$(table "$out/cli")
+
+## The real program in a pseudo-terminal (\`quorvant_pty_probe\`)
+
+The probe runs \`build-bench/quorvant\` in a pseudo-terminal of 80 x 25
+(\`TERM=xterm-256color\`, UTF-8), types at it and counts and times what it
+writes back.
+
+$(table "$out/pty")
+
+## In process, headless console (\`quorvant_program_bench\`)
+
+$(table "$out/program")
+
+## The file picker beside 100,000 files, in process (\`quorvant_picker_bench\`)
+
+Warm figures: the benchmark process has listed the directory once already,
+so a first page is a new search over the cached table of DOS names; what a
+fresh program pays is in the pseudo-terminal table above.
+
+$(table "$out/picker")
+EOF
