@@ -25,8 +25,8 @@ class ScratchDrive {
         if (fill) fill(Root);
         setenv("QUORVANT_DRIVE_C", Root.c_str(), 1);
         std::filesystem::current_path(Root);
-        std::string why;
-        if (!DosFiles::StartUp(why)) throw std::runtime_error("drive start-up: " + why);
+        DosFiles::StartFailure why;
+        if (!DosFiles::StartUp(why)) throw std::runtime_error("drive start-up: " + why.Directory);
         Headless::Reset();
         Console::StartUp();
         Screen::UseColourPalette();

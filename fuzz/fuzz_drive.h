@@ -53,9 +53,9 @@ inline void Make() {
     // start-up; going back afterwards keeps relative paths given to libFuzzer valid.
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(Root());
-    std::string whyNot;
-    if (!DosFiles::StartUp(whyNot)) {
-        std::fprintf(stderr, "drive start-up failed: %s\n", whyNot.c_str());
+    DosFiles::StartFailure why;
+    if (!DosFiles::StartUp(why)) {
+        std::fprintf(stderr, "drive start-up failed in %s\n", why.Directory.c_str());
         std::abort();
     }
     DosFiles::TakeResultCode();

@@ -1,4 +1,5 @@
 #include "app/cli/cli.h"
+#include "app/outcome_messages.h"
 #include "app/program_options.h"
 #include "app/startup.h"
 #include "platform/console/backend.h"
@@ -13,9 +14,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && Cli::IsSubcommand(argv[1])) return Cli::Run(argc, argv);
     if (int status = 0; App::HandleOptions(argc, argv, status)) return status;
     CommandLine::Set(argc, argv);
-    std::string whyNot;
-    if (!DosFiles::StartUp(whyNot)) {
-        std::fprintf(stderr, "quorvant: %s\n", TerminalText::Escaped(whyNot).c_str());
+    DosFiles::StartFailure why;
+    if (!DosFiles::StartUp(why)) {
+        std::fprintf(stderr, "quorvant: %s\n",
+                     TerminalText::Escaped(App::StartFailureText(why)).c_str());
         return 1;
     }
     Backend::Open();

@@ -13,7 +13,6 @@
 #include "screen/windows.h"
 
 #include <array>
-#include <vector>
 
 namespace App {
 
@@ -39,7 +38,7 @@ constexpr std::array<MenuItem, 9> MenuItems{{
     {"ESCape", 12, 6},
 }};
 
-void Refuse(std::string_view message) {
+void Refuse(const Commands::MessageText& message) {
     Input::Beep();
     Input::ShowMessage(message);
 }
@@ -52,20 +51,14 @@ std::string HelpPath() {
 
 // The current directory's help file first, so a user's own stays in reach; then
 // the one installed with the program, or lying beside it in a build tree.
+// Found nowhere, the viewer reports the current directory's as missing.
 void ShowHelp() {
     const std::string here = HelpPath();
-    if (DosFiles::Probe(here) != DosFiles::FileState::Missing) return Input::ViewFile(here);
-    const std::string installed = ProgramFiles::FindDataFile(HelpFileName);
-    if (!installed.empty()) return Input::ViewHostFile(installed);
-    const std::vector<std::string> places = ProgramFiles::DataDirectories();
-    // The viewer's own report, drive advice included, when there was nowhere else to look.
-    if (places.empty()) return Input::ViewFile(here);
-    const bool tooLong = DosFiles::FullName(here).size() > DosFiles::MaxPathLength;
-    Input::Beep();
-    Input::ShowWithNote(
-        HelpAlsoLookedInText(places),
-        Input::IOErrorText(tooLong ? DosFiles::ResultNameTooLong : DosFiles::ResultBadName, here,
-                           TypeProjectCommand));
+    if (DosFiles::Probe(here) == DosFiles::FileState::Missing) {
+        const std::string installed = ProgramFiles::FindDataFile(HelpFileName);
+        if (!installed.empty()) return Input::ViewHostFile(installed);
+    }
+    Input::ViewFile(here);
 }
 
 } // namespace
@@ -104,8 +97,8 @@ void DispatchCommand(CommandCode code) {
     if (code >= QuitCommand) return;
     if (code == BeginSessionCommand || code == EndSessionCommand) {
         // Every state of ST_TIME.TMP but the one the command needs is told before any prompt.
-        if (const std::string refusal = SessionRefusal(code == BeginSessionCommand);
-            !refusal.empty()) {
+        if (const Commands::MessageText refusal = SessionRefusal(code == BeginSessionCommand);
+            !refusal.Empty()) {
             Refuse(refusal);
             return;
         }

@@ -6,137 +6,154 @@
 #include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
 
-#include <algorithm>
-
 namespace App {
 namespace {
 
+using Commands::MessageId;
+using Commands::PieceId;
+
 Message Failure(uint8_t code, std::string_view fileName, Commands::CommandCode command) {
-    return {Input::IOErrorText(code, fileName, command), true, code == DosFiles::ResultNameTooLong};
+    return {Input::IOErrorText(code, fileName, command), true};
 }
 
-Message Beeped(std::string_view text) {
-    return {std::string(text), true};
+Message Beeped(MessageText text) {
+    return {std::move(text), true};
 }
 
-// What the message row leaves for a text beside "--Press ESC to continue.".
-constexpr size_t MessageRoom = 55;
-bool FitToRow = true;
-
-// lead, the name in double quotes, tail: the name shortened in its middle so all fits the row.
-std::string WithName(std::string_view lead, std::string_view name, std::string_view tail) {
-    if (!FitToRow) return std::string(lead) + "\"" + std::string(name) + "\"" + std::string(tail);
-    const size_t others = lead.size() + tail.size() + 2;
-    const size_t room = others < MessageRoom ? MessageRoom - others : 12;
-    return std::string(lead) + "\"" + Screen::ShortenPath(Screen::Cut80(name), room) + "\"" +
-           std::string(tail);
+Message Beeped(MessageId id, std::initializer_list<std::string_view> values = {}) {
+    return {Commands::Message(id, values), true};
 }
 
 } // namespace
 
-void FitNamesToMessageRow(bool fit) {
-    FitToRow = fit;
+MessageText NoTotalText(std::string_view fileName) {
+    return Commands::Message(MessageId::NoTotal, {fileName});
 }
 
-std::string NoTotalText(std::string_view fileName) {
-    return Screen::Cut80("No time used so far in \"" + Screen::Cut80(fileName) + "\" !");
+MessageText NoOpenLineText(std::string_view fileName) {
+    return Commands::Message(MessageId::NoOpenLine, {fileName});
 }
 
-std::string NoOpenLineText(std::string_view fileName) {
-    return WithName("No session is open in ", fileName, " !");
-}
-
-std::string StartTimeStateText(ProjectLog::StartTimeState state) {
+MessageText StartTimeStateText(ProjectLog::StartTimeState state) {
     using ProjectLog::StartTimeState;
     switch (state) {
     case StartTimeState::Unreadable:
-        return "ST_TIME.TMP cannot be read !";
+        return Commands::Message(MessageId::StartTimeUnreadable);
     case StartTimeState::NotAFile:
-        return "ST_TIME.TMP is not a file !";
+        return Commands::Message(MessageId::StartTimeNotAFile);
     case StartTimeState::Absent:
     case StartTimeState::Present:
         break;
     }
-    return "";
+    return {};
 }
 
-std::string SessionRefusal(bool beginning) {
+MessageText SessionRefusal(bool beginning) {
     // A Begin or End of another program is seen done or not begun.
     DosFiles::Lock lock;
     DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
     const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-    if (std::string problem = StartTimeStateText(state); !problem.empty()) return problem;
+    if (MessageText problem = StartTimeStateText(state); !problem.Empty()) return problem;
     if (!beginning)
-        return state == ProjectLog::StartTimeState::Absent ? std::string(NoStartTimeText) : "";
-    if (state == ProjectLog::StartTimeState::Present) return std::string(AlreadyStartedText);
-    if (!ProjectLog::StartTimeFileCanBeMade()) return std::string(StartTimeNotMadeText);
-    return "";
+        return state == ProjectLog::StartTimeState::Absent
+                   ? Commands::Message(MessageId::NoStartTime)
+                   : MessageText{};
+    if (state == ProjectLog::StartTimeState::Present)
+        return Commands::Message(MessageId::AlreadyStarted);
+    if (!ProjectLog::StartTimeFileCanBeMade())
+        return Commands::Message(MessageId::StartTimeNotMade);
+    return {};
 }
 
-std::string LogCheckText(const ProjectLog::LogCheckResult& check, std::string_view fileName,
+MessageText LogCheckText(const ProjectLog::LogCheckResult& check, std::string_view fileName,
                          Commands::CommandCode command) {
     switch (check.Check) {
     case ProjectLog::LogCheck::ProjectLog:
         break;
     case ProjectLog::LogCheck::NotALog:
-        return WithName("Cannot use ", fileName, ": it is not a project log !");
+        return Commands::Message(MessageId::NotALog, {fileName});
     case ProjectLog::LogCheck::EndMarkInside:
-        return WithName("Cannot use ", fileName, ": text follows a ^Z in it !");
+        return Commands::Message(MessageId::EndMarkInside, {fileName});
     case ProjectLog::LogCheck::Unusable:
         return Input::IOErrorText(check.Failure, fileName, command);
+    }
+    return {};
+}
+
+MessageText NotTheFileShownText(std::string_view fileName) {
+    return Commands::Message(MessageId::NotTheFileShown, {fileName});
+}
+
+MessageText AlreadyExistsText(std::string_view fileName) {
+    return Commands::Message(MessageId::FileAlreadyExists, {fileName});
+}
+
+MessageText BusyText(const DosFiles::LockResult& lock) {
+    const std::string who =
+        lock.HolderPid == 0
+            ? Commands::Piece(PieceId::AnotherProgram)
+            : Commands::Piece(PieceId::HolderPid, {std::to_string(lock.HolderPid),
+                                                   TerminalText::Escaped(lock.HolderHost)});
+    return Commands::Message(MessageId::Busy, {lock.Directory, who});
+}
+
+MessageText CannotFindFileText(std::string_view fileName) {
+    return Commands::Message(MessageId::CannotFindFile, {fileName});
+}
+
+MessageText CannotFindText(std::string_view fileName) {
+    return Commands::Message(MessageId::CannotFind, {fileName});
+}
+
+std::string DropQuestion(const ProjectLog::EndResult& result) {
+    return Input::Question(Commands::DropQuestion, {Screen::Cut80(result.Start), result.FileName});
+}
+
+std::string HostErrorText(const DosFiles::HostError& error) {
+    using DosFiles::HostProblem;
+    switch (error.Problem) {
+    case HostProblem::NoSuchDirectory:
+        return Commands::Piece(PieceId::NoSuchDirectory);
+    case HostProblem::IsADirectory:
+        return Commands::Piece(PieceId::IsADirectory);
+    case HostProblem::AccessDenied:
+        return Commands::Piece(PieceId::AccessDenied);
+    case HostProblem::DiskFull:
+        return Commands::Piece(PieceId::DiskIsFull);
+    case HostProblem::NotReady:
+        return Commands::Piece(PieceId::NotReady);
+    case HostProblem::StoppedReading:
+        return Commands::Piece(PieceId::StoppedReading);
+    case HostProblem::Held:
+        return Commands::Piece(PieceId::HeldByAnotherCopy);
+    case HostProblem::Closed:
+        return Commands::Piece(PieceId::Closed);
+    case HostProblem::None:
+    case HostProblem::Other:
+        break;
+    }
+    return Commands::Message(MessageId::IOError, {std::to_string(error.Code)}).Whole();
+}
+
+std::string StartFailureText(const DosFiles::StartFailure& why) {
+    using Commands::ShellId;
+    switch (why.Outcome) {
+    case DosFiles::StartOutcome::NoWorkingDirectory:
+        return Commands::Shell(ShellId::NoWorkingDirectory);
+    case DosFiles::StartOutcome::OnNoDrive:
+        return Commands::Shell(ShellId::OnNoDrive, {why.Directory});
+    case DosFiles::StartOutcome::CannotEnter:
+        return Commands::Shell(ShellId::CannotEnter, {why.Directory, HostErrorText(why.Error)});
+    case DosFiles::StartOutcome::Started:
+        break;
     }
     return "";
 }
 
-std::string NotTheFileShownText(std::string_view fileName) {
-    return WithName("Nothing done: ", fileName, " now names another file !");
-}
-
-std::string AlreadyExistsText(std::string_view fileName) {
-    return Screen::Cut80("File \"" + std::string(fileName) + "\" already exists !");
-}
-
-std::string BusyText(const DosFiles::LockResult& lock) {
-    const std::string who = lock.Holder.empty() ? "another program" : lock.Holder;
-    return WithName("Cannot lock ", lock.Directory,
-                    ": " + TerminalText::Escaped(who) + " holds it !");
-}
-
-std::string DropQuestion(const ProjectLog::EndResult& result) {
-    // Room for " (Y/N)? " after it.
-    const std::string lead = "Drop the session begun at " + Screen::Cut80(result.Start) + " in ";
-    const size_t room = lead.size() < 60 ? 72 - lead.size() : 12;
-    return lead + Screen::ShortenPath(Screen::Cut80(result.FileName), room);
-}
-
-std::string CannotFindFileText(std::string_view fileName) {
-    return Screen::Cut80("Cannot find file \"" + std::string(fileName) + "\" !");
-}
-
-std::string HelpAlsoLookedInText(const std::vector<std::string>& places) {
-    constexpr std::string_view Lead = "Also looked in ";
-    constexpr std::string_view Between = " and ";
-    if (places.empty()) return "";
-    size_t room = Screen::MaxText - Lead.size() - (places.size() - 1) * Between.size();
-    // The shorter places first, so what they leave over goes to the longer ones.
-    std::vector<size_t> order(places.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return places[a].size() < places[b].size(); });
-    std::vector<std::string> shown(places.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        const size_t share = room / (order.size() - k);
-        shown[order[k]] = Screen::ShortenPath(places[order[k]], share);
-        room -= shown[order[k]].size();
-    }
-    std::string text(Lead);
-    for (size_t i = 0; i < shown.size(); ++i)
-        text += (i > 0 ? std::string(Between) : "") + shown[i];
-    return text;
-}
-
-std::string CannotFindText(std::string_view fileName) {
-    return Screen::Cut80("Cannot find \"" + std::string(fileName) + "\"");
+std::string OutputFailureText(int error) {
+    if (error == 0) return Commands::Shell(Commands::ShellId::CannotWriteOutput);
+    return Commands::Shell(Commands::ShellId::CannotWriteOutputWhy,
+                           {HostErrorText(DosFiles::HostErrorOf(error))});
 }
 
 Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
@@ -146,7 +163,7 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
     case BeginOutcome::Began:
         return {};
     case BeginOutcome::AlreadyOpen:
-        return Beeped(AlreadyStartedText);
+        return Beeped(MessageId::AlreadyStarted);
     case BeginOutcome::StartTimeUnusable:
         return Beeped(StartTimeStateText(result.State));
     case BeginOutcome::StartTimeNotCreated:
@@ -154,7 +171,7 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
             result.Failure == DosFiles::ResultNameTooLong)
             return Failure(result.Failure, Commands::StartTimeFileName,
                            Commands::BeginSessionCommand);
-        return Beeped(StartTimeNotMadeText);
+        return Beeped(MessageId::StartTimeNotMade);
     case BeginOutcome::Busy:
         return Beeped(BusyText(result.Lock));
     case BeginOutcome::NotALog:
@@ -178,17 +195,17 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
     case EndOutcome::Ended:
         return {};
     case EndOutcome::TotalClamped:
-        return Beeped(TotalAtLimitText);
+        return Beeped(MessageId::TotalAtLimit);
     case EndOutcome::NoTotal:
         return Beeped(NoTotalText(result.FileName));
     case EndOutcome::NoStartTime:
-        return Beeped(NoStartTimeText);
+        return Beeped(MessageId::NoStartTime);
     case EndOutcome::StartTimeUnusable:
         return Beeped(StartTimeStateText(result.State));
     case EndOutcome::Busy:
         return Beeped(BusyText(result.Lock));
     case EndOutcome::StartTimeDamaged:
-        return Beeped(DamagedStartTimeText);
+        return Beeped(MessageId::StartTimeDamaged);
     case EndOutcome::LogUnusable:
         return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);
     case EndOutcome::NotALog:
@@ -200,13 +217,11 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
     case EndOutcome::NoOpenLine:
         return Beeped(NoOpenLineText(result.FileName));
     case EndOutcome::OtherSession:
-        return Beeped(
-            WithName("No session begun at " + Screen::Cut80(result.Start) + " is open in ",
-                     result.FileName, " !"));
+        return Beeped(MessageId::OtherSession, {Screen::Cut80(result.Start), result.FileName});
     case EndOutcome::OtherFile:
         return Beeped(NotTheFileShownText(result.FileName));
     case EndOutcome::AlreadyEnded:
-        return Beeped(WithName("The session in ", result.FileName, " was ended already !"));
+        return Beeped(MessageId::AlreadyEnded, {result.FileName});
     case EndOutcome::Failed:
         break;
     }
@@ -219,13 +234,13 @@ Message DropSessionMessage(const ProjectLog::DropResult& result) {
     case DropOutcome::Dropped:
         return {};
     case DropOutcome::NoStartTime:
-        return Beeped(NoStartTimeText);
+        return Beeped(MessageId::NoStartTime);
     case DropOutcome::StartTimeUnusable:
         return Beeped(StartTimeStateText(result.State));
     case DropOutcome::Busy:
         return Beeped(BusyText(result.Lock));
     case DropOutcome::Changed:
-        return Beeped(DroppedNothingText);
+        return Beeped(MessageId::NothingDropped);
     case DropOutcome::Failed:
         break;
     }
@@ -235,7 +250,7 @@ Message DropSessionMessage(const ProjectLog::DropResult& result) {
 Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_view fileName,
                             std::string_view shownName) {
     if (result.Outcome == ProjectLog::StartOutcome::Created)
-        return {Screen::Cut80("File " + std::string(fileName) + " has been created!"), false};
+        return {Commands::Message(MessageId::ProjectCreated, {fileName}), false};
     if (result.Outcome == ProjectLog::StartOutcome::AlreadyExists)
         return Beeped(AlreadyExistsText(fileName));
     if (result.Outcome == ProjectLog::StartOutcome::Busy) return Beeped(BusyText(result.Lock));
@@ -251,7 +266,7 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
     case FileOutcome::NotFound:
         return {CannotFindText(oldName), false};
     case FileOutcome::InvalidName:
-        return Beeped(Screen::Cut80("\"" + std::string(newName) + "\" is not a valid file name"));
+        return Beeped(MessageId::InvalidName, {newName});
     case FileOutcome::Busy:
         return Beeped(BusyText(result.Lock));
     case FileOutcome::NotTheFileShown:
@@ -260,8 +275,7 @@ Message RenameProjectMessage(const ProjectLog::FileResult& result, std::string_v
         break;
     }
     if (result.Failure == DosFiles::ResultPathNotFound)
-        return Beeped(
-            Screen::Cut80("Cannot find the directory of \"" + std::string(newName) + "\""));
+        return Beeped(MessageId::NoDirectoryFor, {newName});
     return Failure(result.Failure, newName, Commands::RenameProjectCommand);
 }
 
@@ -269,29 +283,40 @@ Message PrintLogMessage(const ProjectLog::PrintResult& result) {
     return PrintJobMessage(result.Job);
 }
 
-Message PrintJobMessage(const Printer::JobResult& job, bool fit) {
+Message PrintJobMessage(const Printer::JobResult& job) {
+    using Printer::JobFailure;
     if (job.Delivered) return {};
-    const std::string lead = job.Earlier ? "An earlier job to " : "Cannot print to ";
-    const std::string tail = job.Earlier ? " failed: " : ": ";
+    std::string why;
+    switch (job.Failure) {
+    case JobFailure::Spool:
+        why = Commands::Piece(PieceId::CannotSpool);
+        break;
+    case JobFailure::NoSuchCommand:
+        why = Commands::Piece(PieceId::NoSuchCommand);
+        break;
+    case JobFailure::CannotRun:
+        why = Commands::Piece(PieceId::CannotRun);
+        break;
+    case JobFailure::Signal:
+        why = Commands::Piece(PieceId::EndedBySignal, {std::to_string(job.Number)});
+        break;
+    case JobFailure::Status:
+        why = Commands::Piece(PieceId::ExitStatus, {std::to_string(job.Number)});
+        break;
+    case JobFailure::None:
+    case JobFailure::Host:
+        why = HostErrorText(job.Host);
+        break;
+    }
+    // The target is the host's setting: made safe before the row shortens it at its slashes.
     const std::string target = TerminalText::Escaped(job.Target);
-    std::string problem = TerminalText::Escaped(job.Problem);
-    if (!fit) return Beeped(lead + target + tail + problem);
-    // The printer target gives way first, then the reason, so the request to press ESC stays whole.
-    const size_t fixed = lead.size() + tail.size();
-    if (fixed + problem.size() + 12 > MessageRoom)
-        problem = Screen::ShortenPath(problem, MessageRoom - fixed - 12);
-    const size_t room = MessageRoom - fixed - problem.size();
-    // Shortened as the host wrote it, at its slashes; then made safe, which may lengthen it.
-    std::string shown = target;
-    for (size_t width = room; shown.size() > room && width > 4; width -= shown.size() - room)
-        shown = TerminalText::Escaped(Screen::ShortenPath(job.Target, width));
-    return Beeped(lead + shown + tail + problem);
+    return Beeped(job.Earlier ? MessageId::EarlierJobFailed : MessageId::CannotPrint,
+                  {target, why});
 }
 
 Message ZapProjectMessage(const ProjectLog::FileResult& result, std::string_view fileName) {
     if (result.SessionRemoved)
-        return {Screen::Cut80("The session open in \"" + std::string(fileName) + "\" is gone too"),
-                false};
+        return {Commands::Message(MessageId::SessionGoneToo, {fileName}), false};
     if (result.Outcome == ProjectLog::FileOutcome::Done) return {};
     if (result.Outcome == ProjectLog::FileOutcome::Busy) return Beeped(BusyText(result.Lock));
     if (result.Outcome == ProjectLog::FileOutcome::NotTheFileShown)

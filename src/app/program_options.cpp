@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "app/outcome_messages.h"
 #include "app/startup.h"
 #include "platform/console/standard_output.h"
 #include "platform/console/terminal_text.h"
@@ -44,8 +45,8 @@ bool HandleOptions(int argc, char** argv, int& exitCode) {
         Put(stderr, UsageLine);
         exitCode = 2;
     }
-    if (std::string why; !StandardOutput::Close(why)) {
-        Put(stderr, "quorvant: cannot write the output" + (why.empty() ? "" : ": " + why) + "\n");
+    if (int error = 0; !StandardOutput::Close(error)) {
+        Put(stderr, "quorvant: " + OutputFailureText(error) + "\n");
         exitCode = 2;
     }
     return true;

@@ -6,27 +6,22 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/printer.h"
 #include "screen/corner_clock.h"
-#include "screen/text_format.h"
 
 namespace App {
 namespace {
 
 void Show(const Message& message) {
-    if (message.Text.empty()) return;
+    if (message.Text.Empty()) return;
     if (message.Beep) Input::Beep();
-    if (message.DriveAdvice)
-        Input::ShowWithDriveAdvice(message.Text);
-    else
-        Input::ShowMessage(message.Text);
+    Input::ShowMessage(message.Text);
 }
 
-// The name Start project's failures are shown under: the file within the current directory.
+// The name Start project's failures are shown under: the file within the current
+// directory, the directory cut at 55 characters; the message row fits the rest.
 std::string NameToShow(const std::string& fileName) {
-    const std::string dir = DosFiles::CurrentDirectory(0);
+    const std::string dir = DosFiles::CurrentDirectory(0).substr(0, 55);
     if (dir.size() <= 3) return fileName;
-    // Shortened in its middle, never cut inside a name.
-    return dir.size() <= 55 ? dir + "\\" + fileName
-                            : Screen::ShortenPath(dir + "\\" + fileName, 55);
+    return dir + "\\" + fileName;
 }
 
 } // namespace
@@ -63,7 +58,7 @@ void ReportLatePrintJobs() {
 }
 
 std::string LatePrintJobText() {
-    return PrintJobMessage(Printer::TakeLateFailure(), false).Text;
+    return PrintJobMessage(Printer::TakeLateFailure()).Text.Whole();
 }
 
 void RunRenameProject(std::string_view oldName, std::string_view newName,
@@ -79,7 +74,7 @@ void RunZapProject(std::string_view fileName, const DosFiles::FileId& shown) {
         Show({CannotFindText(name), false});
         return;
     }
-    if (Input::AskYesNo("Destroy " + name) != 'Y') return;
+    if (Input::AskYesNo(Input::Question(Commands::DestroyQuestion, {name})) != 'Y') return;
     Show(ZapProjectMessage(ProjectLog::ZapProject(name, shown), name));
 }
 

@@ -31,7 +31,7 @@ void WarnIfTooDeep() {
     const std::string here = DosFiles::CurrentDirectory(0);
     if (Input::RoomForNames(here)) return;
     Input::Beep();
-    Input::ShowWithDriveAdvice(Input::TooDeepText(here));
+    Input::ShowMessage(Input::TooDeepText(here));
 }
 
 } // namespace

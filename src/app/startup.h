@@ -11,7 +11,7 @@ constexpr std::string_view VersionText = "1.00";
 
 // Hides the cursor, clears the screen, chooses the palette, shows the start-up
 // box, then draws the title bar, the menu and the clock. A current directory
-// too deep for an 8.3 name in it is then reported, with the drive advice.
+// too deep for an 8.3 name in it is then reported.
 void StartUp();
 // True when the command line or the video mode asks for the monochrome palette.
 bool WantsMonochrome();

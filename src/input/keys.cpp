@@ -1,5 +1,6 @@
 #include "input/keys.h"
 
+#include "commands/message_texts.h"
 #include "platform/console/console.h"
 #include "screen/corner_clock.h"
 #include "screen/cursor.h"
@@ -26,7 +27,7 @@ KeyCode WaitKey(bool showCursor) {
     }
     KeyCode c = Console::ReadKeyCode();
     if (c == 0 && Console::KeyWaiting()) c = static_cast<KeyCode>(Console::ReadKeyCode() + 128);
-    if (c == KeyCtrlC) Screen::ExitProgram("** INTERRUPTED **");
+    if (c == KeyCtrlC) Screen::ExitProgram(Commands::InterruptedText);
     if (c >= 'a' && c <= 'z') c = static_cast<KeyCode>(c - 'a' + 'A');
     if (showCursor) Screen::HideCursor();
     return c;

@@ -7,6 +7,9 @@
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Input {
 
 char AskYesNo(std::string_view question) {
@@ -15,15 +18,58 @@ char AskYesNo(std::string_view question) {
     return static_cast<char>(ReadKeyFrom(MakeKeySet({'Y', 'N'}), true));
 }
 
-void ShowMessage(std::string_view text) {
-    const std::string message = Screen::Cut80(text);
+namespace {
+
+constexpr std::string_view PressEsc = "--Press ESC to continue.";
+// What a shortenable piece keeps at least while a later one can still give way.
+constexpr size_t LeastShown = 12;
+// What a question leaves for " (Y/N)? " on its row.
+constexpr size_t QuestionRoom = Screen::MaxText - 8;
+
+} // namespace
+
+std::string Question(std::string_view form, std::initializer_list<std::string_view> values) {
+    return FittedText(Commands::Fill(form, values), QuestionRoom);
+}
+
+std::string FittedText(const Commands::MessageText& text, size_t room) {
+    const std::vector<Commands::MessagePiece>& pieces = text.Pieces;
+    size_t fixed = 0;
+    std::vector<size_t> later(pieces.size() + 1, 0); // the shortenable pieces' length after each
+    for (size_t i = pieces.size(); i-- > 0;) {
+        later[i] = later[i + 1] + (pieces[i].Shortenable ? pieces[i].Text.size() : 0);
+        if (!pieces[i].Shortenable) fixed += pieces[i].Text.size();
+    }
+    size_t left = room > fixed ? room - fixed : 0;
+    std::string out;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i].Text;
+        if (!pieces[i].Shortenable) {
+            out += piece;
+            continue;
+        }
+        const size_t after = later[i + 1];
+        size_t width = left > after ? left - after : 0;
+        if (after > 0) width = std::max(width, std::min(piece.size(), LeastShown));
+        width = std::min(width, left);
+        const std::string shown = Screen::ShortenPath(piece, width);
+        left -= std::min(left, shown.size());
+        out += shown;
+    }
+    // A fixed text too long on its own gives way rather than the request after it.
+    if (out.size() > room) out.resize(room);
+    return out;
+}
+
+void ShowMessage(const Commands::MessageText& text) {
+    const std::string message = FittedText(text, MessageRoom);
     const Screen::WindowSpec remembered = Screen::CurrentWindow();
     Screen::SelectWindow(Screen::Window(Screen::StatusWindow));
     Console::MoveCursor(1, 2);
     Screen::SelectColourSlot(0);
     Console::ClearToLineEnd();
-    const std::string line = Screen::FitText(
-        Screen::CentreText(Screen::Cut80(message + "--Press ESC to continue.")), 79);
+    const std::string line =
+        Screen::FitText(Screen::CentreText(message + std::string(PressEsc)), 79);
     Screen::WriteAt(line, 0, 1, 2);
     ReadKeyFrom(MakeKeySet({KeyEsc}), false);
     Screen::SelectColourSlot(15);
@@ -32,68 +78,32 @@ void ShowMessage(std::string_view text) {
     Screen::SelectWindow(remembered);
 }
 
-namespace {
-
-// What the message row shows of a text beside "--Press ESC to continue.".
-constexpr size_t MessageRoom = 55;
-constexpr std::string_view TooLongLead = "Name too long: ";
-constexpr std::string_view TooDeepLead = "Too deep for file names: ";
-
-void ClearAdviceRow(int slot) {
-    Screen::SelectWindow(Screen::Window(Screen::StatusWindow));
-    Console::MoveCursor(1, 1);
-    Screen::SelectColourSlot(slot);
-    Console::ClearToLineEnd();
-}
-
-} // namespace
-
-std::string IOErrorText(uint8_t resultCode, std::string_view fileName, uint8_t command) {
-    if (resultCode == DosFiles::ResultOk) return "";
+Commands::MessageText IOErrorText(uint8_t resultCode, std::string_view fileName, uint8_t command) {
+    using Commands::MessageId;
+    if (resultCode == DosFiles::ResultOk) return {};
     if (resultCode == DosFiles::ResultNameTooLong)
-        return std::string(TooLongLead) +
-               Screen::ShortenPath(fileName, MessageRoom - TooLongLead.size());
-    const std::string quoted = Screen::Cut80("\"" + Screen::Cut80(fileName) + "\"");
-    std::string message;
+        return Commands::Message(MessageId::NameTooLong, {fileName});
     if (resultCode == DosFiles::ResultBadName && command == 3)
-        message = "The file " + quoted + " already exists";
-    else if (resultCode == DosFiles::ResultBadName && command == 5)
-        message = "Cannot create the project file " + quoted;
-    else if (resultCode == DosFiles::ResultBadName)
-        message = "Cannot find " + quoted;
-    else if (resultCode == DosFiles::ResultDiskFull)
-        message = "--DISK FULL";
-    else
-        message = "IO error #" + std::to_string(resultCode);
-    return Screen::Cut80(message);
+        return Commands::Message(MessageId::NameTaken, {fileName});
+    if (resultCode == DosFiles::ResultBadName && command == 5)
+        return Commands::Message(MessageId::CannotCreateProject, {fileName});
+    if (resultCode == DosFiles::ResultBadName)
+        return Commands::Message(MessageId::CannotFind, {fileName});
+    if (resultCode == DosFiles::ResultDiskFull) return Commands::Message(MessageId::DiskFull);
+    return Commands::Message(MessageId::IOError, {std::to_string(resultCode)});
 }
 
-std::string TooDeepText(std::string_view directory) {
-    return std::string(TooDeepLead) +
-           Screen::ShortenPath(directory, MessageRoom - TooDeepLead.size());
+Commands::MessageText TooDeepText(std::string_view directory) {
+    return Commands::Message(Commands::MessageId::TooDeep, {directory});
 }
 
 bool RoomForNames(std::string_view directory) {
     return directory.size() + 1 + DosFiles::MaxNameLength <= DosFiles::MaxPathLength;
 }
 
-void ShowWithDriveAdvice(std::string_view text) {
-    ShowWithNote(DriveAdviceText, text);
-}
-
-void ShowWithNote(std::string_view note, std::string_view text) {
-    const Screen::WindowSpec remembered = Screen::CurrentWindow();
-    ClearAdviceRow(0);
-    Screen::WriteAt(Screen::CentreText(Screen::Cut80(note)), 0, 1, 1);
-    Screen::SelectWindow(remembered);
-    ShowMessage(text);
-    ClearAdviceRow(15);
-    Screen::SelectWindow(remembered);
-}
-
 void ReportNameTooLong(std::string_view fullName) {
     Beep();
-    ShowWithDriveAdvice(IOErrorText(DosFiles::ResultNameTooLong, fullName, 0));
+    ShowMessage(IOErrorText(DosFiles::ResultNameTooLong, fullName, 0));
 }
 
 bool RefuseNameTooLong(std::string_view name) {
@@ -106,10 +116,6 @@ bool RefuseNameTooLong(std::string_view name) {
 bool ReportIOError(std::string_view fileName, uint8_t command) {
     const uint8_t code = DosFiles::TakeResultCode();
     if (code == DosFiles::ResultOk) return false;
-    if (code == DosFiles::ResultNameTooLong) {
-        ReportNameTooLong(fileName);
-        return true;
-    }
     Beep();
     ShowMessage(IOErrorText(code, fileName, command));
     return true;

@@ -1,5 +1,6 @@
 #include "picker/picker.h"
 
+#include "commands/message_texts.h"
 #include "input/line_editor.h"
 #include "input/messages.h"
 #include "platform/console/console.h"
@@ -152,7 +153,7 @@ std::string SelectEntry(const EntryPage& page, std::string_view directory, Input
     const DirEntry& entry = EntryAt(page, page.Current);
     if (IsDirectory(entry)) {
         Input::Beep();
-        Input::ShowMessage("You can only select a file here");
+        Input::ShowMessage(Commands::Message(Commands::MessageId::OnlyFiles));
         key = ' ';
         return "";
     }

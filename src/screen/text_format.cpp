@@ -42,8 +42,8 @@ std::string CentreText(std::string_view text) {
 std::string ShortenPath(std::string_view path, size_t width) {
     if (path.size() <= width) return std::string(path);
     constexpr std::string_view LeftOut = "...";
-    const char separator =
-        path.find('\\') == std::string_view::npos && path.front() == '/' ? '/' : '\\';
+    // A DOS path never starts with a slash; a host path made safe may hold backslashes.
+    const char separator = path.front() == '/' ? '/' : '\\';
     size_t head = 0;
     if (path.size() >= 3 && path[1] == ':' && path[2] == '\\')
         head = 3;

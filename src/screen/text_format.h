@@ -31,7 +31,7 @@ std::string CentreText(std::string_view text);
 // that does not fit: the drive and root stay, "..." stands for the directories
 // left out, and as many whole parts as fit end it ("C:\...\SUB\A.LOG"). A last
 // part too long on its own keeps its end. A host path, one that starts with a
-// slash and holds no backslash, is shortened the same way at its slashes.
+// slash, is shortened the same way at its slashes.
 std::string ShortenPath(std::string_view path, size_t width);
 
 } // namespace Screen

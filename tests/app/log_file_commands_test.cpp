@@ -79,8 +79,8 @@ TEST_F(PrintLogTest, AJobThePrinterDidNotGetIsReportedOnceWithHostTextMadeSafe) 
     Drive.WriteFile("A.LOG", "line\r\n");
     // Each target gives way at its slashes, so the request to press ESC stays whole.
     const std::pair<const char*, const char*> cases[] = {
-        {"/nonexistent\x1b]0;x\x07/lpt", "Cannot print to /.../lpt: No such file or directory"},
-        {"/no/l\x1bp", "Cannot print to /no/l\\x1bp: No such file or directory"},
+        {"/nonexistent\x1b]0;x\x07/lpt", "Cannot print to \"/.../lpt\": no such directory"},
+        {"/no/l\x1bp", "Cannot print to \"/no/l\\x1bp\": no such directory"},
     };
     for (const auto& [target, message] : cases) {
         setenv("QUORVANT_PRINTER", target, 1);

@@ -80,7 +80,8 @@ TEST_F(MenuTest, AStartTimeFileThatCannotBeUsedIsNamedBeforeAnyPrompt) {
     drive.MakeDir("ST_TIME.TMP");
     for (const Commands::CommandCode code :
          {Commands::BeginSessionCommand, Commands::EndSessionCommand}) {
-        EXPECT_EQ(Trimmed(RunCommand(code)), "ST_TIME.TMP is not a file !--Press ESC to continue.");
+        EXPECT_EQ(Trimmed(RunCommand(code)),
+                  "Cannot use \"ST_TIME.TMP\": it is not a file !--Press ESC to continue.");
         EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
     }
 }
@@ -131,7 +132,8 @@ TEST_F(MenuTest, HelpIsLookedForInTheCurrentDirectory) {
 }
 
 // Help takes the current directory's file, then the installed one, then the
-// one beside the program; found nowhere, the message names every place.
+// one beside the program; found nowhere, the message names the first, and row
+// 24 stays the picker's.
 TEST_F(MenuTest, HelpIsLookedForHereThenInstalledThenBesideTheProgram) {
     TempDrive drive;
     const std::string deep =
@@ -142,22 +144,22 @@ TEST_F(MenuTest, HelpIsLookedForHereThenInstalledThenBesideTheProgram) {
     const std::filesystem::path share = prefix / "share/quorvant";
     const std::filesystem::path bin = prefix / "bin";
     ProgramFiles::SetProgramDirectory(bin.string());
-    const std::string also = App::HelpAlsoLookedInText({share.string(), bin.string()});
     struct Case {
         const char* Where; // the current directory, '/' separated
         bool Here, Installed, Beside;
         std::string Shown; // row 11, the viewer's first line, or row 25's message
-        std::string Row24;
+        bool Missing;
     };
     const std::string missing = "Cannot find \"C:\\WORK\\Quorva.hlp\"--Press ESC to continue.";
     const Case cases[] = {
-        {"WORK", true, true, true, "here", ""},
-        {"WORK", false, true, true, "installed", ""},
-        {"WORK", false, false, true, "beside", ""},
-        {"WORK", false, false, false, missing, also},
-        {deep.c_str(), false, false, true, "beside", ""},
+        {"WORK", true, true, true, "here", false},
+        {"WORK", false, true, true, "installed", false},
+        {"WORK", false, false, true, "beside", false},
+        {"WORK", false, false, false, missing, true},
+        {deep.c_str(), false, false, true, "beside", false},
         {deep.c_str(), false, false, false,
-         "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\Quorva.hlp--Press ESC to continue.", also},
+         "Cannot use a name so long: \"C:\\...\\HHHHHHHH\\Quorva.hlp\"--Press ESC to continue.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Where) + (c.Here ? " here" : "") +
@@ -174,35 +176,17 @@ TEST_F(MenuTest, HelpIsLookedForHereThenInstalledThenBesideTheProgram) {
         DosFiles::ChangeDirectory(dosDir);
         const int bells = Headless::BellCount();
         const std::string message = Trimmed(RunCommand(Commands::HelpCommand));
-        if (c.Row24.empty()) {
+        if (!c.Missing) {
             EXPECT_EQ(Trimmed(Row11.substr(1, 78)), c.Shown);
             EXPECT_EQ(Headless::BellCount(), bells);
         } else {
             EXPECT_EQ(message, c.Shown);
-            EXPECT_EQ(Trimmed(Row24), c.Row24);
+            EXPECT_EQ(Trimmed(Row24), "");
             EXPECT_EQ(Headless::BellCount(), bells + 1);
         }
         EXPECT_TRUE(AllBlank(1, 10, 80, 25)) << "the viewer or the message stayed";
     }
     ProgramFiles::SetProgramDirectory("");
-}
-
-TEST(HelpAlsoLookedInText, NamesEveryPlaceWithinTheRow) {
-    const std::string longShare = "/home/ann/" + std::string(60, 'w') + "/share/quorvant";
-    struct Case {
-        std::vector<std::string> Places;
-        std::string Want;
-    };
-    const Case cases[] = {
-        {{"/usr/share/quorvant", "/usr/bin"}, "Also looked in /usr/share/quorvant and /usr/bin"},
-        {{longShare, "/usr/bin"}, "Also looked in /.../share/quorvant and /usr/bin"},
-        {{"/opt/bin"}, "Also looked in /opt/bin"},
-        {{}, ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(App::HelpAlsoLookedInText(c.Places), c.Want);
-        EXPECT_LE(App::HelpAlsoLookedInText(c.Places).size(), 80u);
-    }
 }
 
 // In a directory 74 characters deep, every command refuses ALPHA.LOG (84)
@@ -215,7 +199,7 @@ TEST_F(MenuTest, NamesThatDoNotFitAreRefusedBeforeAnyFileIsTouched) {
     drive.WriteFile(host + "/ALPHA", "neighbour\r\n");
     DosFiles::ChangeDirectory(
         "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH");
-    const std::string refused = "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\";
+    const std::string refused = "Cannot use a name so long: \"C:\\...\\HHHHHHHH\\";
     struct Case {
         Commands::CommandCode Code;
         const char* Keys;
@@ -223,14 +207,14 @@ TEST_F(MenuTest, NamesThatDoNotFitAreRefusedBeforeAnyFileIsTouched) {
     };
     // Only the answers up to the refusal: a command that asked on would run out of keys.
     const Case cases[] = {
-        {Commands::BeginSessionCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::ZapProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::TypeProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::PrintLogCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::StartProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::RenameProjectCommand, "alpha\ralpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::RenameProjectCommand, "alpha.log\r", refused + "ALPHA.LOG"},
-        {Commands::HelpCommand, "", refused + "Quorva.hlp"},
+        {Commands::BeginSessionCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::ZapProjectCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::TypeProjectCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::PrintLogCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::StartProjectCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::RenameProjectCommand, "alpha\ralpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::RenameProjectCommand, "alpha.log\r", refused + "ALPHA.LOG\""},
+        {Commands::HelpCommand, "", refused + "Quorva.hlp\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Keys);

@@ -61,8 +61,8 @@ class SessionsTest : public ScreenTest {
     void NewRun() {
         Headless::Reset();
         Console::StartUp();
-        std::string why;
-        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        DosFiles::StartFailure why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why.Directory;
         WatchMessages();
     }
 
@@ -159,7 +159,7 @@ TEST_F(SessionsTest, BeginWhileAnotherCopyHoldsTheSessionChangesNothing) {
     Drive.WriteFile("ALPHA.LOG", Fresh);
     Drive.WriteFile("ST_TIME.TMP", "OTHER.LOG 08:00:00\r\n");
     RunBeginSession("ALPHA.LOG", "DESIGN");
-    EXPECT_EQ(Messages, std::vector<std::string>{std::string(AlreadyStartedText)});
+    EXPECT_EQ(Messages, std::vector<std::string>{"One project already has been started !"});
     EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "OTHER.LOG 08:00:00\r\n");
     EXPECT_EQ(Log(), Fresh);
     EXPECT_EQ(RootFiles(), (std::vector<std::string>{"ALPHA.LOG", "ST_TIME.TMP"}));
@@ -181,7 +181,8 @@ TEST_F(SessionsTest, ASessionThatCannotBeEndedStaysUntilTheUserDropsIt) {
             Drive.WriteFile("ALPHA.LOG", Fresh + OpenLine);
             Drive.WriteFile("ST_TIME.TMP", content);
             RunEndSession();
-            EXPECT_EQ(Messages, std::vector<std::string>{std::string(DamagedStartTimeText)})
+            EXPECT_EQ(Messages,
+                      std::vector<std::string>{"No session can be read from \"ST_TIME.TMP\" !"})
                 << content;
             EXPECT_EQ(Questions.size(), 1u) << content;
             EXPECT_EQ(Log(), Fresh + OpenLine) << content;
@@ -262,7 +263,8 @@ TEST_F(SessionsTest, TotalStopsAt999HoursAndLineKeepsTrueTime) {
     std::string want = before + Closing;
     want.replace(64, 9, "999:59:59");
     EXPECT_EQ(Log(), want);
-    EXPECT_EQ(Messages, std::vector<std::string>{std::string(TotalAtLimitText)});
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{"Cannot count the time used so far past 999:59:59"});
 }
 
 TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
@@ -273,7 +275,7 @@ TEST_F(SessionsTest, EndWithoutAnOpenLineLeavesTheLogAsItWas) {
         bool Kept; // and the user is asked whether to drop it
     };
     const Case cases[] = {
-        {Fresh, NoOpenLineText("ALPHA.LOG"), true},
+        {Fresh, "No session is open in \"ALPHA.LOG\" !", true},
         {Fresh + OpenLine + Closing, "The session in \"ALPHA.LOG\" was ended already !", false},
         {"", "Cannot use \"ALPHA.LOG\": it is not a project log !", true},
     };
@@ -295,7 +297,8 @@ TEST_F(SessionsTest, StartTimeFileThatIsNoFileIsNamedAsSuch) {
     Drive.MakeDir("ST_TIME.TMP");
     RunBeginSession("ALPHA.LOG", "DESIGN");
     RunEndSession();
-    EXPECT_EQ(Messages, std::vector<std::string>(2, "ST_TIME.TMP is not a file !"));
+    EXPECT_EQ(Messages,
+              std::vector<std::string>(2, "Cannot use \"ST_TIME.TMP\": it is not a file !"));
     EXPECT_EQ(Log(), Fresh);
 }
 
@@ -318,9 +321,14 @@ TEST_F(SessionsTest, StartProjectNamesTheFileItCannotCreate) {
     Drive.MakeDir("WORK");
     DosFiles::ChangeDirectory("C:\\WORK");
     RunStartProject("NODIR\\A.LOG", "A");
+    // A directory past 55 characters is cut there; the row then shortens the name in its middle.
+    Drive.MakeDir("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF");
+    DosFiles::ChangeDirectory("C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF");
+    RunStartProject("X\\A.LOG", "A");
     EXPECT_EQ(Messages, (std::vector<std::string>{
                             "Cannot create the project file \"NODIR\\A.LOG\"",
-                            "Cannot create the project file \"C:\\WORK\\NODIR\\A.LOG\""}));
+                            "Cannot create the project file \"C:\\WORK\\NODIR\\A.LOG\"",
+                            "Cannot create the project file \"C:\\...\\FFFFFFF\\X\\A.LOG\""}));
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
 }
 

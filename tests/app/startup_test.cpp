@@ -124,8 +124,8 @@ TEST_F(StartUpTest, ADirectoryTooDeepForAnyNameIsReportedAndTheMenuFollows) {
     };
     const Case cases[] = {
         {"H", ""}, // 67: a 12-character name just fits
-        {"HH", "Too deep for file names: C:\\...\\FFFFFFFF\\GGGGGGGG\\HH"},
-        {"HHHHHHHH", "Too deep for file names: C:\\...\\GGGGGGGG\\HHHHHHHH"},
+        {"HH", "No file name fits in \"C:\\...\\FFFFFFFF\\GGGGGGGG\\HH\" !"},
+        {"HHHHHHHH", "No file name fits in \"C:\\...\\GGGGGGGG\\HHHHHHHH\" !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Last);
@@ -133,10 +133,10 @@ TEST_F(StartUpTest, ADirectoryTooDeepForAnyNameIsReportedAndTheMenuFollows) {
         DosFiles::ChangeDirectory(dos + c.Last);
         ASSERT_EQ(DosFiles::TakeResultCode(), 0);
         Headless::Reset();
-        std::string advice, message;
+        std::string legend, message;
         bool menu = false;
         Headless::SetIdleHook([&] {
-            advice = RowText(24);
+            legend = RowText(24);
             message = RowText(25);
             menu = RowText(7, 1, 35) == "\xBA          ESCape                 \xBA";
             Headless::PushKeys("\x1b");
@@ -149,7 +149,7 @@ TEST_F(StartUpTest, ADirectoryTooDeepForAnyNameIsReportedAndTheMenuFollows) {
         } else {
             EXPECT_EQ(message, Screen::FitText(
                                    Screen::CentreText(c.Message + "--Press ESC to continue."), 80));
-            EXPECT_EQ(advice, Screen::FitText(Screen::CentreText(Input::DriveAdviceText), 80));
+            EXPECT_EQ(legend, std::string(80, ' ')) << "row 24 stays the picker's";
             EXPECT_TRUE(menu) << "the menu stands behind the message";
         }
         EXPECT_EQ(Headless::BellCount(), c.Message.empty() ? 0 : 1);

@@ -23,7 +23,7 @@ expect_run "begin" 0 'Began DESIGN in C:\ALPHA.LOG at 09:15:00' ""
 expect_bytes "ST_TIME.TMP after begin" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
 run '1988-03-07 09:20:00' begin alpha.log other
 expect_run "a second begin" 1 "" "quorvant: One project already has been started !
-quorvant: The session begun at 09:15:00 in C:\\ALPHA.LOG is open: 'quorvant end' ends it, 'quorvant cancel' drops it"
+quorvant: The session begun at 09:15:00 in \"C:\\ALPHA.LOG\" is open: 'quorvant end' ends it, 'quorvant cancel' drops it"
 run '1988-03-07 10:45:30' status
 expect_run "status" 0 "C:\\ALPHA.LOG  DESIGN  since 1988-03-07 09:15:00  01:30:30  ($drive/alpha.log)" ""
 run '1988-03-07 10:45:30' status --format '{module} {elapsed} {project}'
@@ -40,13 +40,13 @@ expect_run "end with no session" 1 "" "quorvant: There is no starting time yet !
 run '1988-03-07 11:00:00' begin gone.log design
 expect_run "begin on a missing log" 1 "" 'quorvant: Cannot find file "C:\GONE.LOG" !'
 run '1988-03-07 11:00:00' begin '*.log' design
-expect_run "begin on a pattern" 1 "" 'quorvant: "C:\*.LOG" is a pattern or a directory, not a log'
+expect_run "begin on a pattern" 1 "" 'quorvant: Cannot use "C:\*.LOG": it is a pattern or a directory, not a log'
 run '1988-03-07 11:00:00' begin alpha.log
 expect_run "begin without a module" 2 "" "quorvant: begin takes a LOG and a MODULE
 Usage: quorvant begin [--at HH:MM[:SS]] LOG MODULE"
 printf 'C:\\ALPHA.LOG 99:99:99\r\n' >ST_TIME.TMP
 run '1988-03-07 11:00:00' status
-expect_run "status of a damaged start-time file" 2 "" "quorvant: ST_TIME.TMP is damaged !"
+expect_run "status of a damaged start-time file" 2 "" "quorvant: No session can be read from \"ST_TIME.TMP\" !"
 rm ST_TIME.TMP
 
 # ---- status on a log that may only be read: without write bits, on a read-only mount ----

@@ -66,7 +66,7 @@ expect_run "export outside every drive" 0 "project,log,path,module,start,finish,
 OUT,,$outside/x.log,DESIGN,1988-03-01T09:00:00,1988-03-01T10:00:00,3600,false"$'\r' ""
 
 # ---- status, end and cancel from below the session's directory ----
-NOTE="quorvant: the session of $drive/cli"
+NOTE="quorvant: One session is open above, in \"$drive/cli\""
 run '1988-03-07 09:15:00' begin alpha.log design
 (
     cd sub/deeper || exit 1
@@ -77,8 +77,8 @@ run '1988-03-07 09:15:00' begin alpha.log design
     run '1988-03-07 10:45:30' status .
     expect_run "status of a directory named, below" 1 "" ""
     run '1988-03-07 10:50:00' begin ../alpha.log other
-    expect_run "begin below an open session" 1 "" "quorvant: A session is open above, in $drive/cli
-quorvant: The session begun at 09:15:00 in C:\\CLI\\ALPHA.LOG is open: 'quorvant end' ends it, 'quorvant cancel' drops it"
+    expect_run "begin below an open session" 1 "" "quorvant: One session is open above, in \"$drive/cli\" !
+quorvant: The session begun at 09:15:00 in \"C:\\CLI\\ALPHA.LOG\" is open: 'quorvant end' ends it, 'quorvant cancel' drops it"
     no_session . "begin below an open session"
     run '1988-03-07 10:45:30' end
     expect_run "end two directories below" 0 'Ended DESIGN in C:\CLI\ALPHA.LOG: 01:30:30, time used so far 001:30:30' "$NOTE"
@@ -103,7 +103,7 @@ run '1988-03-07 11:00:00' begin ALPHA.LOG design
     run '1988-03-07 11:30:00' end
     expect_run "end with two sessions above" 0 'Ended DESIGN in C:\CLI\ALPHA.LOG: 00:30:00, time used so far 002:00:30' "$NOTE"
     run '1988-03-07 11:30:00' status --format '{module}'
-    expect_run "status with the nearer one ended" 0 "ROOT" "quorvant: the session of $drive"
+    expect_run "status with the nearer one ended" 0 "ROOT" "quorvant: One session is open above, in \"$drive\""
 ) || exit 1
 (cd .. && ended root)
 (

@@ -69,7 +69,7 @@ sed -i '$d' beta.log
 if [ "$(id -u)" != 0 ]; then
     printf 'secret\r\n' >secret.txt && chmod 000 secret.txt
     run "$NOW" report --by project
-    grep -q '^quorvant: cannot read SECRET.TXT (IO error #[0-9]*), passed over$' "$E2E_WORK/err" &&
+    grep -q '^quorvant: Cannot read "SECRET.TXT" (IO error #[0-9]*), passed over$' "$E2E_WORK/err" &&
         [ "$(cat "$E2E_WORK/rc")" = 3 ] || fail "an unreadable file: status $(cat "$E2E_WORK/rc"), said $(cat "$E2E_WORK/err")"
     rm -f secret.txt
 fi
@@ -79,7 +79,7 @@ for dir in bare none; do
     for args in "report" "export --json"; do
         # shellcheck disable=SC2086
         (cd "$dir" && run "$NOW" $args)
-        expect_run "$args in a directory without logs ($dir)" 2 "" "quorvant: no project log in C:\\${dir^^}: name the LOGs to read"
+        expect_run "$args in a directory without logs ($dir)" 2 "" "quorvant: No project log in \"C:\\${dir^^}\": name the LOGs to read"
     done
 done
 
@@ -195,7 +195,7 @@ run "$NOW" status --format '{ {} {module'
 expect_run "status with braces that are text" 1 "" ""
 
 # ---- output that cannot be written is never success ----
-FULL="quorvant: cannot write the output: No space left on device"
+FULL="quorvant: Cannot write the output: the disk is full"
 # to_full WHAT STATUS-WHEN-WRITTEN ARGS...: the run to /dev/full fails with 2
 # and the message; the same run to a file exits STATUS-WHEN-WRITTEN.
 to_full() {
@@ -253,7 +253,7 @@ fi
 # a report says so; status, which writes nothing here, does not.
 "$program" report periods.log >&- 2>"$E2E_WORK/err"
 rc=$?
-[ "$rc" = 2 ] && [ "$(cat "$E2E_WORK/err")" = "quorvant: cannot write the output: Bad file descriptor" ] ||
+[ "$rc" = 2 ] && [ "$(cat "$E2E_WORK/err")" = "quorvant: Cannot write the output: it is closed" ] ||
     fail "report with standard output closed: status $rc, said \"$(cat "$E2E_WORK/err")\""
 "$program" status >&- 2>"$E2E_WORK/err"
 rc=$?

@@ -172,7 +172,7 @@ log_of 1000 >ALPHA.LOG
 mount -o remount,ro "$disk" || fail "cannot make the tmpfs read-only"
 run_at '1988-03-07 09:15:00'
 send_keys B
-expect_message "Begin session in a read-only directory" "ST_TIME.TMP cannot be created here !"
+expect_message "Begin session in a read-only directory" "Cannot create \"ST_TIME.TMP\" here !"
 rows_empty 9 13 || fail "Begin session in a read-only directory asked a prompt"
 dismiss
 quit

@@ -150,7 +150,7 @@ for config in $E2E_CONFIGS; do
     [ "$status" = 0 ] || fail "[$tag] ESC ended with status $status"
 
     # A program laid out as installed, with no help file anywhere: the message
-    # names the current directory's file, row 24 the other places looked in.
+    # names the current directory's file, alone on the bottom rows.
     prefix=$E2E_WORK/prefix
     rm -rf "$prefix"
     mkdir -p "$prefix/bin" "$prefix/share/quorvant"
@@ -158,10 +158,8 @@ for config in $E2E_CONFIGS; do
     E2E_DIR=$drive/WORK start_menu QUORVANT_DRIVE_C="$drive" -- "$prefix/bin/quorvant"
     send_keys H
     expect_message "[$tag] Help without a help file" 'Cannot find "C:\WORK\Quorva.hlp"'
-    screen_row 24 | grep -qE '^ *Also looked in /.*/share/quorvant and /.*/bin$' ||
-        fail "[$tag] row 24 does not name the other places: \"$(screen_row 24)\""
+    row_empty 24 || fail "[$tag] row 24 is \"$(screen_row 24)\", wanted it blank"
     dismiss
-    row_empty 24 || fail "[$tag] the places stayed on row 24"
     # Installed in the share folder, it is found from a directory that has none.
     cp "$help_file" "$prefix/share/quorvant/"
     send_keys H

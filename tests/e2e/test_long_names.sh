@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A working directory so deep that a full file name no longer fits in 80
-# characters: the program starts with the advice to map a drive nearer, and Zap
+# characters: the program starts by saying that no file name fits there, and Zap
 # project, Begin session, Start project and the picker refuse such names
 # instead of acting on part of them, so the neighbour file ALPHA (whose name
 # the cut ALPHA.LOG would be) is never touched; Help shows the help file
@@ -16,14 +16,11 @@ mkdir -p "$deep/II"
 printf 'neighbour\r\n' >"$deep/ALPHA"
 cp "$deep/ALPHA" "$E2E_WORK/alpha.before"
 
-advice='  Paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>'
-advice_shown() { [ "$(screen_row 24)" = "$advice" ]; }
-# refused WHAT MESSAGE: the message with the advice above it, then ESC.
+# refused WHAT MESSAGE: the message alone on row 25, row 24 left to the picker's legend, then ESC.
 refused() {
     expect_message "$1" "$2"
-    advice_shown || fail "$1: row 24 is \"$(screen_row 24)\", wanted the drive advice"
+    row_empty 24 || fail "$1: row 24 is \"$(screen_row 24)\", wanted it blank"
     dismiss
-    row_empty 24 || fail "$1: the advice stayed on row 24"
 }
 # ask KEY PROMPT ANSWER
 ask() {
@@ -37,21 +34,21 @@ untouched() {
 
 # ---- 74 characters deep: ALPHA (80) fits, ALPHA.LOG (84) does not ----
 E2E_DIR=$deep start_menu QUORVANT_DRIVE_C="$drive" -- "$program"
-refused "start-up" 'Too deep for file names: C:\...\GGGGGGGG\HHHHHHHH'
-row_matches 7 'ESCape' || fail "the menu is not on screen after the start-up advice"
+refused "start-up" 'No file name fits in "C:\...\GGGGGGGG\HHHHHHHH" !'
+row_matches 7 'ESCape' || fail "the menu is not on screen after the start-up message"
 
 ask Z "Project to erase:" alpha.log
-refused "Zap project" 'Name too long: C:\...\GGGGGGGG\HHHHHHHH\ALPHA.LOG'
+refused "Zap project" 'Cannot use a name so long: "C:\...\HHHHHHHH\ALPHA.LOG"'
 rows_empty 10 13 || fail "Zap project asked on after the refusal"
 untouched "Zap project"
 
 ask B "Project filename:" alpha.log
-refused "Begin session" 'Name too long: C:\...\GGGGGGGG\HHHHHHHH\ALPHA.LOG'
+refused "Begin session" 'Cannot use a name so long: "C:\...\HHHHHHHH\ALPHA.LOG"'
 row_empty 10 || fail "Begin session asked for a module after the refusal"
 untouched "Begin session"
 
 ask S "New project filename:" alpha.log
-refused "Start project" 'Name too long: C:\...\GGGGGGGG\HHHHHHHH\ALPHA.LOG'
+refused "Start project" 'Cannot use a name so long: "C:\...\HHHHHHHH\ALPHA.LOG"'
 untouched "Start project"
 
 # No Quorva.hlp fits here, so Help shows the one beside the program.
@@ -71,9 +68,9 @@ send_keys Escape
 
 # ---- One level deeper: not even the picker's *.* fits ----
 E2E_DIR=$deep/II start_menu QUORVANT_DRIVE_C="$drive" -- "$program"
-refused "start-up one level deeper" 'Too deep for file names: C:\...\GGGGGGGG\HHHHHHHH\II'
+refused "start-up one level deeper" 'No file name fits in "C:\...\GGGGGGGG\HHHHHHHH\II" !'
 ask T "Project to type:" ""
-refused "the picker" 'Name too long: C:\...\FFFFFFFF\GGGGGGGG\HHHHHHHH\II\*.*'
+refused "the picker" 'Cannot use a name so long: "C:\...\HHHHHHHH\II\*.*"'
 has_text "No file(s)" && fail "the picker listed a cut directory"
 untouched "one level deeper"
 send_keys Escape

@@ -3,7 +3,7 @@
 # neither holds up start-up nor the menu and is reported as not ready; a
 # command that takes its time (and a log larger than a pipe holds) leaves the
 # clock ticking and the keys working; a printer file in a missing directory is
-# reported with the host's words; a command that fails after the program went
+# reported in the program's own words; a command that fails after the program went
 # back to the menu is told when the program ends. Run for the first terminal
 # configuration.
 set -u
@@ -33,7 +33,7 @@ fifo=$E2E_WORK/fifo
 mkfifo "$fifo"
 start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER="$fifo" -- "$program"
 print_log A.LOG
-expect_message "[$tag] FIFO without a reader" "Cannot print to /.../fifo: the printer is not ready"
+expect_message "[$tag] FIFO without a reader" "Cannot print to \"/.../fifo\": it is not ready"
 dismiss
 send_keys C-c
 expect_ends "Ctrl-C after the FIFO"
@@ -67,13 +67,13 @@ wait_until 1 rows_empty 9 13 || fail "[$tag] Print log to a failing command did 
 sleep 0.6
 send_keys Escape
 expect_ends "ESC after a late failure"
-screen_text | grep -qF "An earlier job to $late failed: the command ended with status 3" ||
+screen_text | grep -qF "One earlier job to \"$late\" failed: exit status 3" ||
     fail "[$tag] the late failure was not left for the shell: $(screen_row 1)"
 
 # ---- a printer file that cannot be opened ----
 start_menu QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER=/nonexistent/lpt -- "$program"
 print_log A.LOG
-expect_message "[$tag] missing directory" "Cannot print to /.../lpt: No such file or directory"
+expect_message "[$tag] missing directory" "Cannot print to \"/nonexistent/lpt\": no such directory"
 dismiss
 send_keys Escape
 expect_ends "ESC after the missing directory"

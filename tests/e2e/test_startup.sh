@@ -128,7 +128,7 @@ mkdir "$odd/x"$'\e]0;owned\a\e[2J'
 (cd "$odd/x"$'\e]0;owned\a\e[2J' && QUORVANT_DRIVE_C="$drive" TERM=xterm "$program" </dev/null >/dev/null 2>"$drive/err")
 status=$?
 rm -rf "$odd"
-[ "$status" = 1 ] && grep -qF 'x\x1b]0;owned\x07\x1b[2J is on no drive' "$drive/err" &&
+[ "$status" = 1 ] && grep -qF 'x\x1b]0;owned\x07\x1b[2J": it lies on no drive; map one with QUORVANT_DRIVE_<letter>' "$drive/err" &&
     ! grep -q $'\e' "$drive/err" || fail "[odd directory] status $status, stderr: $(cat -v "$drive/err")"
 
 echo "PASS"

@@ -1,5 +1,6 @@
 #include "input/messages.h"
 
+#include "commands/message_texts.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos_files.h"
 #include "screen/text_format.h"
@@ -9,6 +10,7 @@
 #include "support/temp_drive.h"
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -17,7 +19,7 @@ using namespace TestSupport;
 class MessagesTest : public ScreenTest {
   protected:
     // Row 25 as it stood while the message waited for ESC.
-    std::string ShownRow(std::string_view text) {
+    std::string ShownRow(const Commands::MessageText& text) {
         std::string seen;
         Headless::SetIdleHook([&seen] {
             seen = RowText(25);
@@ -29,17 +31,21 @@ class MessagesTest : public ScreenTest {
     }
 };
 
+const std::string Request = "--Press ESC to continue.";
+const std::string Deep =
+    "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH";
+const std::string DeepHost =
+    "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
+
 TEST_F(MessagesTest, ShortMessageIsCentred) {
-    const std::string row = ShownRow("There is no starting time yet !");
-    EXPECT_EQ(row, std::string(12, ' ') +
-                       "There is no starting time yet !--Press ESC to continue." +
+    const std::string row = ShownRow(Commands::Message(Commands::MessageId::NoStartTime));
+    EXPECT_EQ(row, std::string(12, ' ') + "There is no starting time yet !" + Request +
                        std::string(13, ' '));
 }
 
-TEST_F(MessagesTest, LongMessageFillsRowButColumn80) {
-    const std::string text(60, 'M');
-    const std::string row = ShownRow(text);
-    EXPECT_EQ(row, (text + "--Press ESC to continue.").substr(0, 79) + " ");
+TEST_F(MessagesTest, AFixedTextTooLongGivesWayRatherThanTheRequest) {
+    const std::string row = ShownRow(Commands::Fill(std::string(60, 'M')));
+    EXPECT_EQ(row, std::string(55, 'M') + Request + " ");
 }
 
 TEST_F(MessagesTest, MessageRowColoursAndRestore) {
@@ -51,7 +57,7 @@ TEST_F(MessagesTest, MessageRowColoursAndRestore) {
         red = AllColoured(1, 25, 80, 25, 15, 4);
         Headless::PushKeys("q\r\x1b");
     });
-    Input::ShowMessage("Hello");
+    Input::ShowMessage(Commands::Fill("Hello"));
     EXPECT_TRUE(red);
     EXPECT_EQ(Headless::KeysLeft(), 0u) << "keys before ESC are swallowed";
     EXPECT_TRUE(AllBlank(1, 25, 80, 25));
@@ -79,35 +85,130 @@ TEST(IOErrorTextTest, TextsByCodeAndCommand) {
         {240, 3, "--DISK FULL"},
         {3, 5, "IO error #3"},
         {101, 0, "IO error #101"},
+        {206, 7, "Cannot use a name so long: \"C:\\A.LOG\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Input::IOErrorText(c.Code, "C:\\A.LOG", c.Command), c.Want);
-    const std::string eighty(80, 'N');
-    EXPECT_EQ(Input::IOErrorText(1, eighty, 0), ("Cannot find \"" + eighty).substr(0, 80));
+        EXPECT_EQ(Input::IOErrorText(c.Code, "C:\\A.LOG", c.Command).Whole(), c.Want);
+    EXPECT_TRUE(Input::IOErrorText(0, "C:\\A.LOG", 0).Empty());
 }
 
-const std::string Deep =
-    "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH";
-const std::string DeepHost =
-    "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/HHHHHHHH";
-
-TEST(IOErrorTextTest, ANameTooLongIsShortenedInItsMiddleToFitTheRow) {
+// The pieces marked shortenable give way in their middle, the first before the
+// next; the fixed text never does unless it alone is too long.
+TEST(FittedTextTest, ShortenablePiecesGiveWayInTheirMiddle) {
+    using Commands::MessageId;
+    const std::string longHost = "/home/ann/" + std::string(60, 'w') + "/lpt";
     struct Case {
-        std::string Got;
+        Commands::MessageText Text;
         std::string Want;
     };
     const Case cases[] = {
-        {Input::IOErrorText(206, Deep + "\\ALPHA.LOG", 7),
-         "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
-        {Input::IOErrorText(206, "C:\\WORK\\A.LOG", 0), "Name too long: C:\\WORK\\A.LOG"},
-        {Input::IOErrorText(206, Deep + "\\" + std::string(50, 'N'), 4),
-         "Name too long: C:\\..." + std::string(34, 'N')},
-        {Input::TooDeepText(Deep), "Too deep for file names: C:\\...\\GGGGGGGG\\HHHHHHHH"},
+        {Commands::Message(MessageId::CannotFind, {"C:\\A.LOG"}), "Cannot find \"C:\\A.LOG\""},
+        {Commands::Message(MessageId::CannotFind, {Deep + "\\ALPHA.LOG"}),
+         "Cannot find \"C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG\""},
+        {Commands::Message(MessageId::CannotFind, {Deep + "\\" + std::string(50, 'N')}),
+         "Cannot find \"C:\\..." + std::string(35, 'N') + "\""},
+        // A host path made safe keeps its backslashes, and still gives way at its slashes.
+        {Commands::Message(MessageId::CannotPrint,
+                           {"/nonexistent\\x1b]0;x\\x07/lpt", "no such directory"}),
+         "Cannot print to \"/.../lpt\": no such directory"},
+        {Commands::Message(MessageId::Busy, {Deep, "pid 4242 on pc2"}),
+         "Cannot lock \"C:\\...HHHHHHH\": pid 4242 on pc2 holds it !"},
+        {Commands::Message(MessageId::Busy, {Deep, "pid 4242 on " + std::string(60, 'h')}),
+         "Cannot lock \"C:\\...HHHHHH\": ..." + std::string(13, 'h') + " holds it !"},
+        {Commands::Message(MessageId::EarlierJobFailed, {longHost, "exit status 4"}),
+         "One earlier job to \"/.../lpt\" failed: exit status 4"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.Got, c.Want);
-        EXPECT_LE(c.Got.size() + 24, 79u) << "fits beside --Press ESC to continue.";
+        const std::string got = Input::FittedText(c.Text, Input::MessageRoom);
+        EXPECT_EQ(got, c.Want);
+        EXPECT_LE(got.size(), Input::MessageRoom) << got;
     }
+    EXPECT_EQ(Input::FittedText(Commands::Fill(std::string(60, 'F')), 55), std::string(55, 'F'));
+}
+
+// Every message of the table, its names as long as they come: the request to
+// press ESC stands whole at the end of row 25 and every fixed word of the
+// message stands on the row too.
+TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
+    using Commands::MessageId;
+    const std::string name = Deep + "\\" + std::string(12, 'N'); // 87: past what fits
+    const std::string host = "/home/ann/" + std::string(120, 'h') + "/lpt1";
+    // The longest texts that fill a hole whole.
+    const std::string number = "255", time = "23:59:59", reason = std::string(22, 'r');
+    struct Case {
+        MessageId Id;
+        Commands::MessageText Text;
+    };
+    const auto with = [](MessageId id, std::initializer_list<std::string_view> values = {}) {
+        return Case{id, Commands::Message(id, values)};
+    };
+    const Case cases[] = {
+        with(MessageId::AlreadyStarted),
+        with(MessageId::NoStartTime),
+        with(MessageId::FileAlreadyExists, {name}),
+        with(MessageId::CannotFindFile, {name}),
+        with(MessageId::OnlyFiles),
+        with(MessageId::CannotFind, {name}),
+        with(MessageId::NameTaken, {name}),
+        with(MessageId::CannotCreateProject, {name}),
+        with(MessageId::DiskFull),
+        with(MessageId::IOError, {number}),
+        with(MessageId::NameTooLong, {name}),
+        with(MessageId::ProjectCreated, {name}),
+        with(MessageId::TooDeep, {name}),
+        with(MessageId::StartTimeUnreadable),
+        with(MessageId::StartTimeNotAFile),
+        with(MessageId::StartTimeNotMade),
+        with(MessageId::StartTimeDamaged),
+        with(MessageId::Busy, {name, "pid 4242 on " + std::string(200, 'h')}),
+        with(MessageId::NotALog, {name}),
+        with(MessageId::EndMarkInside, {name}),
+        with(MessageId::NotTheFileShown, {name}),
+        with(MessageId::NoTotal, {name}),
+        with(MessageId::NoOpenLine, {name}),
+        with(MessageId::OtherSession, {time, name}),
+        with(MessageId::AlreadyEnded, {name}),
+        with(MessageId::TotalAtLimit),
+        with(MessageId::NothingDropped),
+        with(MessageId::InvalidName, {name}),
+        with(MessageId::NoDirectoryFor, {name}),
+        with(MessageId::SessionGoneToo, {name}),
+        with(MessageId::CannotPrint, {host, reason}),
+        with(MessageId::EarlierJobFailed, {host, reason}),
+    };
+    std::vector<bool> seen(Commands::MessageForms.size(), false);
+    for (const Case& c : cases) {
+        const std::string_view form = Commands::MessageForms[static_cast<size_t>(c.Id)].Form;
+        SCOPED_TRACE(std::string(form));
+        seen[static_cast<size_t>(c.Id)] = true;
+        const Commands::MessageText& text = c.Text;
+        const std::string row = ShownRow(text);
+        const size_t end = row.find_last_not_of(' ');
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_GE(end + 1, Request.size());
+        EXPECT_EQ(row.substr(end + 1 - Request.size(), Request.size()), Request) << row;
+        EXPECT_LT(end, 79u) << "column 80 stays blank";
+        size_t at = 0;
+        for (const Commands::MessagePiece& piece : text.Pieces) {
+            if (piece.Shortenable) continue;
+            at = row.find(piece.Text, at);
+            EXPECT_NE(at, std::string::npos) << "\"" << piece.Text << "\" is not whole in " << row;
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i]) << Commands::MessageForms[i].Form << " has no case";
+    for (const Commands::PieceForm& piece : Commands::PieceForms)
+        EXPECT_LE(Commands::Piece(piece.Id, {number, "a-host"}).size(), reason.size())
+            << piece.Form;
+}
+
+TEST(QuestionTest, AQuestionLeavesRoomForItsAnswerKeys) {
+    EXPECT_EQ(Input::Question(Commands::DestroyQuestion, {"C:\\A.LOG"}), "Destroy C:\\A.LOG");
+    EXPECT_EQ(Input::Question(Commands::DropQuestion, {"09:15:00", Deep + "\\ALPHA.LOG"}),
+              "Drop the session begun at 09:15:00 in C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG");
+}
+
+TEST(RoomForNamesTest, ADirectoryHasRoomWhileA12CharacterNameFitsIn80) {
     EXPECT_TRUE(Input::RoomForNames("C:\\"));
     EXPECT_TRUE(Input::RoomForNames(Deep.substr(0, 65) + "\\A")); // 67 + 1 + 12 = 80
     EXPECT_FALSE(Input::RoomForNames(Deep.substr(0, 65) + "\\AB"));
@@ -139,32 +240,29 @@ TEST_F(MessagesTest, ReportOfAPendingFailureBeepsOnceAndClearsIt) {
 // What a report showed on rows 24 and 25 while it waited for ESC.
 struct Report {
     bool Reported = false;
-    std::string Advice;
+    std::string Legend;
     std::string Message;
 };
 
-TEST_F(MessagesTest, ANameTooLongIsReportedWithTheDriveAdviceAndNeverCut) {
+TEST_F(MessagesTest, ANameTooLongIsReportedShortenedInItsMiddleAndNeverUsedCut) {
     TestSupport::TempDrive drive;
     drive.MakeDir(DeepHost);
     drive.WriteFile(DeepHost + "/ALPHA", "neighbour");
     DosFiles::ChangeDirectory(Deep);
     Report seen;
     Headless::SetIdleHook([&seen] {
-        seen.Advice = RowText(24);
+        seen.Legend = RowText(24);
         seen.Message = RowText(25);
         Headless::PushKeys("\x1b");
     });
-    const std::string advice = Screen::FitText(
-        "  Paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>", 80);
     const std::string shown = Screen::FitText(
-        Screen::CentreText(
-            "Name too long: C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG--Press ESC to continue."),
+        Screen::CentreText("Cannot use a name so long: \"C:\\...\\HHHHHHHH\\ALPHA.LOG\"" + Request),
         80);
     struct Case {
         const char* What;
         std::function<bool()> Act;
         bool Want;
-        bool Refused; // beeped and showed the message with the advice
+        bool Refused; // beeped and showed the message
     };
     const Case cases[] = {
         {"exists", [] { return Input::FileExists("ALPHA.LOG"); }, false, false},
@@ -186,7 +284,8 @@ TEST_F(MessagesTest, ANameTooLongIsReportedWithTheDriveAdviceAndNeverCut) {
         const int bells = Headless::BellCount();
         const bool got = c.Act();
         EXPECT_EQ(got, c.Want) << c.What;
-        EXPECT_EQ(seen.Advice, c.Refused ? advice : "") << c.What;
+        EXPECT_EQ(seen.Legend, c.Refused ? std::string(80, ' ') : "")
+            << c.What << ": row 24 stays blank";
         EXPECT_EQ(seen.Message, c.Refused ? shown : "") << c.What;
         EXPECT_EQ(Headless::BellCount() - bells, c.Refused ? 1 : 0) << c.What;
         EXPECT_TRUE(AllBlank(1, 24, 80, 25)) << c.What;

@@ -73,7 +73,7 @@ class ResolveTest : public ScreenTest {
         std::set<std::string> Listed; // the picker's entries, when it opened
         bool PickerOpened = false;
         std::string Message; // row 25 while a message waited
-        std::string Advice;  // row 24 meanwhile
+        std::string Legend;  // row 24 meanwhile
         int Bells = 0;
     };
 
@@ -96,7 +96,7 @@ class ResolveTest : public ScreenTest {
                 Headless::PushKeys(pickerKeys);
             } else if (!AllBlank(1, 25, 80, 25)) {
                 seen.Message = RowText(25);
-                seen.Advice = RowText(24);
+                seen.Legend = RowText(24);
                 Headless::PushKeys("\x1b");
             }
         });
@@ -227,23 +227,23 @@ TEST_F(ResolveTest, APathThatDoesNotFitIsRefusedWholeNeverCut) {
     struct Case {
         const char* Answer;
         std::string Want;
-        std::string Refused; // the shortened path after "Name too long: "; empty: none
+        std::string Refused; // the shortened path in the refusal; empty: none
         std::set<std::string> Listed = {};
         std::string PickerKeys = "\x1b";
     };
     const Case cases[] = {
         {"ALPHA", deep + "\\ALPHA", ""},
-        {"ALPHA.LOG", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
-        {"..\\HHHHHHHH\\ALPHA.LOG", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG"},
-        {"ALPHABET", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHABET"},
-        {"II", Cancel, "C:\\...\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\II\\*.*"},
+        {"ALPHA.LOG", Cancel, "C:\\...\\HHHHHHHH\\ALPHA.LOG"},
+        {"..\\HHHHHHHH\\ALPHA.LOG", Cancel, "C:\\...\\HHHHHHHH\\ALPHA.LOG"},
+        {"ALPHABET", Cancel, "C:\\...\\HHHHHHHH\\ALPHABET"},
+        {"II", Cancel, "C:\\...\\HHHHHHHH\\II\\*.*"},
         {"II\\A", deep + "\\II\\A", ""},
-        {"II\\ABCDEFGH", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\II\\ABCDEFGH"},
+        {"II\\ABCDEFGH", Cancel, "C:\\...\\II\\ABCDEFGH"},
         // A directory too deep to be searched is taken for a name, and refused as one.
-        {"..\\HHHHHHHH\\II\\JJJJJJ", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\II\\JJJJJJ"},
+        {"..\\HHHHHHHH\\II\\JJJJJJ", Cancel, "C:\\...\\HHHHHHHH\\II\\JJJJJJ"},
         {"*.*", deep + "\\ALPHA", "", listed, right + "\r"},
-        {"*.*", Cancel, "C:\\...\\GGGGGGGG\\HHHHHHHH\\BETA.LOG", listed, right + right + "\r"},
-        {"*.LOGS", Cancel, "C:\\...\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\*.LOGS"},
+        {"*.*", Cancel, "C:\\...\\HHHHHHHH\\BETA.LOG", listed, right + right + "\r"},
+        {"*.LOGS", Cancel, "C:\\...\\HHHHHHHH\\*.LOGS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("answer ") + c.Answer);
@@ -255,13 +255,10 @@ TEST_F(ResolveTest, APathThatDoesNotFitIsRefusedWholeNeverCut) {
             EXPECT_EQ(seen.Message, "");
         } else {
             EXPECT_EQ(seen.Message,
-                      Screen::FitText(Screen::CentreText("Name too long: " + c.Refused +
-                                                         "--Press ESC to continue."),
+                      Screen::FitText(Screen::CentreText("Cannot use a name so long: \"" +
+                                                         c.Refused + "\"--Press ESC to continue."),
                                       80));
-            EXPECT_EQ(seen.Advice,
-                      Screen::FitText(Screen::CentreText("Paths stop at 80 characters: map a drive "
-                                                         "nearer with QUORVANT_DRIVE_<letter>"),
-                                      80));
+            EXPECT_EQ(seen.Legend, std::string(80, ' ')) << "row 24 stays the picker's";
             EXPECT_EQ(seen.Bells, 1);
             EXPECT_TRUE(AllBlank(1, 24, 80, 25));
             EXPECT_EQ(Screen::CurrentWindow(), Screen::Window(Screen::PromptWindow));

@@ -399,7 +399,7 @@ TEST_F(OperationsTest, PrintLogSendsOneJobOrSaysWhyNot) {
     EXPECT_EQ(lost.Outcome, FileOutcome::Done) << "the log itself was read";
     EXPECT_FALSE(lost.Job.Delivered);
     EXPECT_EQ(lost.Job.Target, nowhere);
-    EXPECT_EQ(lost.Job.Problem, "No such file or directory");
+    EXPECT_EQ(lost.Job.Host.Problem, DosFiles::HostProblem::NoSuchDirectory);
     EXPECT_EQ(DosFiles::TakeResultCode(), DosFiles::ResultOk);
 }
 

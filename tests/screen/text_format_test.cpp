@@ -57,6 +57,8 @@ TEST(TextFormat, ShortenPathKeepsTheDriveAndTheLastWholeParts) {
         {ShortenPath(deep, 2), "HH"},
         {ShortenPath("/home/ann/" + std::string(50, 'q') + "/build/share", 20), "/.../build/share"},
         {ShortenPath("/opt/bin", 8), "/opt/bin"},
+        // Made safe, a host path holds backslashes; it still gives way at its slashes.
+        {ShortenPath("/home/l\\x1bp/" + std::string(40, 'q') + "/lpt", 12), "/.../lpt"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
 }

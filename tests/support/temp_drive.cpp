@@ -19,8 +19,8 @@ void ClearDriveSettings() {
 }
 
 void Restart() {
-    std::string why;
-    if (!DosFiles::StartUp(why)) ADD_FAILURE() << "drive start-up failed: " << why;
+    DosFiles::StartFailure why;
+    if (!DosFiles::StartUp(why)) ADD_FAILURE() << "drive start-up failed: " << why.Directory;
     DosFiles::TakeResultCode();
 }
 

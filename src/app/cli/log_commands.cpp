@@ -43,6 +43,10 @@ int Refuse(std::string_view message) {
     return ExitRefused;
 }
 
+int Refuse(const Commands::MessageText& message) {
+    return Refuse(message.Whole());
+}
+
 // The log a writer may use: resolved, and named on stderr when it cannot be.
 bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
     if (const std::string bad = NotTypable(typed, "LOG"); !bad.empty()) {
@@ -53,7 +57,7 @@ bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
     const LogName log = ResolveLogName(typed);
     // The prompt's 55 characters bound a DOS name only; a host path is bound by its DOS form.
     if (!log.FromHost && typed.size() > TypedLength) {
-        refusal = Refuse("Name too long: " + std::string(typed));
+        refusal = Refuse(Commands::Message(Commands::MessageId::NameTooLong, {typed}));
         return false;
     }
     if (log.Path.empty()) {
@@ -84,7 +88,7 @@ int RunStart(const std::vector<std::string>& argv) {
     const App::Message message =
         App::StartProjectMessage(ProjectLog::StartProject(path, title), path, path);
     if (message.Beep) return Refuse(message.Text);
-    std::printf("%s\n", FromCp437(message.Text).c_str());
+    std::printf("%s\n", FromCp437(message.Text.Whole()).c_str());
     return ExitOk;
 }
 
@@ -120,7 +124,8 @@ int RunAdd(const std::vector<std::string>& argv) {
     case AddOutcome::TotalClamped:
         std::printf("Added %s in %s: %s, time used so far %s\n", FromCp437(module).c_str(),
                     FromCp437(path).c_str(), r.Elapsed.c_str(), r.Total.c_str());
-        if (r.Outcome == AddOutcome::TotalClamped) Complain(App::TotalAtLimitText);
+        if (r.Outcome == AddOutcome::TotalClamped)
+            Complain(Commands::Message(Commands::MessageId::TotalAtLimit));
         return ExitOk;
     case AddOutcome::NotALog:
         return Refuse(App::LogCheckText({LogCheck::NotALog, 0}, path, Commands::EndSessionCommand));
@@ -128,7 +133,7 @@ int RunAdd(const std::vector<std::string>& argv) {
         return Refuse(
             App::LogCheckText({LogCheck::EndMarkInside, 0}, path, Commands::EndSessionCommand));
     case AddOutcome::OpenLine:
-        return Refuse("Cannot add to \"" + path + "\" while its session is open !");
+        return Refuse(Commands::Shell(Commands::ShellId::CannotAddWhileOpen, {path}));
     case AddOutcome::Busy:
         return Refuse(App::BusyText(r.Lock));
     case AddOutcome::Failed:

@@ -93,9 +93,10 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const std::st
     }
     if (const uint8_t code = DosFiles::TakeResultCode()) {
         scan.OpenFailure = code;
-        scan.Problem = code == DosFiles::ResultBadName
-                           ? "cannot find " + shown
-                           : "cannot read " + shown + " (IO error #" + std::to_string(code) + ")";
+        scan.Problem =
+            code == DosFiles::ResultBadName
+                ? Commands::Message(Commands::MessageId::CannotFind, {shown}).Whole()
+                : Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
         return scan;
     }
     std::string pending; // an open line, which only the last line may be
@@ -171,7 +172,8 @@ LogScan ScanLog(const std::string& shown, const std::string& path, const std::st
     }
     DosFiles::Close(file);
     if (const uint8_t code = DosFiles::TakeResultCode())
-        scan.Problem = "cannot read " + shown + " (IO error #" + std::to_string(code) + ")";
+        scan.Problem =
+            Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
     if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
         each(record, scan.Title);
     return scan;
@@ -255,10 +257,8 @@ bool ListDirectory(std::vector<Log>& logs) {
     if (status == DosFiles::SearchNoMoreFiles) return true;
     const std::string dir = FromCp437(DosFiles::CurrentDirectory(0));
     Complain(status == DosFiles::ResultNameTooLong
-                 ? "Name too long: " + dir +
-                       " (paths stop at 80 characters: map a drive nearer with "
-                       "QUORVANT_DRIVE_<letter>)"
-                 : "cannot search " + dir + " (DOS error #" + std::to_string(status) + ")");
+                 ? Commands::Message(Commands::MessageId::NameTooLong, {dir}).Whole()
+                 : Commands::Shell(Commands::ShellId::CannotSearch, {dir, std::to_string(status)}));
     return false;
 }
 
@@ -277,8 +277,8 @@ bool LogsToRead(const std::vector<std::string>& words, std::vector<Log>& logs) {
 }
 
 int NoLogHere() {
-    Complain("no project log in " + FromCp437(DosFiles::CurrentDirectory(0)) +
-             ": name the LOGs to read");
+    Complain(
+        Commands::Shell(Commands::ShellId::NoLogHere, {FromCp437(DosFiles::CurrentDirectory(0))}));
     return ExitError;
 }
 
@@ -288,7 +288,7 @@ int NoLogHere() {
 bool PassedOver(const Log& log, const LogScan& scan, int& warnings) {
     if (!log.Listed || scan.OpenFailure == 0) return false;
     if (scan.OpenFailure != DosFiles::ResultBadName) {
-        Complain(scan.Problem + ", passed over");
+        Complain(Commands::Shell(Commands::ShellId::PassedOver, {scan.Problem}));
         ++warnings;
     }
     return true;
@@ -597,7 +597,7 @@ int RunCheck(const std::vector<std::string>& argv) {
             continue;
         }
         if (log.Path.empty()) {
-            Complain("Cannot fix " + log.Shown + ": it lies on no drive");
+            Complain(Commands::Shell(Commands::ShellId::CannotFixOffDrive, {log.Shown}));
             refused = true;
             continue;
         }
@@ -615,10 +615,10 @@ int RunCheck(const std::vector<std::string>& argv) {
                                        Commands::EndSessionCommand));
             break;
         case FixOutcome::OpenLine:
-            Complain("Cannot fix \"" + log.Path + "\" while its session is open !");
+            Complain(Commands::Shell(Commands::ShellId::CannotFixWhileOpen, {log.Path}));
             break;
         case FixOutcome::Changed:
-            Complain("Cannot fix \"" + log.Path + "\": it changed while it was read; check again");
+            Complain(Commands::Shell(Commands::ShellId::CannotFixChanged, {log.Path}));
             break;
         case FixOutcome::Busy:
             Complain(App::BusyText(fix.Lock));

@@ -74,16 +74,19 @@ bool EnterNearestSession() {
     if (dir.empty() || dir == here) return true;
     DosFiles::ChangeDirectory(dir);
     if (const uint8_t code = DosFiles::TakeResultCode()) {
-        Complain("Cannot enter " + dir + " (IO error #" + std::to_string(code) + ")");
+        Complain(Commands::Shell(
+            Commands::ShellId::CannotEnter,
+            {dir,
+             Commands::Message(Commands::MessageId::IOError, {std::to_string(code)}).Whole()}));
         return false;
     }
     const std::string host = DosFiles::CurrentHostDirectory();
-    std::string whyNot;
-    if (!DosFiles::EnterHostDirectory(host, whyNot)) {
-        Complain(whyNot);
+    DosFiles::StartFailure why;
+    if (!DosFiles::EnterHostDirectory(host, why)) {
+        Complain(App::StartFailureText(why));
         return false;
     }
-    Complain("the session of " + host);
+    Complain(Commands::Shell(Commands::ShellId::SessionAbove, {host}));
     return true;
 }
 
@@ -113,11 +116,11 @@ OpenSession ReadOpenSession() {
     // Gone when opened, whatever a shared folder's cached view said.
     open.Gone = read.ReadFailure == DosFiles::ResultBadName;
     if (read.ReadFailure != DosFiles::ResultOk) {
-        open.Problem = "ST_TIME.TMP cannot be read !";
+        open.Problem = Commands::Message(Commands::MessageId::StartTimeUnreadable).Whole();
         return open;
     }
     if (!read.Record.Found) {
-        open.Problem = "ST_TIME.TMP is damaged !";
+        open.Problem = Commands::Message(Commands::MessageId::StartTimeDamaged).Whole();
         return open;
     }
     const std::string& name = read.Record.FileName;
@@ -128,7 +131,7 @@ OpenSession ReadOpenSession() {
     open.Path = SafeHost(DosFiles::HostPathOf(name));
     const ProjectLog::LogEnds ends = ProjectLog::ReadLogEnds(name);
     if (ends.Failure != DosFiles::ResultOk) {
-        open.Problem = Input::IOErrorText(ends.Failure, name, Commands::EndSessionCommand);
+        open.Problem = Input::IOErrorText(ends.Failure, name, Commands::EndSessionCommand).Whole();
         return open;
     }
     const ProjectLog::SessionFields line = ProjectLog::ParseSessionLine(ends.LastLine);
@@ -136,12 +139,12 @@ OpenSession ReadOpenSession() {
     // A start time spoilt in ST_TIME.TMP gives way to the open line's own, as End does.
     if (!ProjectLog::IsTimeText(read.Record.Start) &&
         !(openLine && ProjectLog::IsTimeText(line.Start))) {
-        open.Problem = "ST_TIME.TMP is damaged !";
+        open.Problem = Commands::Message(Commands::MessageId::StartTimeDamaged).Whole();
         return open;
     }
     if (!openLine ||
         (ProjectLog::IsTimeText(read.Record.Start) && line.Start != read.Record.Start)) {
-        open.Problem = App::NoOpenLineText(name);
+        open.Problem = App::NoOpenLineText(name).Whole();
         return open;
     }
     open.Module = FromCp437(line.Module);
@@ -193,13 +196,17 @@ int Refuse(std::string_view message) {
     return ExitRefused;
 }
 
+int Refuse(const Commands::MessageText& message) {
+    return Refuse(message.Whole());
+}
+
 // Which session stands in the way of a new one, in the current directory, and the ways out of it.
 int RefuseWhileOpen(std::string_view message) {
     Complain(message);
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
     if (read.Record.Found)
-        Complain("The session begun at " + read.Record.Start + " in " + read.Record.FileName +
-                 " is open: 'quorvant end' ends it, 'quorvant cancel' drops it");
+        Complain(Commands::Shell(Commands::ShellId::SessionOpenHint,
+                                 {read.Record.Start, read.Record.FileName}));
     return ExitRefused;
 }
 
@@ -250,9 +257,9 @@ int RunStatus(const std::vector<std::string>& argv) {
     }
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
-        std::string whyNot;
-        if (!DosFiles::EnterHostDirectory(dir, whyNot)) {
-            Complain(whyNot);
+        DosFiles::StartFailure why;
+        if (!DosFiles::EnterHostDirectory(dir, why)) {
+            Complain(App::StartFailureText(why));
             failed = true;
             continue;
         }
@@ -266,7 +273,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         if (state == ProjectLog::StartTimeState::Present)
             open = ReadOpenSession();
         else
-            open.Problem = App::StartTimeStateText(state);
+            open.Problem = App::StartTimeStateText(state).Whole();
         if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
@@ -296,19 +303,21 @@ int RunBegin(const std::vector<std::string>& argv) {
         if (const std::string refusal = AtRefusal(at, NowText()); !refusal.empty())
             return Refuse(refusal);
     // The same guards as the menu, in the same order.
-    if (const std::string refusal = App::SessionRefusal(true); !refusal.empty())
-        return refusal == App::AlreadyStartedText ? RefuseWhileOpen(refusal) : Refuse(refusal);
+    if (const std::string refusal = App::SessionRefusal(true).Whole(); !refusal.empty())
+        return refusal == Commands::Message(Commands::MessageId::AlreadyStarted).Whole()
+                   ? RefuseWhileOpen(refusal)
+                   : Refuse(refusal);
     // A session below an open one would hide it from end and status run there.
     if (const std::string here = DosFiles::CurrentDirectory(0); !IsDriveRoot(here))
         if (const std::string above = SessionDirectoryFrom(Parent(here)); !above.empty()) {
             DosFiles::ChangeDirectory(above);
             DosFiles::TakeResultCode();
-            return RefuseWhileOpen("A session is open above, in " +
-                                   DosFiles::CurrentHostDirectory());
+            return RefuseWhileOpen(Commands::Shell(Commands::ShellId::SessionAboveRefusal,
+                                                   {DosFiles::CurrentHostDirectory()}));
         }
     const LogName log = ResolveLogName(args.Words[0]);
     if (!log.FromHost && args.Words[0].size() > TypedLength)
-        return Refuse("Name too long: " + args.Words[0]);
+        return Refuse(Commands::Message(Commands::MessageId::NameTooLong, {args.Words[0]}));
     if (log.Path.empty()) return Refuse(log.Problem);
     if (!DosFiles::FileExists(log.Path)) return Refuse(App::CannotFindFileText(log.Path));
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
@@ -318,7 +327,7 @@ int RunBegin(const std::vector<std::string>& argv) {
     const ProjectLog::BeginResult result =
         ProjectLog::BeginSession(log.Path, module, TodayText(), time);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
-        return RefuseWhileOpen(App::BeginSessionMessage(result).Text);
+        return RefuseWhileOpen(App::BeginSessionMessage(result).Text.Whole());
     if (result.Outcome != ProjectLog::BeginOutcome::Began)
         return Refuse(App::BeginSessionMessage(result).Text);
     std::printf("Began %s in %s at %s\n", FromCp437(module).c_str(),
@@ -334,7 +343,7 @@ int RunEnd(const std::vector<std::string>& argv) {
     if (args.Has("--at") && !ParseClockTime(args.Value("--at"), at))
         return UsageError("end", AtUsage);
     if (!EnterNearestSession()) return ExitError;
-    if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
+    if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
         return Refuse(refusal);
 
     const std::string today = TodayText(), now = NowText();
@@ -357,13 +366,12 @@ int RunEnd(const std::vector<std::string>& argv) {
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
     if (ProjectLog::CanOnlyBeDropped(result.Outcome)) {
         Complain(message.Text);
-        return Refuse("The session is kept: end it once the log is mended, or drop it with "
-                      "'quorvant cancel'");
+        return Refuse(Commands::Shell(Commands::ShellId::SessionKept));
     }
     if (!ended) return Refuse(message.Text);
     std::printf("Ended %s in %s: %s, time used so far %s\n", FromCp437(result.Module).c_str(),
                 FromCp437(result.FileName).c_str(), result.Elapsed.c_str(), result.Total.c_str());
-    if (!message.Text.empty()) Complain(message.Text);
+    if (!message.Text.Empty()) Complain(message.Text);
     return ExitOk;
 }
 
@@ -372,7 +380,7 @@ int RunCancel(const std::vector<std::string>& argv) {
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
     if (!EnterNearestSession()) return ExitError;
-    if (const std::string refusal = App::SessionRefusal(false); !refusal.empty())
+    if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
         return Refuse(refusal);
     const ProjectLog::DropResult result = ProjectLog::DropSession();
     if (result.Outcome != ProjectLog::DropOutcome::Dropped)

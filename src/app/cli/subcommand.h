@@ -1,6 +1,8 @@
 // What the subcommands share: their arguments, options, output and the way a
 // typed log name becomes a file.
 #pragma once
+#include "commands/message_texts.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,8 +33,9 @@ struct Arguments {
 Arguments ParseArguments(const std::vector<std::string>& args,
                          const std::vector<OptionSpec>& options);
 
-// Prints "quorvant: " and the text, made safe, on stderr.
+// Prints "quorvant: " and the text, made safe, on stderr; a message whole.
 void Complain(std::string_view text);
+void Complain(const Commands::MessageText& text);
 // The usage error: the reason, then the subcommand's usage line; gives ExitError.
 int UsageError(std::string_view subcommand, std::string_view reason);
 

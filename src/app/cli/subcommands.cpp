@@ -104,9 +104,9 @@ int RunHelp(const std::vector<std::string>& args) {
 
 // Whether standard output took everything; says why not on stderr.
 bool OutputArrived() {
-    std::string why;
-    if (StandardOutput::Close(why)) return true;
-    Complain("cannot write the output" + (why.empty() ? "" : ": " + why));
+    int error = 0;
+    if (StandardOutput::Close(error)) return true;
+    Complain(App::OutputFailureText(error));
     return false;
 }
 
@@ -120,10 +120,9 @@ int Run(int argc, char** argv) {
     const Subcommand* s = argc >= 2 ? Find(argv[1]) : nullptr;
     if (s == nullptr) return ExitError;
     std::vector<std::string> args(argv + 2, argv + argc);
-    App::FitNamesToMessageRow(false); // stderr has no row to fit
-    std::string whyNot;
-    if (!DosFiles::StartUp(whyNot)) {
-        Complain(whyNot);
+    DosFiles::StartFailure why;
+    if (!DosFiles::StartUp(why)) {
+        Complain(App::StartFailureText(why));
         return ExitError;
     }
     StandardOutput::EndWhenReaderGoes();
@@ -189,6 +188,10 @@ void Complain(std::string_view text) {
     std::fprintf(stderr, "quorvant: %s\n", SafeHost(text).c_str());
 }
 
+void Complain(const Commands::MessageText& text) {
+    Complain(text.Whole());
+}
+
 int UsageError(std::string_view subcommand, std::string_view reason) {
     Complain(reason);
     if (const Subcommand* s = Find(subcommand))
@@ -234,8 +237,7 @@ LogName NoLog(std::string problem) {
 }
 
 std::string TooLongText(std::string_view path) {
-    return "Name too long: " + std::string(path) +
-           " (paths stop at 80 characters: map a drive nearer with QUORVANT_DRIVE_<letter>)";
+    return Commands::Message(Commands::MessageId::NameTooLong, {path}).Whole();
 }
 
 } // namespace
@@ -243,13 +245,12 @@ std::string TooLongText(std::string_view path) {
 LogName ResolveLogName(std::string_view typed) {
     if (!IsDosWord(typed)) {
         const DosFiles::HostPathName host = DosFiles::NameOfHostPath(typed);
-        const std::string quoted = "\"" + std::string(typed) + "\"";
         LogName log;
         log.FromHost = true;
         switch (host.Outcome) {
         case DosFiles::HostPathOutcome::Named:
             if (host.Directory) {
-                log.Problem = quoted + " is a directory, not a log";
+                log.Problem = Commands::Shell(Commands::ShellId::IsDirectory, {typed});
                 return log;
             }
             [[fallthrough]];
@@ -260,13 +261,11 @@ LogName ResolveLogName(std::string_view typed) {
                 log.Path = host.Dos;
             return log;
         case DosFiles::HostPathOutcome::OnNoDrive:
-            log.Problem = "Cannot use " + quoted +
-                          ": it lies on no drive; map one with QUORVANT_DRIVE_<letter>";
+            log.Problem = Commands::Shell(Commands::ShellId::OnNoDrive, {typed});
             if (host.Exists && !host.Directory) log.OffDrive = host.Host;
             return log;
         case DosFiles::HostPathOutcome::NoDosName:
-            log.Problem = "Cannot use " + quoted +
-                          ": no DOS name leads to it (a name that starts with a dot is hidden)";
+            log.Problem = Commands::Shell(Commands::ShellId::NoDosName, {typed});
             return log;
         case DosFiles::HostPathOutcome::Missing:
             break;
@@ -284,9 +283,9 @@ LogName ResolveLogName(std::string_view typed) {
         return log;
     }
     case Picker::TypedOutcome::Pattern:
-        return NoLog("\"" + resolved.Path + "\" is a pattern or a directory, not a log");
+        return NoLog(Commands::Shell(Commands::ShellId::IsPattern, {resolved.Path}));
     case Picker::TypedOutcome::NoDirectory:
-        return NoLog("Cannot enter the directory \"" + resolved.Path + "\"");
+        return NoLog(Commands::Shell(Commands::ShellId::CannotEnterDirectory, {resolved.Path}));
     case Picker::TypedOutcome::TooLong:
         break;
     }

@@ -59,7 +59,7 @@ void Write(std::string_view bytes) {
         FirstFailure = errno != 0 ? errno : EIO;
 }
 
-bool Close(std::string& whyNot) {
+bool Close(int& error) {
     // stdio forgets a failed write's reason and its bytes, so the flush may be
     // clean after a failure: the error flag and FirstFailure still tell.
     errno = 0;
@@ -72,7 +72,7 @@ bool Close(std::string& whyNot) {
     if (flushed && !failedBefore && (closed || errno == EBADF)) return true;
     if (failure == 0 && !closed) failure = errno;
     if (failure == EPIPE) EndAsSigpipe();
-    whyNot = failure != 0 ? std::strerror(failure) : "";
+    error = failure;
     return false;
 }
 

@@ -26,8 +26,8 @@ void EndWhenReaderGoes();
 void Write(std::string_view bytes);
 // Puts out what is pending and closes standard output; nothing may be written
 // to it after. True when every byte written to it since the start arrived;
-// else false, with the reason when one is known. A reader gone ends the
-// program as SIGPIPE does.
-bool Close(std::string& whyNot);
+// else false, with the host's error number in `error` when one is known (0
+// when not). A reader gone ends the program as SIGPIPE does.
+bool Close(int& error);
 
 } // namespace StandardOutput

@@ -259,14 +259,14 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
 
 } // namespace Detail
 
-bool StartUp(std::string& whyNot) {
+bool StartUp(StartFailure& why) {
     Pending = ResultOk;
     StartPathParts.clear();
     Detail::ForgetTables();
     Detail::ForgetSearches();
     char* here = getcwd(nullptr, 0);
     if (here == nullptr) {
-        whyNot = "the working directory cannot be read";
+        why = {StartOutcome::NoWorkingDirectory, "", {}};
         return false;
     }
     const std::string cwd = here;
@@ -288,7 +288,7 @@ bool StartUp(std::string& whyNot) {
     std::string rest;
     const int best = DriveHolding(cwd, rest);
     if (best < 0) {
-        whyNot = "the working directory " + cwd + " is on no drive (see QUORVANT_DRIVE_<letter>)";
+        why = {StartOutcome::OnNoDrive, cwd, {}};
         return false;
     }
     CurrentDrive = best;

@@ -2,6 +2,8 @@
 // names in capitals. No operation aborts: a failure leaves a result code pending
 // until TakeResultCode() is called.
 #pragma once
+#include "platform/dos/host_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,9 +31,21 @@ constexpr size_t MaxPathLength = 80;
 // The longest name of a directory entry, 8.3.
 constexpr size_t MaxNameLength = 12;
 
+enum class StartOutcome : uint8_t {
+    Started,
+    NoWorkingDirectory, // the working directory cannot be read
+    OnNoDrive,          // no drive holds the working directory
+    CannotEnter,        // the directory cannot be made the working directory; see Error
+};
+struct StartFailure {
+    StartOutcome Outcome = StartOutcome::Started;
+    std::string Directory; // the host directory it is about
+    HostError Error;
+};
+
 // Maps the drives from the environment and makes the process's working
-// directory current. False, with a one-line reason, when no drive holds it.
-bool StartUp(std::string& whyNot);
+// directory current. False, with why in `why`, when no drive holds it.
+bool StartUp(StartFailure& why);
 
 // The pending code, which is then cleared: 0 only when every operation since
 // the previous query succeeded. A later failure does not overwrite an earlier one.
@@ -129,9 +143,9 @@ bool CanCreate(std::string_view name);
 // The host path a name stands for (found or not); empty when it resolves to no directory.
 std::string HostPathOf(std::string_view name);
 // Makes a host directory (relative to where the program started) the working
-// directory and starts the drives afresh there, as at start-up. False, with a
-// one-line reason, when it cannot.
-bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot);
+// directory and starts the drives afresh there, as at start-up. False, with
+// why in `why`, when it cannot.
+bool EnterHostDirectory(const std::string& hostDir, StartFailure& why);
 // True when both names are found and name one host file.
 bool SameFile(std::string_view a, std::string_view b);
 

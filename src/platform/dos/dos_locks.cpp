@@ -128,11 +128,6 @@ bool Gone(const Holder& h, bool weHoldCarried) {
     return StartTicks(h.Pid) != h.Start;
 }
 
-std::string HolderText(const Holder& h) {
-    if (!h.Parsed) return "";
-    return "pid " + std::to_string(h.Pid) + " on " + h.Host;
-}
-
 // The directories this process holds, so a nested lock of one is not a wait for itself.
 struct Held {
     dev_t Dev;
@@ -332,7 +327,10 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         Unlock(lock);
         if (Clock::now() >= deadline) {
             result.Outcome = LockOutcome::Busy;
-            result.Holder = HolderText(holder);
+            if (holder.Parsed) {
+                result.HolderPid = holder.Pid;
+                result.HolderHost = holder.Host;
+            }
             result.Directory = busyAt->DosDir;
             return result;
         }

@@ -16,7 +16,7 @@ namespace DosFiles {
 
 enum class LockOutcome : uint8_t {
     Held,
-    Busy, // another program held one of the directories for the whole wait; see Holder
+    Busy, // another program held one of the directories for the whole wait; see HolderPid
 };
 
 // The longest wait for a lock, in milliseconds.
@@ -25,7 +25,8 @@ constexpr int LockWaitMs = 10000;
 struct LockResult {
     LockOutcome Outcome = LockOutcome::Busy;
     std::string Directory; // the DOS form of the directory that was busy
-    std::string Holder;    // who holds it, as "pid 4242 on pc2", when known
+    long HolderPid = 0;    // who holds it, when known: its process id and machine
+    std::string HolderHost;
 };
 
 struct DirectoryLock {

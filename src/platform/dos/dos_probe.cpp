@@ -34,7 +34,7 @@ std::string HostPathOf(std::string_view name) {
     return where.HostPath;
 }
 
-bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot) {
+bool EnterHostDirectory(const std::string& hostDir, StartFailure& why) {
     // Relative names are taken from where the program started, whichever was entered since.
     static const std::string startedIn = [] {
         char* here = getcwd(nullptr, 0);
@@ -45,10 +45,10 @@ bool EnterHostDirectory(const std::string& hostDir, std::string& whyNot) {
     const std::string path =
         hostDir.empty() || hostDir[0] == '/' ? hostDir : startedIn + "/" + hostDir;
     if (chdir(path.c_str()) != 0) {
-        whyNot = hostDir + ": " + std::strerror(errno);
+        why = {StartOutcome::CannotEnter, hostDir, HostErrorOf(errno)};
         return false;
     }
-    return StartUp(whyNot);
+    return StartUp(why);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {

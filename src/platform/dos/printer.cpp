@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
@@ -60,10 +59,19 @@ std::string TargetSetting() {
     return DefaultFileName;
 }
 
-std::string ProblemOf(int error) {
-    if (error == ENXIO) return "the printer is not ready"; // a FIFO without a reader
-    if (error == EPIPE) return "the printer stopped reading";
-    return std::strerror(error);
+JobResult Failed(const std::string& target, int error) {
+    JobResult job;
+    job.Delivered = false;
+    job.Target = target;
+    job.Failure = JobFailure::Host;
+    job.Host = DosFiles::HostErrorOf(error);
+    return job;
+}
+
+JobResult DeliveredTo(const std::string& target) {
+    JobResult job;
+    job.Target = target;
+    return job;
 }
 
 void SleepMs(int milliseconds) {
@@ -200,41 +208,52 @@ pid_t StartCommand(const std::string& command, int spool, int& error) {
     return error == 0 ? pid : -1;
 }
 
-// Empty when the child did its job.
-std::string ProblemOfStatus(ChildKind kind, int status) {
-    if (kind == ChildKind::Copy) {
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-        return ProblemOf(WIFEXITED(status) ? WEXITSTATUS(status) : EPIPE);
+// What became of the job of a child that ended with status.
+JobResult OutcomeOfStatus(const Child& child, int status) {
+    if (child.Kind == ChildKind::Copy) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return DeliveredTo(child.Target);
+        return Failed(child.Target, WIFEXITED(status) ? WEXITSTATUS(status) : EPIPE);
     }
-    if (WIFSIGNALED(status))
-        return "the command was ended by signal " + std::to_string(WTERMSIG(status));
+    JobResult job = DeliveredTo(child.Target);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    if (code == 0) return "";
-    if (code == 127) return "the command was not found";
-    if (code == 126) return "the command cannot be run";
-    return "the command ended with status " + std::to_string(code);
+    if (WIFSIGNALED(status)) {
+        job.Failure = JobFailure::Signal;
+        job.Number = WTERMSIG(status);
+    } else if (code == 127) {
+        job.Failure = JobFailure::NoSuchCommand;
+    } else if (code == 126) {
+        job.Failure = JobFailure::CannotRun;
+    } else if (code != 0) {
+        job.Failure = JobFailure::Status;
+        job.Number = code;
+    }
+    job.Delivered = job.Failure == JobFailure::None;
+    return job;
 }
 
-// True once the child has ended; its problem, if any, in `problem`.
-bool Ended(const Child& child, std::string& problem) {
+// True once the child has ended; what became of its job in `job`.
+bool Ended(const Child& child, JobResult& job) {
     int status = 0;
     pid_t done;
     do done = waitpid(child.Pid, &status, WNOHANG);
     while (done < 0 && errno == EINTR);
     if (done == 0) return false;
-    problem = done < 0 ? std::string(std::strerror(errno)) : ProblemOfStatus(child.Kind, status);
+    job = done < 0 ? Failed(child.Target, errno) : OutcomeOfStatus(child, status);
     return true;
 }
 
 // Collects the children that ended since the last look, without waiting.
 void Reap() {
     for (size_t i = 0; i < Lpt.Running.size();) {
-        std::string problem;
-        if (!Ended(Lpt.Running[i], problem)) {
+        JobResult job;
+        if (!Ended(Lpt.Running[i], job)) {
             ++i;
             continue;
         }
-        if (!problem.empty()) Lpt.Late.push_back({false, Lpt.Running[i].Target, problem, true});
+        if (!job.Delivered) {
+            job.Earlier = true;
+            Lpt.Late.push_back(job);
+        }
         Lpt.Running.erase(Lpt.Running.begin() + static_cast<long>(i));
     }
 }
@@ -243,22 +262,23 @@ void Reap() {
 JobResult Watch(Child child) {
     const long long deadline = MonotonicMs() + GraceMs;
     for (;;) {
-        std::string problem;
-        if (Ended(child, problem)) return {problem.empty(), child.Target, problem, false};
+        JobResult job;
+        if (Ended(child, job)) return job;
         if (MonotonicMs() >= deadline) break;
         SleepMs(2);
     }
     Lpt.Running.push_back(child);
-    return {true, child.Target, "", false};
+    return DeliveredTo(child.Target);
 }
 
 JobResult Deliver(const std::string& target) {
-    const auto failed = [&](int error) {
-        return JobResult{false, target, ProblemOf(error), false};
-    };
-    if (Lpt.Error != 0)
-        return {false, target, "the job cannot be spooled: " + ProblemOf(Lpt.Error), false};
-    if (Lpt.Spool < 0) return {true, target, "", false};
+    const auto failed = [&](int error) { return Failed(target, error); };
+    if (Lpt.Error != 0) {
+        JobResult job = failed(Lpt.Error);
+        job.Failure = JobFailure::Spool;
+        return job;
+    }
+    if (Lpt.Spool < 0) return DeliveredTo(target);
     if (target[0] == '|') {
         int error = 0;
         const pid_t pid = StartCommand(target.substr(1), Lpt.Spool, error);
@@ -278,7 +298,7 @@ JobResult Deliver(const std::string& target) {
     if (S_ISREG(st.st_mode)) {
         const int error = AppendWhole(out, Lpt.Spool);
         close(out);
-        return error == 0 ? JobResult{true, target, "", false} : failed(error);
+        return error == 0 ? DeliveredTo(target) : failed(error);
     }
     const pid_t pid = StartCopy(Lpt.Spool, out);
     const int error = errno;

@@ -2,15 +2,31 @@
 // Where a job goes is read from QUORVANT_PRINTER when the job ends; nothing is
 // opened before that, and nothing here waits on a printer or a command.
 #pragma once
+#include "platform/dos/host_error.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Printer {
 
+// Why a job was not delivered.
+enum class JobFailure : uint8_t {
+    None,
+    Host,          // the printer refused it; see Host
+    Spool,         // the job could not be kept until it was handed on; see Host
+    NoSuchCommand, // the command's status was 127
+    CannotRun,     // the command's status was 126
+    Signal,        // the command was ended by the signal Number
+    Status,        // the command ended with the status Number
+};
+
 struct JobResult {
     bool Delivered = true;
-    std::string Target;   // the printer as set: a file or device, or "|command"
-    std::string Problem;  // why the job was not delivered, in the host's words
+    std::string Target; // the printer as set: a file or device, or "|command"
+    JobFailure Failure = JobFailure::None;
+    DosFiles::HostError Host;
+    int Number = 0;
     bool Earlier = false; // the failure is that of an earlier job, known only now
 };
 

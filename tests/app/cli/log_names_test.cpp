@@ -21,8 +21,9 @@ TEST(LogNameTest, HostPathsAndDosNames) {
         drive.WriteFile(file, "log");
     std::filesystem::create_directory(drive.Root() + "/../outside");
     drive.WriteFile("../outside/x.log", "x");
-    std::string whyNot;
-    ASSERT_TRUE(DosFiles::EnterHostDirectory(drive.HostPath("cli/sub"), whyNot)) << whyNot;
+    DosFiles::StartFailure whyNot;
+    ASSERT_TRUE(DosFiles::EnterHostDirectory(drive.HostPath("cli/sub"), whyNot))
+        << whyNot.Directory;
 
     struct Case {
         const char* What;
@@ -49,10 +50,10 @@ TEST(LogNameTest, HostPathsAndDosNames) {
          "C:\\LOUV2C~1\\NEW.LOG", true},
         {"a new name cut to 8.3, as typed", "new_project.log", "C:\\CLI\\SUB\\NEW_PROJ.LOG", true},
         {"outside every drive", "../../../outside/x.log", "", true, "Cannot use \"../../../"},
-        {"a host directory", "..", "", true, "\"..\" is a directory, not a log"},
-        {"a pattern", "../*.log", "", false, "\"C:\\CLI\\*.LOG\" is a pattern"},
+        {"a host directory", "..", "", true, "Cannot use \"..\": it is a directory, not a log"},
+        {"a pattern", "../*.log", "", false, "Cannot use \"C:\\CLI\\*.LOG\": it is a pattern"},
         {"a host path too long in DOS form", "../../" + deep + "/x.log", "", true,
-         "Name too long: C:\\DDDDDDDD\\"},
+         "Cannot use a name so long: \"C:\\DDDDDDDD\\"},
     };
     drive.MakeDir(deep);
     drive.WriteFile(deep + "/x.log", "x");

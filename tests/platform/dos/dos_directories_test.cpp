@@ -43,8 +43,8 @@ class DirectoryTest : public ::testing::Test {
         Drive.WriteFile("DATA/FILE.TXT", "x");
     }
     void Restart() {
-        std::string why;
-        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        DosFiles::StartFailure why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why.Directory;
     }
     TempDrive Drive;
 };
@@ -106,10 +106,10 @@ TEST_F(DirectoryTest, StartUpTakesTheWorkingDirectoryOnTheDriveWithTheLongestRoo
     EXPECT_EQ(DosFiles::CurrentDirectory(3), "C:\\");
 
     std::filesystem::current_path(Drive.Root() + "/..");
-    std::string why;
+    DosFiles::StartFailure why;
     EXPECT_FALSE(DosFiles::StartUp(why));
-    EXPECT_NE(why.find("no drive"), std::string::npos) << why;
-    EXPECT_EQ(why.find('\n'), std::string::npos);
+    EXPECT_EQ(why.Outcome, DosFiles::StartOutcome::OnNoDrive);
+    EXPECT_EQ(why.Directory, std::filesystem::current_path().string());
 }
 
 TEST_F(DirectoryTest, WithNoDriveSetCIsTheHostRoot) {

@@ -32,8 +32,8 @@ class HostPathTest : public ::testing::Test {
 
     // Enters a directory of drive C: as the program started there would be.
     void Enter(const std::string& relative) {
-        std::string whyNot;
-        ASSERT_TRUE(EnterHostDirectory(Drive.HostPath(relative), whyNot)) << whyNot;
+        DosFiles::StartFailure whyNot;
+        ASSERT_TRUE(EnterHostDirectory(Drive.HostPath(relative), whyNot)) << whyNot.Directory;
     }
 
     TempDrive Drive;

@@ -80,7 +80,8 @@ TEST_F(LocksTest, ABusyDirectoryNamesItsHolderWhenTheWaitRunsOut) {
     const LockResult r = LockForWriting(lock, {"ALPHA.LOG"}, 200);
     EXPECT_EQ(r.Outcome, LockOutcome::Busy);
     EXPECT_EQ(r.Directory, "C:\\");
-    EXPECT_EQ(r.Holder.substr(0, 4 + std::to_string(child).size()), "pid " + std::to_string(child));
+    EXPECT_EQ(r.HolderPid, child);
+    EXPECT_FALSE(r.HolderHost.empty());
     EXPECT_EQ(Reaped(child), 0);
 }
 
@@ -139,7 +140,8 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
             EXPECT_NE(Held(), c.Line) << c.What;
         }
         if (c.Line.rfind("1 far-away-host other", 0) == 0) {
-            EXPECT_EQ(r.Holder, "pid 1 on far-away-host");
+            EXPECT_EQ(r.HolderPid, 1);
+            EXPECT_EQ(r.HolderHost, "far-away-host");
         }
     }
 }

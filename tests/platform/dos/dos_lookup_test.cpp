@@ -263,8 +263,8 @@ TEST(DosLookupTest, StartUpNamesTheDirectoriesAboveAsTheirListingsDo) {
     const std::string back = std::filesystem::current_path().string();
     for (const Case& c : cases) {
         std::filesystem::current_path(drive.HostPath(c.Host));
-        std::string why;
-        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        DosFiles::StartFailure why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why.Directory;
         EXPECT_EQ(DosFiles::CurrentDirectory(0), c.Want) << c.Host;
         // Each name leads back to the same directory.
         DosFiles::ChangeDirectory(c.Want);

@@ -143,8 +143,8 @@ TEST(DosNamesTest, HostNamesShowAsDosNamesOrHashedAliases) {
 class AliasRunsTest : public ::testing::Test {
   protected:
     void NewRun() {
-        std::string why;
-        ASSERT_TRUE(DosFiles::StartUp(why)) << why;
+        DosFiles::StartFailure why;
+        ASSERT_TRUE(DosFiles::StartUp(why)) << why.Directory;
     }
     // Every listed name opens the host file it stands for, and a name seen in
     // an earlier run still stands for the same file.

@@ -71,26 +71,34 @@ TEST_F(PrinterTest, AJobThatCannotBeDeliveredSaysWhy) {
     const std::string big(100, 'X');
     const std::string fifo = Drive.Root() + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    using DosFiles::HostProblem;
+    using Printer::JobFailure;
     struct Case {
         std::string Setting;
         size_t Lines;
-        std::string Problem;
+        JobFailure Failure;
+        HostProblem Host; // for JobFailure::Host
+        int Number;       // for a signal or a status
     };
     const Case cases[] = {
-        {"|exit 3", 1, "the command ended with status 3"},
-        {"|/no/such/command", 1, "the command was not found"},
-        {"|kill -9 $$", 1, "the command was ended by signal 9"},
-        {Drive.Root() + "/no/such/dir/lpt.txt", 1, "No such file or directory"},
-        {Drive.Root(), 1, "Is a directory"},
-        {fifo, 1, "the printer is not ready"}, // no reader: refused at once, never waited for
-        {"/dev/full", 20000, "No space left on device"},
+        {"|exit 3", 1, JobFailure::Status, HostProblem::None, 3},
+        {"|/no/such/command", 1, JobFailure::NoSuchCommand, HostProblem::None, 0},
+        {"|kill -9 $$", 1, JobFailure::Signal, HostProblem::None, 9},
+        {Drive.Root() + "/no/such/dir/lpt.txt", 1, JobFailure::Host, HostProblem::NoSuchDirectory,
+         0},
+        {Drive.Root(), 1, JobFailure::Host, HostProblem::IsADirectory, 0},
+        // No reader: refused at once, never waited for.
+        {fifo, 1, JobFailure::Host, HostProblem::NotReady, 0},
+        {"/dev/full", 20000, JobFailure::Host, HostProblem::DiskFull, 0},
     };
     for (const Case& c : cases) {
         const Printer::JobResult job = PrintTo(c.Setting, std::vector<std::string>(c.Lines, big));
         EXPECT_FALSE(job.Delivered) << c.Setting;
         EXPECT_FALSE(job.Earlier) << c.Setting;
         EXPECT_EQ(job.Target, c.Setting);
-        EXPECT_EQ(job.Problem, c.Problem) << c.Setting;
+        EXPECT_EQ(job.Failure, c.Failure) << c.Setting;
+        EXPECT_EQ(job.Host.Problem, c.Host) << c.Setting;
+        EXPECT_EQ(job.Number, c.Number) << c.Setting;
     }
 }
 
@@ -124,7 +132,7 @@ TEST_F(PrinterTest, AFifoWithAReaderGetsTheJobAndOneThatGoesAwayKillsNothing) {
         job = PrintTo(Out(), {"NEXT"});
     }
     EXPECT_FALSE(job.Delivered);
-    EXPECT_EQ(job.Problem, "the printer stopped reading");
+    EXPECT_EQ(job.Host.Problem, DosFiles::HostProblem::StoppedReading);
 }
 
 TEST_F(PrinterTest, ACommandStillRunningIsNotWaitedForAndALateFailureComesWithTheNextJob) {
@@ -134,7 +142,8 @@ TEST_F(PrinterTest, ACommandStillRunningIsNotWaitedForAndALateFailureComesWithTh
     EXPECT_FALSE(next.Delivered);
     EXPECT_TRUE(next.Earlier);
     EXPECT_EQ(next.Target, "|cat >/dev/null; sleep 0.3; exit 4");
-    EXPECT_EQ(next.Problem, "the command ended with status 4");
+    EXPECT_EQ(next.Failure, Printer::JobFailure::Status);
+    EXPECT_EQ(next.Number, 4);
     EXPECT_EQ(Read(Out()), "B\r\n") << "the new job itself was printed";
     EXPECT_TRUE(Print({"C"}).Delivered) << "each failure is told once";
 }
@@ -146,7 +155,8 @@ TEST_F(PrinterTest, ALateFailureIsFoundWithoutAnotherJob) {
     const Printer::JobResult late = Printer::TakeLateFailure();
     EXPECT_FALSE(late.Delivered);
     EXPECT_TRUE(late.Earlier);
-    EXPECT_EQ(late.Problem, "the command ended with status 5");
+    EXPECT_EQ(late.Failure, Printer::JobFailure::Status);
+    EXPECT_EQ(late.Number, 5);
     EXPECT_TRUE(Printer::TakeLateFailure().Delivered) << "told once";
 }
 
@@ -196,7 +206,7 @@ TEST_F(PrinterTest, OnAFullDiskThePartJobIsCutBack) {
     const Printer::JobResult job =
         PrintTo(out, std::vector<std::string>(2000, std::string(78, 'F')));
     EXPECT_FALSE(job.Delivered);
-    EXPECT_EQ(job.Problem, "No space left on device");
+    EXPECT_EQ(job.Host.Problem, DosFiles::HostProblem::DiskFull);
     EXPECT_EQ(Read(out), "OLD\r\n");
 
     // The spool itself on the full disk: the printer is not blamed.
@@ -206,7 +216,8 @@ TEST_F(PrinterTest, OnAFullDiskThePartJobIsCutBack) {
         PrintTo(Out(), std::vector<std::string>(2000, std::string(78, 'S')));
     EXPECT_FALSE(spooled.Delivered);
     EXPECT_EQ(spooled.Target, Out());
-    EXPECT_EQ(spooled.Problem, "the job cannot be spooled: No space left on device");
+    EXPECT_EQ(spooled.Failure, Printer::JobFailure::Spool);
+    EXPECT_EQ(spooled.Host.Problem, DosFiles::HostProblem::DiskFull);
     umount2(mountPoint.c_str(), MNT_DETACH);
 }
 

@@ -1,0 +1,244 @@
+// Every text the program says to its user about an outcome, in one place: the
+// messages of the bottom row (which the command line prints whole on stderr),
+// what only the command line says, the pieces that name a host's refusal, and
+// the questions. A form's holes are filled in order: "{}" takes its piece
+// whole, "{~}" a piece the bottom row may shorten in its middle (a name, a
+// printer target) so that the request to press ESC always stays whole.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Commands {
+
+// ---- The bottom row ------------------------------------------------------
+// A form's fixed text and its whole pieces fit beside "--Press ESC to
+// continue."; its "{~}" pieces share what is left. Refusals end in " !",
+// failure reports do not.
+enum class MessageId : uint8_t {
+    // Refusals before a command starts.
+    AlreadyStarted,
+    NoStartTime,
+    FileAlreadyExists,
+    CannotFindFile,
+    OnlyFiles,
+    // The failure reporter, by result code and command.
+    CannotFind,
+    NameTaken,
+    CannotCreateProject,
+    DiskFull,
+    IOError,
+    NameTooLong,
+    // Start project's confirmation.
+    ProjectCreated,
+    // A working directory with no room for a file name in it.
+    TooDeep,
+    // ST_TIME.TMP.
+    StartTimeUnreadable,
+    StartTimeNotAFile,
+    StartTimeNotMade,
+    StartTimeDamaged,
+    // What the sessions and the file commands find.
+    Busy,
+    NotALog,
+    EndMarkInside,
+    NotTheFileShown,
+    NoTotal,
+    NoOpenLine,
+    OtherSession,
+    AlreadyEnded,
+    TotalAtLimit,
+    NothingDropped,
+    InvalidName,
+    NoDirectoryFor,
+    SessionGoneToo,
+    // The printer.
+    CannotPrint,
+    EarlierJobFailed,
+    Count
+};
+
+struct MessageForm {
+    MessageId Id;
+    std::string_view Form;
+};
+
+constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> MessageForms{{
+    {MessageId::AlreadyStarted, "One project already has been started !"},
+    {MessageId::NoStartTime, "There is no starting time yet !"},
+    {MessageId::FileAlreadyExists, "File \"{~}\" already exists !"},
+    {MessageId::CannotFindFile, "Cannot find file \"{~}\" !"},
+    {MessageId::OnlyFiles, "You can only select a file here"},
+    {MessageId::CannotFind, "Cannot find \"{~}\""},
+    {MessageId::NameTaken, "The file \"{~}\" already exists"},
+    {MessageId::CannotCreateProject, "Cannot create the project file \"{~}\""},
+    {MessageId::DiskFull, "--DISK FULL"},
+    {MessageId::IOError, "IO error #{}"},
+    {MessageId::NameTooLong, "Cannot use a name so long: \"{~}\""},
+    {MessageId::ProjectCreated, "File {~} has been created!"},
+    {MessageId::TooDeep, "No file name fits in \"{~}\" !"},
+    {MessageId::StartTimeUnreadable, "Cannot read \"ST_TIME.TMP\" !"},
+    {MessageId::StartTimeNotAFile, "Cannot use \"ST_TIME.TMP\": it is not a file !"},
+    {MessageId::StartTimeNotMade, "Cannot create \"ST_TIME.TMP\" here !"},
+    {MessageId::StartTimeDamaged, "No session can be read from \"ST_TIME.TMP\" !"},
+    {MessageId::Busy, "Cannot lock \"{~}\": {~} holds it !"},
+    {MessageId::NotALog, "Cannot use \"{~}\": it is not a project log !"},
+    {MessageId::EndMarkInside, "Cannot use \"{~}\": text follows a ^Z in it !"},
+    {MessageId::NotTheFileShown, "No change made: \"{~}\" now names another file !"},
+    {MessageId::NoTotal, "No time used so far in \"{~}\" !"},
+    {MessageId::NoOpenLine, "No session is open in \"{~}\" !"},
+    {MessageId::OtherSession, "No session begun at {} is open in \"{~}\" !"},
+    {MessageId::AlreadyEnded, "The session in \"{~}\" was ended already !"},
+    {MessageId::TotalAtLimit, "Cannot count the time used so far past 999:59:59"},
+    {MessageId::NothingDropped, "No session dropped: another program changed it !"},
+    {MessageId::InvalidName, "No file can be named \"{~}\""},
+    {MessageId::NoDirectoryFor, "Cannot find the directory of \"{~}\""},
+    {MessageId::SessionGoneToo, "The session open in \"{~}\" is gone too"},
+    {MessageId::CannotPrint, "Cannot print to \"{~}\": {}"},
+    {MessageId::EarlierJobFailed, "One earlier job to \"{~}\" failed: {}"},
+}};
+
+// ---- The command line only -----------------------------------------------
+enum class ShellId : uint8_t {
+    OnNoDrive,
+    NoDosName,
+    IsDirectory,
+    IsPattern,
+    CannotEnterDirectory,
+    CannotEnter,
+    NoWorkingDirectory,
+    SessionAbove,
+    SessionAboveRefusal,
+    SessionOpenHint,
+    SessionKept,
+    CannotAddWhileOpen,
+    NoLogHere,
+    CannotRead,
+    CannotSearch,
+    PassedOver,
+    CannotFixOffDrive,
+    CannotFixWhileOpen,
+    CannotFixChanged,
+    CannotWriteOutput,
+    CannotWriteOutputWhy,
+    Count
+};
+
+struct ShellForm {
+    ShellId Id;
+    std::string_view Form;
+};
+
+constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{{
+    {ShellId::OnNoDrive,
+     "Cannot use \"{}\": it lies on no drive; map one with QUORVANT_DRIVE_<letter>"},
+    {ShellId::NoDosName,
+     "Cannot use \"{}\": no DOS name leads to it (a name that starts with a dot is hidden)"},
+    {ShellId::IsDirectory, "Cannot use \"{}\": it is a directory, not a log"},
+    {ShellId::IsPattern, "Cannot use \"{}\": it is a pattern or a directory, not a log"},
+    {ShellId::CannotEnterDirectory, "Cannot enter the directory \"{}\""},
+    {ShellId::CannotEnter, "Cannot enter \"{}\": {}"},
+    {ShellId::NoWorkingDirectory, "Cannot read the working directory"},
+    {ShellId::SessionAbove, "One session is open above, in \"{}\""},
+    {ShellId::SessionAboveRefusal, "One session is open above, in \"{}\" !"},
+    {ShellId::SessionOpenHint,
+     "The session begun at {} in \"{}\" is open: 'quorvant end' ends it, 'quorvant cancel' "
+     "drops it"},
+    {ShellId::SessionKept,
+     "The session is kept: end it once the log is mended, or drop it with 'quorvant cancel'"},
+    {ShellId::CannotAddWhileOpen, "Cannot add to \"{}\" while its session is open !"},
+    {ShellId::NoLogHere, "No project log in \"{}\": name the LOGs to read"},
+    {ShellId::CannotRead, "Cannot read \"{}\" (IO error #{})"},
+    {ShellId::CannotSearch, "Cannot search \"{}\" (DOS error #{})"},
+    {ShellId::PassedOver, "{}, passed over"},
+    {ShellId::CannotFixOffDrive, "Cannot fix \"{}\": it lies on no drive"},
+    {ShellId::CannotFixWhileOpen, "Cannot fix \"{}\" while its session is open !"},
+    {ShellId::CannotFixChanged, "Cannot fix \"{}\": it changed while it was read; check again"},
+    {ShellId::CannotWriteOutput, "Cannot write the output"},
+    {ShellId::CannotWriteOutputWhy, "Cannot write the output: {}"},
+}};
+
+// ---- Pieces: who holds a lock, why the host refused ----------------------
+// Each fills a hole of a form above; none is longer than 22 characters.
+enum class PieceId : uint8_t {
+    AnotherProgram,
+    HolderPid,
+    NoSuchDirectory,
+    IsADirectory,
+    AccessDenied,
+    DiskIsFull,
+    NotReady,
+    StoppedReading,
+    HeldByAnotherCopy,
+    Closed,
+    CannotSpool,
+    NoSuchCommand,
+    CannotRun,
+    EndedBySignal,
+    ExitStatus,
+    Count
+};
+
+struct PieceForm {
+    PieceId Id;
+    std::string_view Form;
+};
+
+constexpr std::array<PieceForm, static_cast<size_t>(PieceId::Count)> PieceForms{{
+    {PieceId::AnotherProgram, "another program"},
+    {PieceId::HolderPid, "pid {} on {}"},
+    {PieceId::NoSuchDirectory, "no such directory"},
+    {PieceId::IsADirectory, "it is a directory"},
+    {PieceId::AccessDenied, "access denied"},
+    {PieceId::DiskIsFull, "the disk is full"},
+    {PieceId::NotReady, "it is not ready"},
+    {PieceId::StoppedReading, "it stopped reading"},
+    {PieceId::HeldByAnotherCopy, "another copy holds it"},
+    {PieceId::Closed, "it is closed"},
+    {PieceId::CannotSpool, "cannot spool the job"},
+    {PieceId::NoSuchCommand, "no such command"},
+    {PieceId::CannotRun, "it cannot be run"},
+    {PieceId::EndedBySignal, "ended by signal {}"},
+    {PieceId::ExitStatus, "exit status {}"},
+}};
+
+// ---- Questions, asked on row 13 with " (Y/N)? " after them ---------------
+constexpr std::string_view DestroyQuestion = "Destroy {~}";
+constexpr std::string_view DropQuestion = "Drop the session begun at {} in {~}";
+
+// ---- The line left on the shell's screen by Ctrl-C -----------------------
+constexpr std::string_view InterruptedText = "** INTERRUPTED **";
+
+// Each table lists its forms in the order of its enum.
+template <typename Table> constexpr bool InEnumOrder(const Table& table) {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (static_cast<size_t>(table[i].Id) != i) return false;
+    return true;
+}
+static_assert(InEnumOrder(MessageForms));
+static_assert(InEnumOrder(ShellForms));
+static_assert(InEnumOrder(PieceForms));
+
+// A message as pieces, so the bottom row can shorten the variable ones.
+struct MessagePiece {
+    std::string Text;
+    bool Shortenable = false;
+};
+struct MessageText {
+    std::vector<MessagePiece> Pieces;
+    bool Empty() const;
+    // Every piece whole, as the command line prints it.
+    std::string Whole() const;
+};
+
+// The form with its holes filled in order by values; a hole with no value left stays empty.
+MessageText Fill(std::string_view form, std::initializer_list<std::string_view> values = {});
+MessageText Message(MessageId id, std::initializer_list<std::string_view> values = {});
+// The command line's texts and the pieces, whole.
+std::string Shell(ShellId id, std::initializer_list<std::string_view> values = {});
+std::string Piece(PieceId id, std::initializer_list<std::string_view> values = {});
+
+} // namespace Commands

@@ -1,0 +1,3 @@
+set(QV_COMMANDS_SOURCES
+  src/commands/message_texts.cpp
+)

@@ -1,0 +1,147 @@
+#include "app/outcome_messages.h"
+
+#include "input/messages.h"
+#include "support/screen_fixture.h"
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+using namespace TestSupport;
+
+// Past what fits on the row, as a deep directory gives them.
+const std::string Name =
+    "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG";
+const std::string Target = "|lpr -P " + std::string(90, 'q');
+const std::string Request = "--Press ESC to continue.";
+
+DosFiles::LockResult BusyLock() {
+    DosFiles::LockResult lock;
+    lock.Directory = Name.substr(0, Name.rfind('\\'));
+    lock.HolderPid = 4242;
+    lock.HolderHost = std::string(70, 'm');
+    return lock;
+}
+
+// Every outcome of every operation, with the longest names they carry.
+std::vector<App::Message> EveryOutcomeMessage() {
+    std::vector<App::Message> all;
+    for (int o = 0; o <= static_cast<int>(ProjectLog::BeginOutcome::Failed); ++o)
+        for (uint8_t failure : {DosFiles::ResultBadName, DosFiles::ResultNameTooLong}) {
+            ProjectLog::BeginResult r;
+            r.Outcome = static_cast<ProjectLog::BeginOutcome>(o);
+            r.Failure = failure;
+            r.State = ProjectLog::StartTimeState::Unreadable;
+            r.FileName = Name;
+            r.Lock = BusyLock();
+            all.push_back(App::BeginSessionMessage(r));
+        }
+    for (int o = 0; o <= static_cast<int>(ProjectLog::EndOutcome::Failed); ++o) {
+        ProjectLog::EndResult r;
+        r.Outcome = static_cast<ProjectLog::EndOutcome>(o);
+        r.Failure = DosFiles::ResultBadName;
+        r.State = ProjectLog::StartTimeState::NotAFile;
+        r.FileName = Name;
+        r.Start = "23:59:59";
+        r.Lock = BusyLock();
+        all.push_back(App::EndSessionMessage(r));
+    }
+    for (int o = 0; o <= static_cast<int>(ProjectLog::DropOutcome::Failed); ++o) {
+        ProjectLog::DropResult r;
+        r.Outcome = static_cast<ProjectLog::DropOutcome>(o);
+        r.Failure = DosFiles::ResultBadName;
+        r.FileName = Name;
+        r.Lock = BusyLock();
+        all.push_back(App::DropSessionMessage(r));
+    }
+    for (int o = 0; o <= static_cast<int>(ProjectLog::StartOutcome::Busy); ++o) {
+        ProjectLog::StartResult r;
+        r.Outcome = static_cast<ProjectLog::StartOutcome>(o);
+        r.Failure = DosFiles::ResultBadName;
+        r.Lock = BusyLock();
+        all.push_back(App::StartProjectMessage(r, Name, Name));
+    }
+    for (int o = 0; o <= static_cast<int>(ProjectLog::FileOutcome::NotTheFileShown); ++o)
+        for (uint8_t failure : {DosFiles::ResultBadName, DosFiles::ResultPathNotFound}) {
+            ProjectLog::FileResult r;
+            r.Outcome = static_cast<ProjectLog::FileOutcome>(o);
+            r.Failure = failure;
+            r.Lock = BusyLock();
+            all.push_back(App::RenameProjectMessage(r, Name, Name));
+            all.push_back(App::ZapProjectMessage(r, Name));
+            r.SessionRemoved = true;
+            all.push_back(App::ZapProjectMessage(r, Name));
+        }
+    for (int f = 1; f <= static_cast<int>(Printer::JobFailure::Status); ++f)
+        for (bool earlier : {false, true}) {
+            Printer::JobResult job;
+            job.Delivered = false;
+            job.Target = Target;
+            job.Failure = static_cast<Printer::JobFailure>(f);
+            job.Host = DosFiles::HostErrorOf(EACCES);
+            job.Number = 255;
+            job.Earlier = earlier;
+            all.push_back(App::PrintJobMessage(job));
+        }
+    return all;
+}
+
+class OutcomeMessagesTest : public ScreenTest {};
+
+// On row 25 a long name gives way, never the request; on the command line,
+// which prints the message whole, the name stands whole.
+TEST_F(OutcomeMessagesTest, EveryOutcomeKeepsTheWholeRequestOnTheRowAndTheWholeNameOnStderr) {
+    std::string row;
+    Headless::SetIdleHook([&row] {
+        row = RowText(25);
+        Headless::PushKeys("\x1b");
+    });
+    for (const App::Message& m : EveryOutcomeMessage()) {
+        if (m.Text.Empty()) continue;
+        const std::string whole = m.Text.Whole();
+        SCOPED_TRACE(whole);
+        row.clear();
+        Input::ShowMessage(m.Text);
+        const size_t end = row.find_last_not_of(' ');
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_GE(end + 1, Request.size());
+        EXPECT_EQ(row.substr(end + 1 - Request.size(), Request.size()), Request) << row;
+        EXPECT_LT(end, 79u) << "column 80 stays blank";
+        for (const std::string& text : {Name, Target})
+            if (whole.find(text) != std::string::npos) {
+                bool marked = false;
+                for (const Commands::MessagePiece& p : m.Text.Pieces)
+                    marked = marked || (p.Shortenable && p.Text.find(text) != std::string::npos);
+                EXPECT_TRUE(marked) << "the long name stands in fixed text";
+                EXPECT_EQ(row.find(text), std::string::npos) << "shown whole: " << row;
+            }
+    }
+    Headless::SetIdleHook(nullptr);
+}
+
+// The host's refusals in the program's own words, on stderr before any screen.
+TEST(OutcomeTextsTest, HostRefusalsAreToldInTheProgramsOwnWords) {
+    using DosFiles::StartOutcome;
+    struct Case {
+        std::string Got;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {App::StartFailureText({StartOutcome::NoWorkingDirectory, "", {}}),
+         "Cannot read the working directory"},
+        {App::StartFailureText({StartOutcome::OnNoDrive, "/srv/x", {}}),
+         "Cannot use \"/srv/x\": it lies on no drive; map one with QUORVANT_DRIVE_<letter>"},
+        {App::StartFailureText({StartOutcome::CannotEnter, "gone", DosFiles::HostErrorOf(ENOENT)}),
+         "Cannot enter \"gone\": no such directory"},
+        {App::StartFailureText({StartOutcome::CannotEnter, "x", DosFiles::HostErrorOf(EACCES)}),
+         "Cannot enter \"x\": access denied"},
+        {App::OutputFailureText(ENOSPC), "Cannot write the output: the disk is full"},
+        {App::OutputFailureText(EBADF), "Cannot write the output: it is closed"},
+        {App::OutputFailureText(EIO), "Cannot write the output: IO error #" + std::to_string(EIO)},
+        {App::OutputFailureText(0), "Cannot write the output"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
+}
+
+} // namespace
