@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "app/cli/cli.h"
 #include "app/outcome_messages.h"
 #include "app/startup.h"
 #include "platform/console/standard_output.h"
@@ -19,7 +20,6 @@ constexpr std::string_view Details =
     "  M or B     monochrome screen\n"
     "  -h, --help show this text\n"
     "  --version  show the version\n"
-    "Subcommands (quorvant help lists them): status, begin, end, report, export.\n"
     "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
     "QUORVANT_PRINTER names the printer file, or |command;\n"
     "ESCDELAY sets how many milliseconds a lone ESC waits.\n";
@@ -37,7 +37,10 @@ bool HandleOptions(int argc, char** argv, int& exitCode) {
     StandardOutput::EndWhenReaderGoes();
     if (option == "-h" || option == "--help") {
         Put(stdout, UsageLine);
-        Put(stdout, Details);
+        Put(stdout, Details.substr(0, Details.find("Settings:")));
+        Put(stdout,
+            "Subcommands ('quorvant help' tells more):\n  " + Cli::SubcommandNames() + ".\n");
+        Put(stdout, Details.substr(Details.find("Settings:")));
     } else if (option == "--version") {
         Put(stdout, "quorvant " + std::string(VersionText) + "\n");
     } else {

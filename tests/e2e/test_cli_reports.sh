@@ -184,6 +184,12 @@ run "$NOW" help bogus
 expect_run "help of an unknown subcommand" 2 "" "quorvant: unknown subcommand 'bogus' ('quorvant help' lists them)"
 run "$NOW" help report
 [ "$(cat "$E2E_WORK/rc")" = 0 ] && grep -q '^  quorvant report ' "$E2E_WORK/out" || fail "help report: $(cat "$E2E_WORK/err")"
+[ "$(grep -c '^  quorvant ' "$E2E_WORK/out")" = 1 ] || fail "help report shows more than report: $(cat "$E2E_WORK/out")"
+# --help names every subcommand that help lists
+run "$NOW" help
+listed=$(sed -n 's/^  quorvant \([a-z]*\).*/\1/p' "$E2E_WORK/out" | paste -sd, | sed 's/,/, /g')
+run "$NOW" --help
+grep -qxF "  $listed." "$E2E_WORK/out" || fail "--help does not name every subcommand ($listed): $(cat "$E2E_WORK/out")"
 STATUS_USAGE="Usage: quorvant status [--format FMT] [DIR...]"
 run "$NOW" status --format '{bogus}'
 expect_run "status with an unknown field" 2 "" "quorvant: unknown field {bogus} in --format

@@ -10,6 +10,7 @@
 #include "screen/date_time_text.h"
 #include "screen/text_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -95,10 +96,12 @@ int RunHelp(const std::vector<std::string>& args) {
             return ExitError;
         }
     }
-    std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
-                "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
+    if (args.empty())
+        std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
+                    "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
     for (const Subcommand& s : Subcommands)
-        std::printf("  %s\n      %s\n", UsageLine(s).c_str(), std::string(s.Summary).c_str());
+        if (args.empty() || std::find(args.begin(), args.end(), s.Name) != args.end())
+            std::printf("  %s\n      %s\n", UsageLine(s).c_str(), std::string(s.Summary).c_str());
     return ExitOk;
 }
 
@@ -111,6 +114,13 @@ bool OutputArrived() {
 }
 
 } // namespace
+
+std::string SubcommandNames() {
+    std::string names;
+    for (const Subcommand& s : Subcommands)
+        names += (names.empty() ? "" : ", ") + std::string(s.Name);
+    return names;
+}
 
 bool IsSubcommand(std::string_view word) {
     return Find(word) != nullptr;
