@@ -103,9 +103,16 @@ $(table "$out/program")
 
 ## The file picker beside 100,000 files, in process (\`quorvant_picker_bench\`)
 
-Warm figures: the benchmark process has listed the directory once already,
-so a first page is a new search over the cached table of DOS names; what a
-fresh program pays is in the pseudo-terminal table above.
+One directory of 100,000 empty files (\`F0000000.LOG\` ... \`F0099999.LOG\`),
+mapped as drive \`C:\`. Each turn is the whole page read: the "Reading
+directory..." note, the 40 entries read through the directory search and the
+filter, and the page drawn on the headless screen. \`BM_FirstPage\` is a new
+search and page 1, as when the picker opens; \`BM_ForwardTurn\` is PgDn, the
+next page from the open search, averaged over all 2,500 pages;
+\`BM_StepBack/N\` is PgUp from page N: the search restarts and reads the N - 1
+pages before it. These are warm figures: the benchmark process has listed the
+directory once already, so a first page is a new search over the cached table
+of DOS names; what a fresh program pays is in the pseudo-terminal table above.
 
 $(table "$out/picker")
 EOF
