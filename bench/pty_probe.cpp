@@ -328,6 +328,30 @@ void Startup() {
         "startup.menu_without_key_ms");
 }
 
+// Takes in what the child has sent and not yet been read, without waiting.
+void Drain(Child& c) {
+    char buffer[65536];
+    for (pollfd p{c.Fd, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+        const ssize_t n = read(c.Fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        c.Output.append(buffer, static_cast<size_t>(n));
+    }
+    TakeWrites(c);
+}
+
+// Waits while the wall clock is near a new second, when the program's corner
+// clock ticks, and takes in any tick, so that none falls into a page's burst.
+void AwayFromTick(Child& c) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long ms = now.tv_nsec / 1000000;
+    if (ms > 960 || ms < 10) {
+        usleep(static_cast<useconds_t>(((ms > 960 ? 1000 : 0) - ms + 10) * 1000));
+        ReadBurst(c, 5, 20);
+    }
+    Drain(c);
+}
+
 // One update: the bytes read back and the write() calls that made them.
 struct Update {
     std::vector<double> Bytes, Calls;
@@ -349,6 +373,8 @@ Update Ticks(Child& c, int count) {
     }
     return ticks;
 }
+
+constexpr int KeysTimed = 50;
 
 void TicksAndKeys() {
     const std::string dir = MakeDir("ticks");
@@ -383,14 +409,14 @@ void TicksAndKeys() {
 
     Update typed, rubbed;
     std::vector<double> firstMs, lastMs;
-    for (int i = 0; i < 10; ++i) {
-        AfterTick(c);
-        TakeWrites(c);
+    for (int i = 0; i < KeysTimed; ++i) {
+        AwayFromTick(c);
         Send(c, "A");
         const Burst b = ReadBurst(c, 20, 500);
         typed.Add(b, TakeWrites(c));
         firstMs.push_back(b.FirstMs);
         lastMs.push_back(b.LastMs);
+        AwayFromTick(c);
         Send(c, "\x7f");
         const Burst r = ReadBurst(c, 20, 500);
         rubbed.Add(r, TakeWrites(c));
@@ -401,7 +427,7 @@ void TicksAndKeys() {
     Row("Bytes for Backspace at a prompt", Counts(rubbed.Bytes), "key.backspace_bytes");
     Row("write() calls for Backspace at a prompt", Counts(rubbed.Calls), "key.backspace_writes");
     Row("Key to flushed screen (letter at the prompt: key written to the last byte read back)",
-        Format("median %.3f ms, max %.3f ms", Median(lastMs), Max(lastMs)),
+        Format("median %.3f ms, max %.3f ms (%d letters)", Median(lastMs), Max(lastMs), KeysTimed),
         "key.to_flushed_screen_ms");
     Row("Key to the first byte read back (the same letters)",
         Format("median %.3f ms, max %.3f ms", Median(firstMs), Max(firstMs)),
@@ -417,30 +443,6 @@ struct Pages {
     std::vector<double> Ms;
     Update Sent;
 };
-
-// Takes in what the child has sent and not yet been read, without waiting.
-void Drain(Child& c) {
-    char buffer[65536];
-    for (pollfd p{c.Fd, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-        const ssize_t n = read(c.Fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        c.Output.append(buffer, static_cast<size_t>(n));
-    }
-    TakeWrites(c);
-}
-
-// Waits while the wall clock is near a new second, when the program's corner
-// clock ticks, and takes in any tick, so that none falls into a page's burst.
-void AwayFromTick(Child& c) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long ms = now.tv_nsec / 1000000;
-    if (ms > 960 || ms < 10) {
-        usleep(static_cast<useconds_t>(((ms > 960 ? 1000 : 0) - ms + 10) * 1000));
-        ReadBurst(c, 5, 20);
-    }
-    Drain(c);
-}
 
 void TurnPage(Child& c, Pages& pages) {
     AwayFromTick(c);
