@@ -48,7 +48,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "QUORVANT developers <developers@quorvant.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The ncursesw runtime and the C++ library, as dpkg-shlibdeps finds them.
+# The terminfo library and the C++ library, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What loads the completion script in an interactive bash.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)

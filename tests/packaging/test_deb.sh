@@ -22,7 +22,7 @@ rm -f "$deb"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libncursesw6 libc6 libstdc++6; do
+for lib in libtinfo6 libc6 libstdc++6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -7,7 +7,7 @@ namespace Backend {
 
 // Takes over the terminal. On failure prints one line to stderr and ends with status 1.
 void Open();
-// Sends what changed on the screen since the last call.
+// Sends what changed on the screen since the last call, in one write.
 void Present();
 // Key codes as the console reports them: an extended key is 0 followed by its scan code.
 // KeyWaiting waits out the escape delay of a key still arriving, nothing longer.

@@ -6,9 +6,11 @@ set(QV_CONSOLE_SOURCES
   src/platform/console/cp437.cpp
   src/platform/console/standard_output.cpp
   src/platform/console/terminal_text.cpp
+  src/platform/console/terminal_frame.cpp
 )
 set(QV_CONSOLE_TERMINAL_SOURCES
   src/platform/console/terminal_backend.cpp
+  src/platform/console/terminal_description.cpp
 )
 set(QV_CONSOLE_HEADLESS_SOURCES
   src/platform/console/headless_backend.cpp

@@ -1,14 +1,15 @@
-// The console backend for a real terminal: ncursesw draws the in-memory screen,
-// keys are read as raw bytes from standard input and decoded here.
+// The console backend for a real terminal: the in-memory screen is sent as the
+// frame writer's difference from what the terminal shows, in one write() per
+// update, with the strings of the terminal's terminfo description; keys are
+// read as raw bytes from standard input and decoded here.
 #include "platform/console/backend.h"
 #include "platform/console/clock.h"
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_cells.h"
+#include "platform/console/terminal_description.h"
+#include "platform/console/terminal_frame.h"
 #include "platform/console/terminal_text.h"
-
-#include <curses.h>
-#include <term.h>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -35,28 +36,24 @@ namespace {
 using Console::ScreenColumns;
 using Console::ScreenRows;
 
-// ANSI colour number of each DOS colour 0..7; the bright ones 8..15 add 8 in both.
-constexpr std::array<short, 8> AnsiColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-static_assert(AnsiColour.size() == 8);
-
-enum class ColourMode {
-    None,    // attributes only: no colours, or NO_COLOR
-    Eight,   // bright foregrounds as bold
-    Sixteen, // bright foregrounds as colours 8..15
-};
-
 struct TerminalState {
-    SCREEN* Terminal = nullptr;
+    bool Open = false;
     bool Utf8 = false;
     bool ColoursWanted = false;
-    ColourMode Colours = ColourMode::None;
-    std::array<wchar_t, 256> Glyph{};
-    Console::Cell Shown[ScreenRows][ScreenColumns];
-    bool ShownValid = false;
+    TerminalFrame::Style Style;
+    TerminalFrame::Capabilities Caps;
+    TerminalFrame::Terminal Shown;                   // what the terminal shows
+    TerminalFrame::Looks Wanted;                     // the console's cells as they are to look
+    Console::Cell Mapped[ScreenRows][ScreenColumns]; // the cells Wanted was made from
+    bool MappedValid = false;
+    bool ShownValid = false; // the terminal shows the screen image of ShownVersion
     uint32_t ShownVersion = 0;
-    int CursorState = -1;                  // as last set with curs_set; -1 before the first
+    bool NeedStart = true; // the start sequence goes before the next screen
+    int Lines = ScreenRows, Columns = ScreenColumns;
     int NoticeRows = 0, NoticeColumns = 0; // size named by the notice on screen, 0 when none
+    termios ProgramModes{};
+    std::string Out; // what the next write sends
+    std::string BellSequence;
     KeyDecoder::Stream Input;
     long long LastByteAt = 0; // monotonic milliseconds
     int EscapeDelayMs = KeyDecoder::DefaultEscapeDelayMs;
@@ -213,25 +210,10 @@ void InstallSignalHandlers() {
     sigaction(SIGWINCH, &resize, nullptr);
 }
 
-// A terminfo string as bytes to write; padding is meant for tputs, not for the terminal.
-std::string Capability(const char* name) {
-    const char* value = tigetstr(name);
-    std::string bytes;
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return bytes;
-    for (const char* p = value; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            while (*p != '\0' && *p != '>') ++p;
-            if (*p == '\0') break;
-            continue;
-        }
-        bytes += *p;
-    }
-    return bytes;
-}
-
 void PrepareResetSequence() {
     std::string reset;
-    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) reset += Capability(name);
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
+        reset += TerminalDescription::String(name);
     ResetLength = reset.copy(ResetSequence, sizeof ResetSequence);
 }
 
@@ -244,47 +226,21 @@ void CheckTerminal() {
     if (std::strcmp(term, "dumb") == 0)
         Fail("the terminal type \"dumb\" cannot show a full screen");
     int error = 0;
-    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+    if (!TerminalDescription::Load(term, error)) {
         if (error == -1) Fail("no terminal description database was found");
         Fail(std::string("the terminal type \"") + term + "\" is unknown");
     }
-    const bool usable = tigetflag("gn") <= 0 && tigetflag("hc") <= 0 &&
-                        tigetstr("cup") != nullptr &&
-                        tigetstr("cup") != reinterpret_cast<char*>(-1);
-    del_curterm(cur_term);
-    if (!usable) Fail(std::string("the terminal type \"") + term + "\" cannot place the cursor");
+    const bool usable = !TerminalDescription::Flag("gn") && !TerminalDescription::Flag("hc") &&
+                        !TerminalDescription::String("cup").empty();
+    if (!usable) {
+        TerminalDescription::Unload();
+        Fail(std::string("the terminal type \"") + term + "\" cannot place the cursor");
+    }
 }
 
 bool NoColourAsked() {
     const char* noColour = std::getenv("NO_COLOR");
     return noColour != nullptr && *noColour != '\0';
-}
-
-short PairOf(uint8_t fore, uint8_t back) {
-    if (T.Colours == ColourMode::Sixteen) return static_cast<short>(back * 16 + fore);
-    return static_cast<short>(back * 8 + (fore & 7));
-}
-
-void SetUpColours() {
-    T.Colours = ColourMode::None;
-    if (!T.ColoursWanted || start_color() != OK) return;
-    // Pair 0 is black on black like every other pair: nothing is left to the terminal's defaults.
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    if (COLORS >= 16 && COLOR_PAIRS >= 128)
-        T.Colours = ColourMode::Sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-        T.Colours = ColourMode::Eight;
-    else
-        return;
-    const int foregrounds = T.Colours == ColourMode::Sixteen ? 16 : 8;
-    for (int back = 0; back < 8; ++back) {
-        for (int fore = 0; fore < foregrounds; ++fore) {
-            const short pair = PairOf(static_cast<uint8_t>(fore), static_cast<uint8_t>(back));
-            if (pair == 0) continue;
-            init_pair(pair, static_cast<short>(AnsiColour[fore & 7] + (fore & 8)),
-                      AnsiColour[back]);
-        }
-    }
 }
 
 void SetUpGlyphs() {
@@ -293,39 +249,68 @@ void SetUpGlyphs() {
         const auto unicode = static_cast<wchar_t>(Cp437::ToUnicode(c));
         // A glyph the locale thinks is wide or unprintable would shift the rest of the row.
         if (T.Utf8 && wcwidth(unicode) == 1)
-            T.Glyph[code] = unicode;
+            T.Style.Glyph[code] = static_cast<char16_t>(unicode);
         else
-            T.Glyph[code] = static_cast<wchar_t>(Cp437::AsciiLookAlike(c));
+            T.Style.Glyph[code] = static_cast<unsigned char>(Cp437::AsciiLookAlike(c));
     }
 }
 
-void DrawCell(int row, int column, Console::Cell cell) {
-    const uint8_t fore = Console::Foreground(cell), back = Console::Background(cell);
-    wchar_t text[2] = {T.Glyph[cell.Char], L'\0'};
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    if (T.Colours == ColourMode::None) {
-        // Monochrome adapters: a background means inverse, bright means bold, blue underlines.
-        if (back != 0)
-            attrs |= A_REVERSE;
-        else if (fore == 0)
-            text[0] = L' ';
-        else if (fore == 1)
-            attrs |= A_UNDERLINE;
-        if (fore & 8) attrs |= A_BOLD;
-    } else {
-        pair = PairOf(fore, back);
-        if (T.Colours == ColourMode::Eight && (fore & 8)) attrs |= A_BOLD;
-    }
-    cchar_t glyph{};
-    setcchar(&glyph, text, attrs, pair, nullptr);
-    mvadd_wch(row, column, &glyph);
+// Raw mode without echo, as curses programs have it: every byte as it comes,
+// no signals from keys, no translation of CR or NL either way, and the
+// typed-ahead input kept when a signal key comes.
+termios ProgramModesFrom(termios modes) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | BRKINT | PARMRK);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    modes.c_lflag |= NOFLSH;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
-void SetCursor(int state) {
-    if (state == T.CursorState) return;
-    curs_set(state);
-    T.CursorState = state;
+void SetProgramModes() {
+    if (HaveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &T.ProgramModes);
+}
+
+// The terminal's size as the system tells it; 0 when it does not.
+void SystemSize(int& lines, int& columns) {
+    winsize size{};
+    lines = columns = 0;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        lines = size.ws_row;
+        columns = size.ws_col;
+    }
+}
+
+int EnvironmentNumber(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value > 0 && value < 32768 ? static_cast<int>(value) : 0;
+}
+
+// At the start LINES and COLUMNS, when set, win over the system's size, and the
+// description's size stands in for one nobody tells; 24 x 80 at the last.
+void StartingSize() {
+    SystemSize(T.Lines, T.Columns);
+    if (const int lines = EnvironmentNumber("LINES"); lines > 0) T.Lines = lines;
+    if (const int columns = EnvironmentNumber("COLUMNS"); columns > 0) T.Columns = columns;
+    if (T.Lines <= 0) T.Lines = TerminalDescription::Number("lines");
+    if (T.Columns <= 0) T.Columns = TerminalDescription::Number("cols");
+    if (T.Lines <= 0) T.Lines = 24;
+    if (T.Columns <= 0) T.Columns = 80;
+}
+
+// Everything on the terminal is to be drawn afresh at the next update.
+void ForgetShown() {
+    T.ShownValid = false;
+    T.Shown.CellsKnown = false;
+    T.Shown.Row = T.Shown.Column = -1;
+    T.Shown.Current = TerminalFrame::Pen{};
+    T.Shown.Lines = T.Lines;
+    T.Shown.Columns = T.Columns;
+    T.NoticeRows = T.NoticeColumns = 0;
 }
 
 void ServiceResize() {
@@ -334,61 +319,62 @@ void ServiceResize() {
     char drain[64];
     while (read(WakePipe[0], drain, sizeof drain) > 0) {
     }
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
-    T.ShownValid = false;
-    T.NoticeRows = T.NoticeColumns = 0;
-    clearok(curscr, TRUE);
+    int lines = 0, columns = 0;
+    SystemSize(lines, columns);
+    if (lines > 0) {
+        T.Lines = lines;
+        T.Columns = columns;
+    }
+    ForgetShown();
 }
 
-// After a stop the shell has had the terminal: its modes, its screen. endwin()
-// tells ncurses so; the next refresh puts the program's modes back and, with
-// the whole screen marked unknown, draws every cell again.
+// After a stop the shell has had the terminal: its modes, its screen. The
+// program's modes go back now; the next update starts the terminal over and
+// draws every cell again.
 void ServiceContinue() {
     if (!ContinuePending) return;
     ContinuePending = 0;
-    endwin();
-    T.ShownValid = false;
-    T.NoticeRows = T.NoticeColumns = 0;
-    clearok(curscr, TRUE);
+    SetProgramModes();
+    T.NeedStart = true;
+    ForgetShown();
 }
 
+// Word-wrapped at the terminal's width; what does not fit is cut.
 void ShowSizeNotice() {
-    if (T.NoticeRows == LINES && T.NoticeColumns == COLS) return;
-    erase();
+    if (T.NoticeRows == T.Lines && T.NoticeColumns == T.Columns) return;
     const std::string notice = "QUORVANT needs a terminal of at least " +
                                std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows) +
-                               " (this one is " + std::to_string(COLS) + " x " +
-                               std::to_string(LINES) + "). Please make it larger.";
-    attrset(T.Colours == ColourMode::None ? A_NORMAL : COLOR_PAIR(PairOf(7, 0)));
+                               " (this one is " + std::to_string(T.Columns) + " x " +
+                               std::to_string(T.Lines) + "). Please make it larger.";
+    TerminalFrame::ShowCursor(T.Out, T.Caps, T.Shown, false);
+    TerminalFrame::ClearScreen(T.Out, T.Caps, T.Shown, true);
+    TerminalFrame::Look look = TerminalFrame::LookOf(T.Style, Console::Cell{' ', 0x07});
     int row = 0, column = 0;
     size_t start = 0;
-    while (start < notice.size() && row < LINES) { // word-wrapped; what does not fit is cut
+    while (start < notice.size() && row < T.Lines) {
         size_t end = notice.find(' ', start);
         if (end == std::string::npos) end = notice.size();
         const int length = static_cast<int>(end - start);
-        if (column > 0 && column + 1 + length > COLS) {
+        if (column > 0 && column + 1 + length > T.Columns) {
             ++row;
             column = 0;
         } else if (column > 0) {
             ++column;
         }
-        if (row < LINES)
-            mvaddnstr(row, column, notice.c_str() + start, std::min(length, COLS - column));
+        for (int k = 0; k < length && column + k < T.Columns && row < T.Lines; ++k) {
+            look.Glyph = static_cast<unsigned char>(notice[start + k]);
+            TerminalFrame::PutCell(T.Out, T.Caps, T.Shown, row, column + k, look);
+        }
         column += length;
         start = end + 1;
     }
-    attrset(A_NORMAL);
-    SetCursor(0);
-    refresh();
-    T.NoticeRows = LINES;
-    T.NoticeColumns = COLS;
-    T.ShownValid = false;
+    ForgetShown();
+    T.NoticeRows = T.Lines;
+    T.NoticeColumns = T.Columns;
 }
 
 bool ScreenTooSmall() {
-    return LINES < ScreenRows || COLS < ScreenColumns;
+    return T.Lines < ScreenRows || T.Columns < ScreenColumns;
 }
 
 // While the size notice stands nobody sees what a key would do, so keys typed
@@ -462,6 +448,13 @@ void WriteAll(std::string_view text) {
     }
 }
 
+// Sends what the update made, in one write.
+void Flush() {
+    if (T.Out.empty()) return;
+    WriteAll(T.Out);
+    T.Out.clear();
+}
+
 // The text of the screen's rows above the cursor, as the shell's screen should keep it.
 std::string ClosingText() {
     const Console::ScreenImage& image = Console::Screen();
@@ -469,11 +462,71 @@ std::string ClosingText() {
     for (int row = 0; row < image.CursorY - 1 && row < ScreenRows; ++row) {
         std::string line;
         for (const Console::Cell& cell : image.Cells[row])
-            TerminalText::AppendUtf8(line, T.Glyph[cell.Char]);
+            TerminalText::AppendUtf8(line, T.Style.Glyph[cell.Char]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\r\n";
     }
     return text;
+}
+
+// What a curses program sends on its way out: attributes off, the terminal's
+// own colours (the last line cleared in them), the cursor shown at the bottom
+// left, the normal screen back and the keypad in its normal mode.
+std::string EndSequence() {
+    std::string end;
+    const TerminalFrame::Pen& pen = T.Shown.Current;
+    if (pen.Known && (pen.Bold || pen.Reverse || pen.Underline))
+        end += TerminalDescription::String("sgr0");
+    if (T.Caps.UseColours) {
+        end += TerminalDescription::String("op");
+        TerminalFrame::MoveCursor(end, T.Caps, T.Shown, T.Lines - 1, 0);
+        end += T.Caps.ClearToLineEnd;
+    }
+    end += TerminalDescription::MoveTo(T.Lines - 1, 0) + T.Caps.CursorNormal;
+    end += TerminalDescription::String("rmcup") + "\r" + TerminalDescription::String("rmkx");
+    return end;
+}
+
+// The screen image as the terminal is to show it, mapped again only where its cells changed.
+void MapScreen(const Console::ScreenImage& image) {
+    for (int row = 0; row < ScreenRows; ++row) {
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const Console::Cell cell = image.Cells[row][column];
+            Console::Cell& mapped = T.Mapped[row][column];
+            if (T.MappedValid && mapped.Char == cell.Char && mapped.Attr == cell.Attr) continue;
+            mapped = cell;
+            T.Wanted[row][column] = TerminalFrame::LookOf(T.Style, cell);
+        }
+    }
+    T.MappedValid = true;
+}
+
+// Adds to the pending output what brings the terminal to the screen image:
+// the start sequence first when due, the size notice instead while the
+// terminal is too small.
+void Draw() {
+    ServiceContinue();
+    ServiceResize();
+    if (T.NeedStart) {
+        T.Out.insert(0, TerminalDescription::StartSequence(T.Lines, T.Caps.UseColours));
+        T.Shown.CursorShown = T.Caps.CursorHidden.empty() ? -1 : 0;
+        T.Shown.Current = TerminalFrame::Pen{};
+        T.NeedStart = false;
+    }
+    if (ScreenTooSmall()) {
+        ShowSizeNotice();
+        return;
+    }
+    const Console::ScreenImage& image = Console::Screen();
+    if (T.ShownValid && image.Version == T.ShownVersion) return;
+    if (T.NoticeRows != 0) ForgetShown();
+    MapScreen(image);
+    const bool cursorOnScreen = image.CursorX >= 1 && image.CursorX <= ScreenColumns &&
+                                image.CursorY >= 1 && image.CursorY <= ScreenRows;
+    TerminalFrame::Update(T.Out, T.Caps, T.Shown, T.Wanted, image.CursorY - 1, image.CursorX - 1,
+                          image.CursorVisible && cursorOnScreen);
+    T.ShownValid = true;
+    T.ShownVersion = image.Version;
 }
 
 } // namespace
@@ -485,74 +538,36 @@ void Open() {
     T.Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     CheckTerminal();
     HaveSavedModes = tcgetattr(STDIN_FILENO, &SavedModes) == 0;
+    if (!HaveSavedModes) Fail("cannot take over the terminal");
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) Fail("cannot make a pipe for resize signals");
-    // Ours must be in place first, so that ncurses installs none of its own.
     InstallSignalHandlers();
     T.EscapeDelayMs = KeyDecoder::EscapeDelayFrom(std::getenv("ESCDELAY"));
-    set_escdelay(T.EscapeDelayMs);
-    T.Terminal = newterm(nullptr, stdout, stdin);
-    if (T.Terminal == nullptr) Fail("cannot take over the terminal");
-    set_term(T.Terminal);
     PrepareResetSequence();
-    T.ClearSequence = Capability("clear");
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    leaveok(stdscr, FALSE);
-    typeahead(-1); // keys typed ahead must not hold back the drawing
-    T.ColoursWanted = has_colors() && !NoColourAsked();
-    SetUpColours();
+    T.ClearSequence = TerminalDescription::String("clear");
+    T.BellSequence = TerminalDescription::String("bel");
+    if (T.BellSequence.empty()) T.BellSequence = TerminalDescription::String("flash");
+    T.ProgramModes = ProgramModesFrom(SavedModes);
+    SetProgramModes();
+    StartingSize();
+    T.ColoursWanted = TerminalDescription::HasColours() && !NoColourAsked();
+    T.Style.Colours = TerminalDescription::ColoursFor(T.ColoursWanted);
+    T.Style.BoldWithColour = TerminalDescription::BoldWithColours();
+    T.Caps = TerminalDescription::FrameCapabilities(T.Style.Colours);
     SetUpGlyphs();
     T.Input.Utf8 = T.Utf8;
-    bkgdset(' ' | (T.Colours == ColourMode::None ? A_NORMAL : COLOR_PAIR(0)));
-    erase();
-    SetCursor(0);
-    T.ShownValid = false;
+    T.Open = true;
+    T.NeedStart = true;
+    ForgetShown();
 }
 
 void Present() {
-    if (T.Terminal == nullptr) return;
-    ServiceContinue();
-    ServiceResize();
-    if (ScreenTooSmall()) {
-        ShowSizeNotice();
-        return;
-    }
-    if (T.NoticeRows != 0) {
-        T.NoticeRows = T.NoticeColumns = 0;
-        erase();
-        T.ShownValid = false;
-    }
-    const Console::ScreenImage& image = Console::Screen();
-    if (T.ShownValid && image.Version == T.ShownVersion) return;
-    for (int row = 0; row < ScreenRows; ++row) {
-        for (int column = 0; column < ScreenColumns; ++column) {
-            const Console::Cell cell = image.Cells[row][column];
-            Console::Cell& shown = T.Shown[row][column];
-            if (T.ShownValid && shown.Char == cell.Char && shown.Attr == cell.Attr) continue;
-            DrawCell(row, column, cell);
-            shown = cell;
-        }
-    }
-    const bool cursorOnScreen = image.CursorX >= 1 && image.CursorX <= ScreenColumns &&
-                                image.CursorY >= 1 && image.CursorY <= ScreenRows;
-    if (image.CursorVisible && cursorOnScreen) {
-        move(image.CursorY - 1, image.CursorX - 1);
-        SetCursor(1);
-    } else {
-        SetCursor(0);
-    }
-    T.ShownValid = true;
-    T.ShownVersion = image.Version;
-    refresh();
+    if (!T.Open) return;
+    Draw();
+    Flush();
 }
 
 bool KeyWaiting() {
-    if (T.Terminal == nullptr) return false;
+    if (!T.Open) return false;
     Gather(0);
     // The start of a key that is still arriving (a lone ESC, say) is settled
     // now, so that a key typed just before the question is not missed.
@@ -561,7 +576,7 @@ bool KeyWaiting() {
 }
 
 uint8_t ReadKeyCode() {
-    if (T.Terminal == nullptr) return 27;
+    if (!T.Open) return 27;
     for (;;) {
         if (!T.Keys.empty()) break;
         Gather(EscapeWaitMs());
@@ -573,7 +588,7 @@ uint8_t ReadKeyCode() {
 }
 
 void WaitForInput() {
-    if (T.Terminal == nullptr) return;
+    if (!T.Open) return;
     // A key that came since KeyWaiting looked makes the wait below return at once.
     if (!T.Keys.empty()) return;
     Gather(Shorter(NextSecondMs(), EscapeWaitMs()));
@@ -594,22 +609,27 @@ void Pause(int milliseconds) {
     }
 }
 
+// The bell goes out with the screen drawn so far, in the same write.
 void Bell() {
-    if (T.Terminal != nullptr) beep();
+    if (!T.Open) return;
+    Draw();
+    T.Out += T.BellSequence;
+    Flush();
 }
 
 bool HasColours() {
-    return T.Terminal != nullptr ? T.ColoursWanted : !NoColourAsked();
+    return T.Open ? T.ColoursWanted : !NoColourAsked();
 }
 
 void Close(int exitCode) {
-    if (T.Terminal != nullptr) {
-        endwin();
-        const std::string closing = ClosingText();
+    if (T.Open) {
+        std::string out = T.NeedStart ? std::string() : EndSequence();
+        if (HaveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedModes);
+        out += T.ClearSequence + ClosingText();
         std::fflush(stdout);
-        WriteAll(T.ClearSequence + closing);
-        delscreen(T.Terminal);
-        T.Terminal = nullptr;
+        WriteAll(out);
+        TerminalDescription::Unload();
+        T.Open = false;
     }
     std::exit(exitCode);
 }
