@@ -166,6 +166,7 @@ TEST(ReportTest, SessionsFoldIntoTheirGroups) {
     const auto session = [](const char* module, const char* date, bool open) {
         SessionRecord r;
         r.Module = module;
+        r.Key = KeyOfModule(module);
         r.StartDay = Day(date);
         r.Open = open;
         return r;
