@@ -27,8 +27,9 @@ constexpr std::string_view EndMarkWarning = "an end-of-file mark (^Z) with text 
 
 struct Log {
     std::string Shown, Path;
-    std::string Host;    // a log on no drive, read by its host path; Path is empty
-    bool Listed = false; // found in the directory, not named: read only when it is a log
+    std::string Host;     // a log on no drive, read by its host path; Path is empty
+    bool Listed = false;  // found in the directory, not named: read only when it is a log
+    std::string ListedAs; // the host name the directory's search found it by
 };
 
 // The readers' lock of a directory, kept while its logs are read one after
@@ -261,7 +262,8 @@ bool ListDirectory(std::vector<Log>& logs) {
     int status = DosFiles::FindFirst("*.*", 0, entry);
     for (; status == 0; status = DosFiles::FindNext(entry)) {
         std::string path = DosFiles::FullName(entry.Name);
-        if (!path.empty()) logs.push_back({FromCp437(entry.Name), std::move(path), "", true});
+        if (!path.empty())
+            logs.push_back({FromCp437(entry.Name), std::move(path), "", true, entry.Host});
     }
     DosFiles::TakeResultCode();
     if (status == DosFiles::SearchNoMoreFiles) return true;
@@ -281,8 +283,13 @@ bool LogsToRead(const std::vector<std::string>& words, std::vector<Log>& logs) {
     std::set<std::pair<uint64_t, uint64_t>> seen;
     std::vector<Log> once;
     for (Log& log : logs) {
-        const DosFiles::FileId id = DosFiles::IdentityOf(log.Path);
-        if (!id.Known || seen.insert({id.Device, id.Inode}).second) once.push_back(std::move(log));
+        // A log of the directory is looked at by the name its search found:
+        // found again by its DOS name, it cost five more host calls.
+        const DosFiles::FileId id = log.Listed ? DosFiles::IdentityOfListed(".", log.ListedAs)
+                                               : DosFiles::IdentityOf(log.Path);
+        // One gone since is none, as when looked for by name: it is passed over when read.
+        const bool known = id.Known && (id.Device != 0 || id.Inode != 0);
+        if (!known || seen.insert({id.Device, id.Inode}).second) once.push_back(std::move(log));
     }
     logs = std::move(once);
     return true;
