@@ -77,9 +77,8 @@ class Days:
     def pick(self):
         import datetime
         y, m, d = random_date(self.r)
-        if y < 1:
-            y = 1
-        return datetime.date(y, m, d).toordinal()
+        y = max(y, 1)
+        return datetime.date(y, m, min(d, 28) if m == 2 and not leap(y) else d).toordinal()
 
     def next(self):
         import datetime
@@ -316,6 +315,23 @@ def build_files(r, root, quick):
     logs.append("big.log")
     with open(os.path.join(root, "notes.txt"), "wb") as f:
         f.write(b"milk\r\neggs\r\n")
+    # What a folder holds beside its logs: links to one (read once), a link to
+    # nothing, case twins, a directory, names that are no 8.3 names.
+    os.symlink("log01.log", os.path.join(root, "same.log"))
+    os.link(os.path.join(root, "log02.log"), os.path.join(root, "hard.log"))
+    os.symlink("gone.log", os.path.join(root, "dangling.log"))
+    for name in ["Twin.log", "twin.LOG", "a long name.log", ".hidden.log"]:
+        with open(os.path.join(root, name), "wb") as f:
+            f.write(make_log(r, 20, title=name.encode()))
+    os.mkdir(os.path.join(root, "dir.log"))
+    logs += ["same.log", "hard.log", "Twin.log", "twin.LOG", "a long name.log"]
+    # A folder below the drive's root, with a log of its own and links out of it.
+    sub = os.path.join(root, "sub")
+    os.mkdir(sub)
+    with open(os.path.join(sub, "own.log"), "wb") as f:
+        f.write(make_log(r, 300, title=b"OWN"))
+    os.symlink("../log03.log", os.path.join(sub, "up.log"))
+    os.link(os.path.join(root, "log04.log"), os.path.join(sub, "hard4.log"))
     return logs
 
 
@@ -329,10 +345,12 @@ def ranges():
     yield ["--period", "bogus"]
 
 
-def run(program, args, cwd, at):
-    env = dict(os.environ, QUORVANT_DRIVE_C=cwd, LD_PRELOAD=FAKETIME, FAKETIME=at,
+def run(program, args, root, at, where=""):
+    """The program's status and outputs, drive C at root, started in its folder where."""
+    env = dict(os.environ, QUORVANT_DRIVE_C=root, LD_PRELOAD=FAKETIME, FAKETIME=at,
                FAKETIME_DONT_FAKE_MONOTONIC="1", LC_ALL="C.UTF-8")
-    p = subprocess.run([program] + args, cwd=cwd, env=env, capture_output=True)
+    p = subprocess.run([program] + args, cwd=os.path.join(root, where), env=env,
+                       capture_output=True)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -379,22 +397,28 @@ def main():
                 calls.append(["report", "--open"] + by + rg)
             calls.append(["export", "--csv"] + rg + logs)
             calls.append(["export", "--json"] + rg)
+        for args in [["report", "--by", "project"], ["report", "--by", "day", "--open"],
+                     ["export", "--csv"], ["export", "--json"],
+                     ["report", "own.log", "up.log", "../log03.log", "hard4.log", "../log04.log"],
+                     ["export", "--csv", "own.log", "../sub/own.log", "up.log"]]:
+            calls.append((args, "sub"))
         calls.append(["report", "--chart", "--by", "month"] + logs)
         calls.append(["report", "--chart", "--by", "module"])
         calls.append(["export", "--csv", "--json"] + logs)
         differ = 0
-        for args in calls:
+        for call in calls:
+            args, where = call if isinstance(call, tuple) else (call, "")
             for when in [at, "1988-03-09 08:00:00"] if "--open" in args or "--period" in args else [at]:
-                old = run(a.old, args, root, when)
-                new = run(a.new, args, root, when)
+                old = run(a.old, args, root, when, where)
+                new = run(a.new, args, root, when, where)
                 if old != new:
                     differ += 1
                     if differ <= 5:
-                        print("DIFFER: %s (clock %s)" % (" ".join(args)[:200], when))
+                        print("DIFFER: %s (clock %s, in %s)" % (" ".join(args)[:200], when, where or "C:\\"))
                         show(old, new)
         # check --fix on copies: the fixed logs must come out the same.
         for prog, where in [(a.old, "fix-old"), (a.new, "fix-new")]:
-            shutil.copytree(root, os.path.join(scratch, where))
+            shutil.copytree(root, os.path.join(scratch, where), symlinks=True)
         for name in logs:
             o = run(a.old, ["check", "--fix", name], os.path.join(scratch, "fix-old"), at)
             n = run(a.new, ["check", "--fix", name], os.path.join(scratch, "fix-new"), at)

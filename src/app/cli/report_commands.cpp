@@ -27,9 +27,13 @@ constexpr std::string_view EndMarkWarning = "an end-of-file mark (^Z) with text 
 
 struct Log {
     std::string Shown, Path;
-    std::string Host;     // a log on no drive, read by its host path; Path is empty
-    bool Listed = false;  // found in the directory, not named: read only when it is a log
-    std::string ListedAs; // the host name the directory's search found it by
+    std::string Host;    // a log on no drive, read by its host path; Path is empty
+    bool Listed = false; // found in the directory, not named: read only when it is a log
+    // Where the directory's search found it: its host name, and the host path
+    // it is opened by (empty for a name too long to open, which is opened by Path
+    // to fail as before). Found again by its DOS name, a log cost five host
+    // calls more to look at and five to open, a third of its time in a folder.
+    std::string ListedAs, ListedAt;
 };
 
 // The readers' lock of a directory, kept while its logs are read one after
@@ -102,7 +106,10 @@ template <typename Each> LogScan ScanLog(const Log& log, ReadLock& lock, Each&& 
     const std::string& shown = log.Shown;
     LogScan scan;
     DosFiles::TextFile file;
-    if (log.Host.empty()) {
+    if (!log.ListedAt.empty()) {
+        LockDirectoryOf(lock, log.Path);
+        DosFiles::ResetHost(file, log.ListedAt);
+    } else if (log.Host.empty()) {
         LockDirectoryOf(lock, log.Path);
         DosFiles::Assign(file, log.Path);
         DosFiles::Reset(file);
@@ -260,10 +267,14 @@ bool ListDirectory(std::vector<Log>& logs) {
     DosFiles::SearchRecord entry;
     entry.Brief = true;
     int status = DosFiles::FindFirst("*.*", 0, entry);
+    std::string at = DosFiles::CurrentHostDirectory();
+    if (at.empty() || at.back() != '/') at += '/';
     for (; status == 0; status = DosFiles::FindNext(entry)) {
         std::string path = DosFiles::FullName(entry.Name);
-        if (!path.empty())
-            logs.push_back({FromCp437(entry.Name), std::move(path), "", true, entry.Host});
+        if (path.empty()) continue;
+        const bool opens = !entry.Host.empty() && path.size() <= DosFiles::MaxPathLength;
+        logs.push_back({FromCp437(entry.Name), std::move(path), "", true, entry.Host,
+                        opens ? at + entry.Host : ""});
     }
     DosFiles::TakeResultCode();
     if (status == DosFiles::SearchNoMoreFiles) return true;
@@ -283,8 +294,6 @@ bool LogsToRead(const std::vector<std::string>& words, std::vector<Log>& logs) {
     std::set<std::pair<uint64_t, uint64_t>> seen;
     std::vector<Log> once;
     for (Log& log : logs) {
-        // A log of the directory is looked at by the name its search found:
-        // found again by its DOS name, it cost five more host calls.
         const DosFiles::FileId id = log.Listed ? DosFiles::IdentityOfListed(".", log.ListedAs)
                                                : DosFiles::IdentityOf(log.Path);
         // One gone since is none, as when looked for by name: it is passed over when read.
