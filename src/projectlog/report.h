@@ -97,7 +97,8 @@ std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view 
 size_t FindGroup(ReportTotals& totals, const SessionRecord& session, std::string_view project);
 // Adds one session of seconds (0 for an open session not counted) to its
 // group. Inline, as it is asked once a line: the group is mostly where the
-// sessions before left it, and is looked for only when not.
+// sessions before left it, and is looked for only when not (a call each
+// line held a report by module at 2.8 GB/s, against 3.2).
 inline void AddSession(ReportTotals& totals, const SessionRecord& session, std::string_view project,
                        int64_t seconds) {
     size_t found = SIZE_MAX;

@@ -26,10 +26,12 @@ struct SessionRecord {
 };
 
 // What the reading of one line keeps for the next: its date, which the lines
-// after it nearly always share, with the day number it stands for.
+// after it nearly always share, with the day number it stands for. Text is
+// columns 16 to 27 of the last line read in the program's own columns (a date
+// of 11 characters with the blank after it).
 struct DateMemo {
+    bool Known = false;
     char Text[12] = {};
-    size_t Length = 0;
     int64_t Day = 0;
 };
 

@@ -256,7 +256,7 @@ bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) 
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(w), name.Path, name.OffDrive, false});
+        logs.push_back({SafeHost(w), name.Path, name.OffDrive, false, "", ""});
     }
     return true;
 }
@@ -388,8 +388,8 @@ void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view headin
 
 // Writes export records into one buffer, making each text that repeats from
 // record to record (the log's fields, the module, the date) once. A record
-// is put together in place, not appended piece by piece: that took export
-// --csv from 1.0 to 1.x GB/s.
+// is put together in place: appended piece by piece to a string, export
+// --csv ran at 1.0 GB/s, against 1.3.
 struct ExportWriter {
     bool Csv = true;
     bool First = true;

@@ -244,8 +244,8 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
     const size_t left = file.Buffer.size() - file.BufferPos;
     const size_t window = std::min(left, maxLength + 1);
     // Byte 26 is looked for once a read, not once a line: the line ends at its
-    // LF, or at a CR before it. With three searches a line the lines took 17%
-    // of a report; with two, 10%.
+    // LF, or at a CR before it. A search a line for each of the three marks
+    // took a report from 3.0 down to 2.6 GB/s.
     const size_t clear = std::min(window, file.EndMark - file.BufferPos);
     if (const void* lf = std::memchr(begin, '\n', clear)) {
         const char* end = static_cast<const char*>(lf);
