@@ -137,9 +137,12 @@ EDGE_BYTES = b"/:;09 \t\x00\x80\xa0\xb0\xb9\xba\xff,AZ\x1b"
 def near_miss(r, module, date, start, length):
     """A line in the program's own columns with one field or byte at the edge of what is allowed."""
     base = bytearray(written_line(r, module, date, start, length))
-    if r.random() < 0.5:
+    x = r.random()
+    if x < 0.45:
         at = r.choice([len(base) - 8, len(base) - 8 - 14 - 3, len(base) - 8 - 28 - 3])
         base[at:at + 8] = r.choice(EDGE_TIMES)
+    elif x < 0.55:
+        base[15:len(base) - 45] = bytes(len(base) - 60)  # a date of zero bytes
     else:
         base[r.randint(0, len(base) - 1)] = r.choice(EDGE_BYTES)
     return bytes(base)
@@ -228,6 +231,12 @@ def make_log(r, size_lines, title=b"PROJECT", total=None, line_end=b"\r\n"):
     if r.random() < 0.4:
         y, m, d = days.next()
         body.append(open_line(r.choice(modules), date_text(y, m, d), r.randint(0, 86399)))
+    if r.random() < 0.15:
+        # First of all, a line in the program's columns with a date of zero bytes.
+        line = bytearray(written_line(r, modules[0], r.choice([b"MAR 7, 1988", b"MAR 17, 1988"]),
+                                      3600, 60))
+        line[15:len(line) - 45] = bytes(len(line) - 60)
+        body.insert(0, bytes(line))
     if total is None:
         x = r.random()
         if x < 0.5:
