@@ -116,6 +116,7 @@ inline void AddSession(ReportTotals& totals, const SessionRecord& session, std::
     totals.Seconds += seconds;
     ++totals.Sessions;
 }
+
 // The groups sorted by key: dates in time order, names alphabetically.
 std::vector<GroupTotal> SortedGroups(const ReportTotals& totals);
 // hh:mm:ss, as many hour digits as needed, at least two.

@@ -32,7 +32,7 @@ struct Log {
     // Where the directory's search found it: its host name, and the host path
     // it is opened by (empty for a name too long to open, which is opened by Path
     // to fail as before). Found again by its DOS name, a log cost five host
-    // calls more to look at and five to open, a third of its time in a folder.
+    // calls more to look at and five to open: 14 us a file of a folder, not 7.
     std::string ListedAs, ListedAt;
 };
 
