@@ -153,17 +153,16 @@ def row(what, figure, anchor=""):
 
 
 def rate(megabytes_read, seconds):
-    gb = megabytes_read / 1024 / seconds
-    return "%.2f GB/s (%s)" % (gb, duration(seconds))
+    return "%.2f GB/s (%s)" % (megabytes_read / 1000 / seconds, duration(seconds))
 
 
 def duration(seconds):
     return "%.2f s" % seconds if seconds >= 1 else "%.0f ms" % (seconds * 1000)
 
 
-size = os.path.getsize("big.log") / 1048576
+size = os.path.getsize("big.log") / 1e6  # MB and GB are of 10^6 and 10^9 bytes
 lines = sum(1 for _ in open("big.log", "rb"))
-team_mb = sum(os.path.getsize("team/" + n) for n in team_names) / 1048576
+team_mb = sum(os.path.getsize("team/" + n) for n in team_names) / 1e6
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")),
            "unknown")
 awk = os.path.realpath(shutil.which("awk"))

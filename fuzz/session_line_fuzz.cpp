@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(r.Finish >= 0 && r.Finish < 86400);
     FUZZ_CHECK(r.Elapsed >= 0);
     FUZZ_CHECK(!r.Open || (r.Finish == 0 && r.Elapsed == 0));
+    // The times' texts, which export writes, are the line's, and say what the values say.
+    FUZZ_CHECK(r.StartText.data() >= line.data() &&
+               r.StartText.data() + r.StartText.size() <= line.data() + line.size());
+    FUZZ_CHECK(r.StartText == ProjectLog::SecondsToTime(r.Start));
+    FUZZ_CHECK(r.Open ? r.FinishText.empty() : r.FinishText == ProjectLog::SecondsToTime(r.Finish));
 
     // The texts the reports show never fail on a record's values.
     const std::string iso = ProjectLog::IsoDateTime(r.StartDay, r.Start + r.Elapsed);

@@ -105,6 +105,8 @@ bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& memo) {
     record.Start = start;
     record.Open = false;
     record.Finish = finish;
+    record.StartText = std::string_view(t + 6, 8);
+    record.FinishText = std::string_view(t + 20, 8);
     record.Elapsed = elapsed;
     return true;
 }
@@ -135,6 +137,8 @@ bool ReadWords(std::string_view line, SessionRecord& record) {
     record.Start = TimeOfDay(words[3]);
     record.Open = open;
     record.Finish = open ? 0 : TimeOfDay(words[4]);
+    record.StartText = words[3];
+    record.FinishText = open ? std::string_view() : words[4];
     record.Elapsed = elapsed;
     return true;
 }

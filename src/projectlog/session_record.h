@@ -23,6 +23,8 @@ struct SessionRecord {
     bool Open = false;       // no finish yet
     int32_t Finish = 0;      // seconds into the finish day, when closed
     int64_t Elapsed = 0;     // seconds, from the elapsed field, when closed
+    // Start and finish as the line writes them, hh:mm:ss; point into the line.
+    std::string_view StartText, FinishText;
 };
 
 // What the reading of one line keeps for the next: its date, which the lines

@@ -75,7 +75,8 @@ TEST(SessionRecordTest, LinesAsTheProgramAndPeopleWriteThem) {
 
 bool SameRecord(const SessionRecord& a, const SessionRecord& b) {
     return a.Module == b.Module && a.Key == b.Key && a.StartDay == b.StartDay &&
-           a.Start == b.Start && a.Open == b.Open && a.Finish == b.Finish && a.Elapsed == b.Elapsed;
+           a.Start == b.Start && a.Open == b.Open && a.Finish == b.Finish &&
+           a.Elapsed == b.Elapsed && a.StartText == b.StartText && a.FinishText == b.FinishText;
 }
 
 // The shortcut for the columns End writes reads just what the words read: for
@@ -132,6 +133,8 @@ TEST(SessionRecordTest, TheColumnsReadWhatTheWordsRead) {
         EXPECT_TRUE(SameRecord(inTurn, byWords)) << '"' << line << '"';
         EXPECT_TRUE(SameRecord(alone, byWords)) << '"' << line << '"';
         EXPECT_EQ(byWords.Key, KeyOfModule(byWords.Module)) << '"' << line << '"';
+        EXPECT_EQ(inTurn.StartText, SecondsToTime(inTurn.Start)) << '"' << line << '"';
+        EXPECT_EQ(inTurn.FinishText, SecondsToTime(inTurn.Finish)) << '"' << line << '"';
     }
 }
 

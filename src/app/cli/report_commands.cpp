@@ -432,21 +432,10 @@ struct ExportWriter {
         return at + text.size();
     }
 
-    // "00" to "99", for the two digits of an hour, a minute or a second.
-    static constexpr std::array<char, 200> Pairs = [] {
-        std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i) {
-            pairs[2 * i] = static_cast<char>('0' + i / 10);
-            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-        return pairs;
-    }();
-
-    // seconds is never negative: the division is the cheaper one of unsigned numbers.
-    char* PutDateTime(char* at, int64_t day, int64_t seconds) {
-        const auto since = static_cast<uint64_t>(seconds);
-        day += static_cast<int64_t>(since / SecondsPerDay);
-        const auto time = static_cast<uint32_t>(since % SecondsPerDay);
+    // The day that seconds (never negative) after the start of day falls on, and
+    // time, the line's text of the time of day it comes to.
+    char* PutDateTime(char* at, int64_t day, int64_t seconds, std::string_view time) {
+        day += static_cast<int64_t>(static_cast<uint64_t>(seconds) / SecondsPerDay);
         const int slot = Days[0].Day == day ? 0 : Days[1].Day == day ? 1 : Older;
         DayText& text = Days[slot];
         if (text.Day != day) {
@@ -459,14 +448,9 @@ struct ExportWriter {
         // All sixteen bytes at once, the room being there: what is past the date is written over.
         std::memcpy(at, text.Text, sizeof text.Text);
         at += text.Length;
-        const uint32_t h = time / 3600, m = time / 60 % 60, sec = time % 60;
-        at[0] = 'T';
-        std::memcpy(at + 1, &Pairs[2 * h], 2);
-        at[3] = ':';
-        std::memcpy(at + 4, &Pairs[2 * m], 2);
-        at[6] = ':';
-        std::memcpy(at + 7, &Pairs[2 * sec], 2);
-        return at + 9;
+        *at++ = 'T';
+        std::memcpy(at, time.data(), 8);
+        return at + 8;
     }
 
     static char* PutNumber(char* at, int64_t number) {
@@ -501,10 +485,11 @@ struct ExportWriter {
         if (!Csv) at = Put(at, First ? "\n  "sv : ",\n  "sv);
         First = false;
         at = Put(at, lead.Text);
-        at = PutDateTime(at, s.StartDay, s.Start);
+        at = PutDateTime(at, s.StartDay, s.Start, s.StartText);
         if (Csv) {
             *at++ = ',';
-            if (!s.Open) at = PutDateTime(at, s.StartDay, ProjectLog::FinishSeconds(s));
+            if (!s.Open)
+                at = PutDateTime(at, s.StartDay, ProjectLog::FinishSeconds(s), s.FinishText);
             *at++ = ',';
             if (!s.Open) at = PutNumber(at, s.Elapsed);
             at = Put(at, s.Open ? ",true\r\n"sv : ",false\r\n"sv);
@@ -512,7 +497,7 @@ struct ExportWriter {
             at = Put(at, "\", \"finish\": null, \"elapsed_seconds\": null, \"open\": true}"sv);
         } else {
             at = Put(at, "\", \"finish\": \""sv);
-            at = PutDateTime(at, s.StartDay, ProjectLog::FinishSeconds(s));
+            at = PutDateTime(at, s.StartDay, ProjectLog::FinishSeconds(s), s.FinishText);
             at = Put(at, "\", \"elapsed_seconds\": "sv);
             at = PutNumber(at, s.Elapsed);
             at = Put(at, ", \"open\": false}"sv);
