@@ -37,9 +37,9 @@ struct Log {
 };
 
 // The readers' lock of a directory, kept while its logs are read one after
-// another: writers wait while a log is read, so its total and its lines
-// agree. Taken once for the run, not once a log, it saved a quarter of the
-// time each log of a folder costs.
+// another and let go before what they gave is written out: writers wait while
+// a log is read, so its total and its lines agree. Taken once for the run, not
+// once a log, it saved a quarter of the time each log of a folder costs.
 struct ReadLock {
     std::string Directory; // the DOS form of the directory held
     DosFiles::Lock Held;
@@ -575,6 +575,7 @@ int RunReport(const std::vector<std::string>& argv) {
                 log.Shown + ": time used so far " + ProjectLog::DurationText(scan.TotalSeconds) +
                 ", its sessions add up to " + ProjectLog::DurationText(scan.LineSeconds));
     }
+    DosFiles::Unlock(lock.Held); // writers wait for no reader of the output
     if (read == 0) return NoLogHere();
     PrintReport(totals, heading, args.Has("--chart"));
     for (const std::string& note : notes) std::printf("Note: %s\n", note.c_str());
@@ -619,6 +620,7 @@ int RunExport(const std::vector<std::string>& argv) {
         ++read;
         warnings += scan.Warnings;
     }
+    DosFiles::Unlock(lock.Held); // writers wait for no reader of the output
     if (read == 0) return NoLogHere();
     if (json) writer.Append(writer.First ? "]\n" : "\n]\n");
     writer.Flush();
