@@ -9,9 +9,16 @@ lines, ^Z, CR-only and LF-only line ends, long lines, lines across the 64 KiB
 reads) and runs both programs on them with the clock stopped, through every
 --by, --period, --from/--to, --open and --chart of report, both formats of
 export, and check; any difference in standard output, standard error or exit
-status is shown and fails the run. Needs libfaketime.
+status is shown and fails the run; so does a log that check --fix leaves
+otherwise. A folder with links, case twins and a subfolder is read with no
+LOG and with names. Needs libfaketime. For example, against main:
+
+    git worktree add /tmp/base main && cmake -S /tmp/base -B /tmp/base/build && \
+        cmake --build /tmp/base/build --target quorvant
+    tests/e2e/report_diff.py /tmp/base/build/quorvant build/quorvant
 """
 import argparse
+import datetime
 import os
 import random
 import shutil
@@ -50,7 +57,7 @@ def random_date(r):
     return y, m, d
 
 
-def date_text(y, m, d, r=None):
+def date_text(y, m, d):
     return ("%s %d, %04d" % (MONTHS[m - 1], d, y)).encode()
 
 
@@ -75,13 +82,11 @@ class Days:
         self.ord = self.pick()
 
     def pick(self):
-        import datetime
         y, m, d = random_date(self.r)
         y = max(y, 1)
         return datetime.date(y, m, min(d, 28) if m == 2 and not leap(y) else d).toordinal()
 
     def next(self):
-        import datetime
         x = self.r.random()
         if x < 0.2:
             self.ord += 1
@@ -119,8 +124,7 @@ def hand_line(r, module, date, start, length):
     fields = [b" ".join(words), clock(start), clock(finish), hours_text(length)]
     if r.random() < 0.3:
         fields = fields[:2]
-    m = module[:15].ljust(15) if r.random() < 0.8 else module[:15].ljust(r.randint(15, 15))
-    out = m + blanks(r)[:r.randint(0, 3)] + fields[0]
+    out = module[:15].ljust(15) + blanks(r)[:r.randint(0, 3)] + fields[0]
     for f in fields[1:]:
         out += blanks(r) + f
     if r.random() < 0.2:
@@ -197,12 +201,11 @@ def malformed(r, module, date, start, length):
 
 def make_log(r, size_lines, title=b"PROJECT", total=None, line_end=b"\r\n"):
     days = Days(r)
-    lines = []
     modules = r.sample(MODULES, r.randint(1, 6))
     cut_head = r.random() < 0.03
     seconds = 0
     body = []
-    for i in range(size_lines):
+    for _ in range(size_lines):
         y, m, d = days.next()
         date = date_text(y, m, d)
         module = r.choice(modules)
@@ -426,7 +429,7 @@ def main():
                         print("DIFFER: %s (clock %s, in %s)" % (" ".join(args)[:200], when, where or "C:\\"))
                         show(old, new)
         # check --fix on copies: the fixed logs must come out the same.
-        for prog, where in [(a.old, "fix-old"), (a.new, "fix-new")]:
+        for where in ["fix-old", "fix-new"]:
             shutil.copytree(root, os.path.join(scratch, where), symlinks=True)
         for name in logs:
             o = run(a.old, ["check", "--fix", name], os.path.join(scratch, "fix-old"), at)
