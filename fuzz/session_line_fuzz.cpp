@@ -1,6 +1,7 @@
 // The session-line reader of report and export: any bytes give a record or
-// none, never a crash, and the same one with or without its shortcut; a record
-// holds values in range; what the program writes for its values reads back the same.
+// none, never a crash, and the same one with or without its shortcut, and
+// after another line as alone; a record holds values in range; what the
+// program writes for its values reads back the same.
 #include "fuzz_check.h"
 #include "projectlog/log_format.h"
 #include "projectlog/report.h"
@@ -16,18 +17,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool found = ProjectLog::ReadSessionRecord(line, r);
     // The shortcut for the program's own columns reads exactly what the words give.
     FUZZ_CHECK(found == ProjectLog::ReadSessionRecordByWords(line, byWords));
+    // After a line before it (what comes before the first LF), with what that
+    // reading kept for the next, the rest reads as it reads alone.
+    if (const size_t cut = line.find('\n'); cut != std::string_view::npos) {
+        ProjectLog::DateMemo memo;
+        ProjectLog::SessionRecord before, after, alone;
+        ProjectLog::ReadSessionRecord(line.substr(0, cut), before, memo);
+        const std::string_view rest = line.substr(cut + 1);
+        const bool read = ProjectLog::ReadSessionRecord(rest, alone);
+        FUZZ_CHECK(ProjectLog::ReadSessionRecord(rest, after, memo) == read);
+        FUZZ_CHECK(!read || (after.Module == alone.Module && after.Key == alone.Key &&
+                             after.StartDay == alone.StartDay && after.Start == alone.Start &&
+                             after.Open == alone.Open && after.Finish == alone.Finish &&
+                             after.Elapsed == alone.Elapsed));
+    }
     if (!found) return 0;
     FUZZ_CHECK(byWords.Module == r.Module && byWords.StartDay == r.StartDay &&
                byWords.Start == r.Start && byWords.Open == r.Open && byWords.Finish == r.Finish &&
                byWords.Elapsed == r.Elapsed);
 
     FUZZ_CHECK(!r.Module.empty() && r.Module.size() <= 15);
+    FUZZ_CHECK(r.Key == ProjectLog::KeyOfModule(r.Module) && byWords.Key == r.Key);
     FUZZ_CHECK(r.Module.data() >= line.data() &&
                r.Module.data() + r.Module.size() <= line.data() + 15);
     FUZZ_CHECK(r.Start >= 0 && r.Start < 86400);
     FUZZ_CHECK(r.Finish >= 0 && r.Finish < 86400);
     FUZZ_CHECK(r.Elapsed >= 0);
     FUZZ_CHECK(!r.Open || (r.Finish == 0 && r.Elapsed == 0));
+    // The times' texts, which export writes, are the line's, and say what the values say.
+    FUZZ_CHECK(r.StartText.data() >= line.data() &&
+               r.StartText.data() + r.StartText.size() <= line.data() + line.size());
+    FUZZ_CHECK(r.StartText == ProjectLog::SecondsToTime(r.Start));
+    FUZZ_CHECK(r.Open ? r.FinishText.empty() : r.FinishText == ProjectLog::SecondsToTime(r.Finish));
 
     // The texts the reports show never fail on a record's values.
     const std::string iso = ProjectLog::IsoDateTime(r.StartDay, r.Start + r.Elapsed);

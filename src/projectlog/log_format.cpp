@@ -38,6 +38,17 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+// Three letters as one number, so a month name is found with a compare each.
+constexpr uint32_t LettersOf(std::string_view t) {
+    return static_cast<uint8_t>(t[0]) | static_cast<uint8_t>(t[1]) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16;
+}
+constexpr std::array<uint32_t, 12> MonthLetters = [] {
+    std::array<uint32_t, 12> letters{};
+    for (size_t m = 0; m < letters.size(); ++m) letters[m] = LettersOf(Screen::MonthNames[m]);
+    return letters;
+}();
+
 } // namespace
 
 std::string RightAligned(std::string_view text, int width) {
@@ -104,28 +115,25 @@ bool IsTimeText(std::string_view text) {
 }
 
 bool DateTextDays(std::string_view text, int64_t& days) {
-    // "MMM D, YYYY" or "MMM DD, YYYY"
-    if (text.size() < 11 || text.size() > 12 || text[3] != ' ') return false;
-    const auto month =
-        std::find(Screen::MonthNames.begin(), Screen::MonthNames.end(), text.substr(0, 3));
-    if (month == Screen::MonthNames.end()) return false;
-    const size_t comma = text.find(", ", 4);
-    if (comma == std::string_view::npos || comma < 5 || comma > 6 || text.size() != comma + 6)
-        return false; // one or two digits of day, four of year
-    const auto number = [](std::string_view digits, int64_t& value) {
-        value = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
-        }
-        return !digits.empty();
-    };
-    int64_t d = 0, y = 0;
-    if (!number(text.substr(4, comma - 4), d) || !number(text.substr(comma + 2), y)) return false;
-    const int64_t m = (month - Screen::MonthNames.begin()) + 1;
-    constexpr int DaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d < 1 || d > DaysIn[m - 1] || (m == 2 && d == 29 && !leap)) return false;
+    // "MMM D, YYYY" or "MMM DD, YYYY", each character read where it must stand:
+    // asked at each new date of a report, a search for the comma and a loop a
+    // number took it from 3.3 to 2.8 GB/s.
+    const size_t comma = text.size() == 11 ? 5 : text.size() == 12 ? 6 : 0;
+    if (comma == 0 || text[3] != ' ' || text[comma] != ',' || text[comma + 1] != ' ') return false;
+    const uint32_t letters = LettersOf(text);
+    int64_t m = 0;
+    while (m < 12 && MonthLetters[m] != letters) ++m;
+    if (m++ == 12) return false;
+    const auto digit = [&text](size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+    const size_t y0 = comma + 2;
+    if ((digit(4) > 9) | (comma == 6 && digit(5) > 9) | (digit(y0) > 9) | (digit(y0 + 1) > 9) |
+        (digit(y0 + 2) > 9) | (digit(y0 + 3) > 9))
+        return false;
+    const int64_t d = comma == 6 ? digit(4) * 10 + digit(5) : digit(4);
+    const int64_t y = digit(y0) * 1000 + digit(y0 + 1) * 100 + digit(y0 + 2) * 10 + digit(y0 + 3);
+    static constexpr int DaysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d < 1 || d > DaysIn[m - 1]) return false;
+    if (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
     // Days from the civil calendar, counted from 1 January 1970.
     const int64_t yy = m <= 2 ? y - 1 : y;
     const int64_t era = yy / 400;

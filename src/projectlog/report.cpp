@@ -22,40 +22,41 @@ std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view 
 
 namespace {
 
-// Whether the session falls in the group of the one before, found without making its key.
-bool SameAsLast(const ReportTotals& totals, const SessionRecord& session,
-                std::string_view project) {
-    if (totals.LastGroup >= totals.Groups.size()) return false;
+// The group of a key, made the first time it is met.
+size_t GroupOf(ReportTotals& totals, std::string key) {
+    auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
+    if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
+    return it->second;
+}
+
+} // namespace
+
+size_t FindGroup(ReportTotals& totals, const SessionRecord& session, std::string_view project) {
     switch (totals.By) {
-    case GroupBy::Module:
-        return totals.Groups[totals.LastGroup].Key == session.Module;
+    case GroupBy::Module: {
+        ReportTotals::RecentModule& recent = totals.Modules[PlaceOf(session.Key, 6)];
+        if (recent.Group == SIZE_MAX || !(recent.Key == session.Key))
+            recent = {session.Key, GroupOf(totals, std::string(session.Module))};
+        return recent.Group;
+    }
     case GroupBy::Project:
-        return totals.Groups[totals.LastGroup].Key == project;
+        if (totals.LastGroup == SIZE_MAX || totals.Groups[totals.LastGroup].Key != project)
+            totals.LastGroup = GroupOf(totals, std::string(project));
+        return totals.LastGroup;
     case GroupBy::Day:
     case GroupBy::Week:
     case GroupBy::Month:
         break;
     }
-    return totals.LastDay == session.StartDay;
-}
-
-} // namespace
-
-void AddSession(ReportTotals& totals, const SessionRecord& session, std::string_view project,
-                int64_t seconds) {
-    if (!SameAsLast(totals, session, project)) {
-        std::string key = GroupKey(totals.By, session, project);
-        auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
-        if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
-        totals.LastGroup = it->second;
+    if (session.StartDay != totals.LastDay) {
+        ReportTotals::RecentDay& recent =
+            totals.Days[static_cast<uint64_t>(session.StartDay) % totals.Days.size()];
+        if (recent.Day != session.StartDay)
+            recent = {session.StartDay, GroupOf(totals, GroupKey(totals.By, session, project))};
         totals.LastDay = session.StartDay;
+        totals.LastGroup = recent.Group;
     }
-    GroupTotal& group = totals.Groups[totals.LastGroup];
-    group.Seconds += seconds;
-    ++group.Sessions;
-    if (session.Open) ++group.OpenSessions;
-    totals.Seconds += seconds;
-    ++totals.Sessions;
+    return totals.LastGroup;
 }
 
 std::vector<GroupTotal> SortedGroups(const ReportTotals& totals) {

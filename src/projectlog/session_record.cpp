@@ -2,9 +2,12 @@
 
 #include "projectlog/log_format.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace ProjectLog {
 namespace {
@@ -46,42 +49,71 @@ int32_t TimeOfDay(std::string_view t) {
 
 namespace {
 
-struct Fields {
-    std::string_view Date, Start, Finish, Elapsed;
-    bool Open = false;
-};
+// "hh:mm:ss" at p, hours two digits up to maxHours: its seconds, or -1. The
+// eight bytes are read as one word and checked at once: byte by byte, the
+// times of a line held a report at 2.2 GB/s; as words, 2.6.
+int32_t ClockAt(const char* p, unsigned maxHours) {
+    constexpr uint64_t Lows = 0x30303A30303A3030u;  // "00:00:00", its first byte lowest
+    constexpr uint64_t Highs = 0x39353A39353A3939u; // "99:59:59"
+    constexpr uint64_t Tops = 0x8080808080808080u;
+    uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    // With no top bit set, adding 0x7F less its high sets a byte's top bit
+    // when it is above that high; subtracting its low with the top bit set
+    // clears it when it is below. No byte carries into the next.
+    const uint64_t above = w + (0x7F7F7F7F7F7F7F7Fu - Highs);
+    const uint64_t notBelow = (w | Tops) - Lows;
+    if (((w | above) & Tops) != 0 || (notBelow & Tops) != Tops) return -1;
+    const uint64_t digits = w - Lows;                   // 0 to 9 a byte, the colons 0
+    const uint64_t pairs = digits * 10 + (digits >> 8); // hours in byte 0, minutes 3, seconds 6
+    const auto h = static_cast<unsigned>(pairs & 0xFF);
+    const auto m = static_cast<int32_t>(pairs >> 24 & 0xFF),
+               s = static_cast<int32_t>(pairs >> 48 & 0xFF);
+    return h > maxHours ? -1 : static_cast<int32_t>(h) * 3600 + m * 60 + s;
+}
+static_assert(std::endian::native == std::endian::little, "ClockAt and ReadModule read words");
 
-// The columns the program itself writes: the date from column 16, the times
-// right-aligned in their fields. A line of that shape needs no search for its words.
-bool SplitWritten(std::string_view line, Fields& f) {
-    constexpr size_t d = ModuleColumns;
-    const size_t length = line.size() > d + 6 && line[d + 6] == ','   ? 12
-                          : line.size() > d + 5 && line[d + 5] == ',' ? 11
-                                                                      : 0;
-    if (length == 0 || line.size() < d + length || line[d - 1] != ' ' || line[d + 3] != ' ' ||
-        line[d + length - 5] != ' ')
-        return false;
-    const size_t a = d + length;
-    const auto blanks = [&](size_t from, size_t n) {
-        return line.size() >= from + n &&
-               line.substr(from, n).find_first_not_of(' ') == std::string_view::npos;
-    };
-    if (line.size() < a + 14 || !blanks(a, 6)) return false;
-    f.Date = line.substr(d, length);
-    f.Start = line.substr(a + 6, 8);
-    f.Open = line.size() == a + 14;
-    if (f.Open) return true;
-    if (line.size() < a + 29 || !blanks(a + 14, 6)) return false;
-    f.Finish = line.substr(a + 20, 8);
-    std::string_view rest = line.substr(a + 28);
-    const size_t first = rest.find_first_not_of(' ');
-    if (first == 0 || first == std::string_view::npos) return false;
-    f.Elapsed = rest.substr(first);
-    return f.Elapsed.find(' ') == std::string_view::npos;
+template <size_t N> bool BlanksAt(const char* p) {
+    return std::memcmp(p, "         ", N) == 0;
 }
 
-// Any other spacing, as a hand-edited line may have it: words split at blanks.
-bool SplitWords(std::string_view line, Fields& f) {
+// The columns End session writes, read where they stand: the date from
+// column 16, 6 blanks and the start, 6 blanks and the finish, 9 blanks and an
+// elapsed time of two hour digits. Any other line is left to the words, which
+// give the same for these. Found by search and checked word by word, the
+// fields took 41% of a report at 1.2 GB/s; read in place, 25% of one at 3.
+bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& memo) {
+    constexpr size_t Times = 45; // the columns after the date
+    const size_t dateLength = line.size() - ModuleColumns - Times;
+    if (dateLength != 11 && dateLength != 12) return false;
+    const char* date = line.data() + ModuleColumns;
+    const char* t = date + dateLength;
+    const int32_t start = ClockAt(t + 6, 23), finish = ClockAt(t + 20, 23),
+                  elapsed = ClockAt(t + 37, 99);
+    if ((start | finish | elapsed) < 0 || !BlanksAt<6>(t) || !BlanksAt<6>(t + 14) ||
+        !BlanksAt<9>(t + 28))
+        return false;
+    // Twelve bytes for either length: after a shorter date stands a blank, as checked.
+    if (!memo.Known || std::memcmp(memo.Text, date, sizeof memo.Text) != 0) {
+        int64_t day = 0;
+        if (!DateTextDays(std::string_view(date, dateLength), day)) return false;
+        std::memcpy(memo.Text, date, sizeof memo.Text);
+        memo.Day = day;
+        memo.Known = true;
+    }
+    record.StartDay = memo.Day;
+    record.Start = start;
+    record.Open = false;
+    record.Finish = finish;
+    record.StartText = std::string_view(t + 6, 8);
+    record.FinishText = std::string_view(t + 20, 8);
+    record.Elapsed = elapsed;
+    return true;
+}
+
+// Any spacing, as a hand-edited line may have it: the words split at blanks,
+// month, day and year, the start, and for a completed line finish and elapsed.
+bool ReadWords(std::string_view line, SessionRecord& record) {
     std::array<std::string_view, 6> words;
     size_t count = 0;
     for (size_t i = ModuleColumns; i < line.size();) {
@@ -95,64 +127,62 @@ bool SplitWords(std::string_view line, Fields& f) {
     if (count != 4 && count != 6) return false;
     // Month, day and year stand as the date text wrote them: one blank apart.
     const char* dateBegin = words[0].data();
-    f.Date = std::string_view(dateBegin,
-                              static_cast<size_t>(words[2].data() + words[2].size() - dateBegin));
-    f.Start = words[3];
-    f.Open = count == 4;
-    if (!f.Open) {
-        f.Finish = words[4];
-        f.Elapsed = words[5];
-    }
-    return true;
-}
-
-} // namespace
-
-namespace {
-
-// The record of split fields, when every one of them holds what it should.
-bool FromFields(const Fields& f, std::string_view module, SessionRecord& record) {
-    // Lines after lines share their date: the last one read is kept.
-    static std::string lastDate;
-    static int64_t lastDay = 0;
-    int64_t day = lastDay;
-    if (f.Date != lastDate) {
-        if (!DateTextDays(f.Date, day)) return false;
-        lastDate.assign(f.Date);
-        lastDay = day;
-    }
-    int64_t elapsed = 0;
-    if (!IsTimeText(f.Start)) return false;
-    if (!f.Open && (!IsTimeText(f.Finish) || !ReadDuration(f.Elapsed, elapsed))) return false;
-    record.Module = module;
+    const std::string_view date(dateBegin,
+                                static_cast<size_t>(words[2].data() + words[2].size() - dateBegin));
+    const bool open = count == 4;
+    int64_t day = 0, elapsed = 0;
+    if (!DateTextDays(date, day) || !IsTimeText(words[3])) return false;
+    if (!open && (!IsTimeText(words[4]) || !ReadDuration(words[5], elapsed))) return false;
     record.StartDay = day;
-    record.Start = TimeOfDay(f.Start);
-    record.Open = f.Open;
-    record.Finish = f.Open ? 0 : TimeOfDay(f.Finish);
+    record.Start = TimeOfDay(words[3]);
+    record.Open = open;
+    record.Finish = open ? 0 : TimeOfDay(words[4]);
+    record.StartText = words[3];
+    record.FinishText = open ? std::string_view() : words[4];
     record.Elapsed = elapsed;
     return true;
 }
 
-bool ReadRecord(std::string_view line, SessionRecord& record, bool shortcut) {
+// The module: columns 1 to 15, blanks after it dropped; false when nothing is left.
+bool ReadModule(std::string_view line, SessionRecord& record) {
     if (line.size() <= ModuleColumns) return false;
-    std::string_view module = line.substr(0, ModuleColumns);
-    while (!module.empty() && module.back() == ' ') module.remove_suffix(1);
-    if (module.empty()) return false;
-    Fields f;
-    // The shortcut only ever settles a line it can read whole; any doubt goes to the words.
-    if (shortcut && SplitWritten(line, f) && FromFields(f, module, record)) return true;
-    f = Fields{};
-    return SplitWords(line, f) && FromFields(f, module, record);
+    size_t length = ModuleColumns;
+    while (length > 0 && line[length - 1] == ' ') --length;
+    record.Module = line.substr(0, length);
+    // Its key from the line's first 16 bytes: the module's kept, the rest made zero.
+    uint64_t low = 0, high = 0;
+    std::memcpy(&low, line.data(), 8);
+    std::memcpy(&high, line.data() + 8, 8);
+    record.Key.Low = low & (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
+    record.Key.High = (high & (length <= 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1)) |
+                      uint64_t{length} << 56;
+    return length > 0;
 }
 
 } // namespace
 
+ModuleKey KeyOfModule(std::string_view module) {
+    unsigned char bytes[16] = {};
+    const size_t length = std::min<size_t>(module.size(), 15);
+    std::memcpy(bytes, module.data(), length);
+    bytes[15] = static_cast<unsigned char>(length);
+    ModuleKey key;
+    std::memcpy(&key.Low, bytes, 8);
+    std::memcpy(&key.High, bytes + 8, 8);
+    return key;
+}
+
+bool ReadSessionRecord(std::string_view line, SessionRecord& record, DateMemo& memo) {
+    return ReadModule(line, record) && (ReadWritten(line, record, memo) || ReadWords(line, record));
+}
+
 bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
-    return ReadRecord(line, record, true);
+    DateMemo memo;
+    return ReadSessionRecord(line, record, memo);
 }
 
 bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record) {
-    return ReadRecord(line, record, false);
+    return ReadModule(line, record) && ReadWords(line, record);
 }
 
 int64_t NearestFinish(const SessionRecord& s) {

@@ -7,18 +7,41 @@
 
 namespace ProjectLog {
 
+// A module (up to 15 bytes) as two words: its bytes, zeros after them, its
+// length in the last byte. Equal for equal modules, and made without a string.
+struct ModuleKey {
+    uint64_t Low = 0, High = 0;
+    bool operator==(const ModuleKey& other) const { return Low == other.Low && High == other.High; }
+};
+ModuleKey KeyOfModule(std::string_view module);
+
 struct SessionRecord {
     std::string_view Module; // columns 1 to 15, blanks after it dropped; points into the line
+    ModuleKey Key;           // KeyOfModule(Module)
     int64_t StartDay = 0;    // day number of the start date (days since 1 January 1970)
     int32_t Start = 0;       // seconds into the start day
     bool Open = false;       // no finish yet
     int32_t Finish = 0;      // seconds into the finish day, when closed
     int64_t Elapsed = 0;     // seconds, from the elapsed field, when closed
+    // Start and finish as the line writes them, hh:mm:ss; point into the line.
+    std::string_view StartText, FinishText;
+};
+
+// What the reading of one line keeps for the next: its date, which the lines
+// after it nearly always share, with the day number it stands for. Text is
+// columns 16 to 27 of the last line read in the program's own columns (a date
+// of 11 characters with the blank after it).
+struct DateMemo {
+    bool Known = false;
+    char Text[12] = {};
+    int64_t Day = 0;
 };
 
 // Reads one log line (without its line end): a module, a date, a start time,
 // and for a completed line a finish time and an elapsed time (hh:mm:ss, as
-// many hour digits as needed). False for any other line.
+// many hour digits as needed). False for any other line. memo is for the
+// lines of one log read in turn.
+bool ReadSessionRecord(std::string_view line, SessionRecord& record, DateMemo& memo);
 bool ReadSessionRecord(std::string_view line, SessionRecord& record);
 
 // The same read with the words always split at blanks, as for a hand-edited

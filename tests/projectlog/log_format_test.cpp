@@ -105,6 +105,57 @@ TEST(LogFormatTest, TimeConversions) {
     EXPECT_EQ(SecondsToTime(45296), "12:34:56");
 }
 
+TEST(LogFormatTest, DateTextsAndTheirDays) {
+    struct Case {
+        const char* Text;
+        bool Date;
+        int64_t Day; // since 1 January 1970
+    };
+    const Case cases[] = {
+        {"JAN 1, 1970", true, 0},
+        {"DEC 31, 1969", true, -1},
+        {"MAR 7, 1988", true, 6640},
+        {"MAR 07, 1988", true, 6640},
+        {"FEB 29, 2000", true, 11016},
+        {"FEB 29, 2004", true, 12477},
+        {"JAN 17, 2021", true, 18644},
+        {"FEB 28, 1900", true, -25509},
+        {"JAN 1, 0001", true, -719162},
+        {"MAR 1, 0001", true, -719103},
+        {"DEC 31, 9999", true, 2932896},
+        // Out of the calendar.
+        {"FEB 29, 1900", false, 0},
+        {"FEB 30, 2000", false, 0},
+        {"APR 31, 2000", false, 0},
+        {"JAN 0, 2000", false, 0},
+        {"JAN 00, 2000", false, 0},
+        {"JAN 32, 2000", false, 0},
+        // Not in the shape a log writes.
+        {"MAR  7, 1988", false, 0},
+        {"MAR 7,  1988", false, 0},
+        {"MAR 7 , 1988", false, 0},
+        {"MAR 7,1988", false, 0},
+        {"MAR7, 1988 ", false, 0},
+        {"MAR 7, 1988 ", false, 0},
+        {"MAR 7; 1988", false, 0},
+        {"MAR 7, 198", false, 0},
+        {"MAR 7, 19888", false, 0},
+        {"MAR 7, 19A8", false, 0},
+        {"MAR 1/, 1988", false, 0},
+        {"MAR :, 1988", false, 0},
+        {"mar 7, 1988", false, 0},
+        {"XYZ 7, 1988", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t day = 0;
+        ASSERT_EQ(DateTextDays(c.Text, day), c.Date) << '"' << c.Text << '"';
+        if (c.Date) {
+            EXPECT_EQ(day, c.Day) << c.Text;
+        }
+    }
+}
+
 TEST(LogFormatTest, ElapsedTimes) {
     struct Case {
         const char* Start;

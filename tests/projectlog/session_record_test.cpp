@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace ProjectLog;
@@ -66,6 +70,71 @@ TEST(SessionRecordTest, LinesAsTheProgramAndPeopleWriteThem) {
         EXPECT_EQ(r.Start, c.Start) << c.What;
         EXPECT_EQ(r.Open, c.Open) << c.What;
         EXPECT_EQ(r.Elapsed, c.Elapsed) << c.What;
+    }
+}
+
+bool SameRecord(const SessionRecord& a, const SessionRecord& b) {
+    return a.Module == b.Module && a.Key == b.Key && a.StartDay == b.StartDay &&
+           a.Start == b.Start && a.Open == b.Open && a.Finish == b.Finish &&
+           a.Elapsed == b.Elapsed && a.StartText == b.StartText && a.FinishText == b.FinishText;
+}
+
+// The shortcut for the columns End writes reads just what the words read: for
+// such lines, for each of them with one byte or one time changed to one at
+// the edge of what its place may hold, and with a blank more in a run; read in
+// turn, as a log's lines are, and each alone.
+TEST(SessionRecordTest, TheColumnsReadWhatTheWordsRead) {
+    struct Times {
+        const char *Start, *Finish, *Elapsed;
+    };
+    const Times times[] = {{"00:00:00", "00:00:00", "00:00:00"},
+                           {"23:59:59", "23:59:58", "23:59:59"},
+                           {"09:15:00", "10:45:30", "01:30:30"},
+                           {"12:00:00", "11:00:00", "99:00:00"}};
+    std::vector<std::string> written;
+    for (const char* module : {"DESIGN", "A", "FOURTEEN_CHARS", "FIFTEEN_CHARS15", "\x80\xff\x01"})
+        for (const char* date : {"MAR 7, 1988", "DEC 31, 1999", "FEB 29, 2000", "JAN 10, 2021"})
+            for (const Times& t : times) {
+                const std::string line =
+                    SessionOpening(module, date, t.Start) + SessionClosing(t.Finish, t.Elapsed);
+                written.push_back(line.substr(0, line.size() - 2));
+            }
+    const std::string edgeBytes("/0:;9 \t\x1a\x80\xa0\xb0\xb9\xba\xff"
+                                "A,\0",
+                                17); // a NUL too
+    const char* edgeTimes[] = {"24:00:00",    "23:60:00", "00:00:60",       "2/:00:00",
+                               "0::00:00",    "00;00:00", "\xb0\xb0:00:00", "99:59:59",
+                               "1\xb9:00:00", "00:5:00 ", "100:00:0",       " 9:00:00"};
+    std::vector<std::string> lines;
+    for (const std::string& line : written) {
+        lines.push_back(line);
+        for (size_t i = 0; i < line.size(); ++i) {
+            for (const char b : edgeBytes) {
+                std::string changed = line;
+                changed[i] = b;
+                lines.push_back(changed);
+            }
+            if (line[i] == ' ') lines.push_back(line.substr(0, i) + " " + line.substr(i));
+        }
+        // A date of zero bytes, as no date read before it holds.
+        lines.push_back(line.substr(0, 15) + std::string(line.size() - 60, '\0') +
+                        line.substr(line.size() - 45));
+        for (const size_t at : {line.size() - 8, line.size() - 25, line.size() - 39})
+            for (const char* edge : edgeTimes)
+                lines.push_back(line.substr(0, at) + edge + line.substr(at + 8));
+    }
+    DateMemo memo;
+    for (const std::string& line : lines) {
+        SessionRecord inTurn, alone, byWords;
+        const bool found = ReadSessionRecordByWords(line, byWords);
+        ASSERT_EQ(ReadSessionRecord(line, inTurn, memo), found) << '"' << line << '"';
+        ASSERT_EQ(ReadSessionRecord(line, alone), found) << '"' << line << '"';
+        if (!found) continue;
+        EXPECT_TRUE(SameRecord(inTurn, byWords)) << '"' << line << '"';
+        EXPECT_TRUE(SameRecord(alone, byWords)) << '"' << line << '"';
+        EXPECT_EQ(byWords.Key, KeyOfModule(byWords.Module)) << '"' << line << '"';
+        EXPECT_EQ(inTurn.StartText, SecondsToTime(inTurn.Start)) << '"' << line << '"';
+        EXPECT_EQ(inTurn.FinishText, SecondsToTime(inTurn.Finish)) << '"' << line << '"';
     }
 }
 
@@ -166,6 +235,7 @@ TEST(ReportTest, SessionsFoldIntoTheirGroups) {
     const auto session = [](const char* module, const char* date, bool open) {
         SessionRecord r;
         r.Module = module;
+        r.Key = KeyOfModule(module);
         r.StartDay = Day(date);
         r.Open = open;
         return r;
@@ -196,6 +266,31 @@ TEST(ReportTest, SessionsFoldIntoTheirGroups) {
     EXPECT_EQ(DurationText(0), "00:00:00");
     EXPECT_EQ(DurationText(90020), "25:00:20");
     EXPECT_EQ(DurationText(1000 * 3600 + 61), "1000:01:01");
+}
+
+// The groups met lately are kept in places of their own: modules by their
+// key, days by their number. Many modules, and days that share a place, still
+// each go to their group.
+TEST(ReportTest, GroupsAreFoundAgainAfterOthersTookTheirPlace) {
+    std::vector<std::string> modules;
+    for (int i = 0; i < 300; ++i) modules.push_back("M" + std::to_string(i * 7919 % 1000));
+    for (const GroupBy by : {GroupBy::Module, GroupBy::Day, GroupBy::Week, GroupBy::Month}) {
+        ReportTotals totals;
+        totals.By = by;
+        std::map<std::string, int64_t> want;
+        for (int i = 0; i < 5000; ++i) {
+            SessionRecord s;
+            s.Module = modules[static_cast<size_t>(i * 37 % 300)];
+            s.Key = KeyOfModule(s.Module);
+            s.StartDay = 6000 + (i % 5) * 4096 + i % 3; // days 4096 apart share a place
+            AddSession(totals, s, "ALPHA", i);
+            want[GroupKey(by, s, "ALPHA")] += i;
+        }
+        std::map<std::string, int64_t> got;
+        for (const GroupTotal& g : SortedGroups(totals)) got[g.Key] += g.Seconds;
+        EXPECT_EQ(got, want) << static_cast<int>(by);
+        EXPECT_EQ(totals.Groups.size(), want.size()) << "a group made twice";
+    }
 }
 
 } // namespace

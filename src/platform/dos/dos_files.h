@@ -62,6 +62,7 @@ struct TextFile {
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
     char Before = '\n';  // the last byte of the previous read, a line end at the start
+    size_t EndMark = 0;  // no byte 26 from BufferPos to here; past it, look again
 };
 
 void Assign(TextFile& file, std::string_view name);

@@ -28,6 +28,14 @@ void Drop(TextFile& file) {
     file.BufferPos = 0;
     file.HitEnd = false;
     file.Before = '\n';
+    file.EndMark = 0;
+}
+
+// The first byte 26 of the read from `from` on, or the read's end.
+size_t EndMarkFrom(const TextFile& file, size_t from) {
+    const void* at = std::memchr(file.Buffer.data() + from, EndOfFile, file.Buffer.size() - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - file.Buffer.data())
+              : file.Buffer.size();
 }
 
 // Opens an existing regular file; a FIFO or device on a drive must not block or stream forever.
@@ -61,6 +69,7 @@ int Peek(TextFile& file) {
         if (got < 0) Fail(ResultReadFault);
         file.Buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
         file.BufferPos = 0;
+        file.EndMark = EndMarkFrom(file, 0);
         if (got <= 0) {
             file.HitEnd = true;
             return -1;
@@ -226,10 +235,28 @@ void ReadStringInto(TextFile& file, std::string& text, int maxLength) {
 }
 
 bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
-    if (AtEnd(file)) return false;
+    // Short of the read's next byte 26 the file is open for reading and not at its end.
+    if (file.BufferPos >= file.EndMark) {
+        if (AtEnd(file)) return false;
+        if (file.EndMark < file.BufferPos) file.EndMark = EndMarkFrom(file, file.BufferPos);
+    }
     const char* begin = file.Buffer.data() + file.BufferPos;
     const size_t left = file.Buffer.size() - file.BufferPos;
     const size_t window = std::min(left, maxLength + 1);
+    // Byte 26 is looked for once a read, not once a line: the line ends at its
+    // LF, or at a CR before it. A search a line for each of the three marks
+    // took a report from 3.0 down to 2.6 GB/s.
+    const size_t clear = std::min(window, file.EndMark - file.BufferPos);
+    if (const void* lf = std::memchr(begin, '\n', clear)) {
+        const char* end = static_cast<const char*>(lf);
+        const void* cr = std::memchr(begin, '\r', static_cast<size_t>(end - begin));
+        const bool lone = cr != nullptr && cr != end - 1; // a CR with no LF after it ends the line
+        line = std::string_view(
+            begin, static_cast<size_t>((cr ? static_cast<const char*>(cr) : end) - begin));
+        file.BufferPos +=
+            static_cast<size_t>((lone ? static_cast<const char*>(cr) : end) - begin) + 1;
+        return true;
+    }
     // The first line end or byte 26 within the window, found a byte class at a time.
     const char* stop = begin + window;
     for (const char mark : {'\n', '\r', EndOfFile})

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +177,62 @@ TEST_F(FilesTest, LongLinesAreCutAndTheirRestSkippedAcrossReadChunks) {
     EXPECT_EQ(ReadChar(file), '\r');
     EXPECT_EQ(ReadChar(file), '\n');
     Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+// NextLine, which finds a line's end with one search for its LF and one for a
+// CR before it, reads the lines ReadString and SkipLine read: of every kind of
+// line end, with a lone CR within a line, lines longer than asked for, a CR
+// or an LF at the end of a 64 KiB read, and past each byte 26 that text follows.
+TEST_F(FilesTest, NextLineReadsTheLinesReadStringReads) {
+    std::mt19937 random(26);
+    const auto pick = [&](uint32_t n) { return random() % n; };
+    const char* ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n", ""};
+    const auto readEach = [&](const std::string& name, size_t width) {
+        std::vector<std::string> lines;
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        while (!AtEnd(file)) {
+            lines.push_back(ReadString(file, static_cast<int>(width)));
+            SkipLine(file);
+        }
+        Close(file);
+        return lines;
+    };
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::string> pieces(1); // the text between runs of byte 26
+        for (size_t size = 0; size < 150000;) {
+            std::string& text = pieces.back();
+            const uint32_t length = pick(8) == 0 ? pick(400) : pick(80);
+            text.append(length, static_cast<char>('A' + pick(26)));
+            if (length > 0 && pick(16) == 0) text[text.size() - 1 - pick(length)] = '\r';
+            text += ends[pick(8)];
+            size += length + 2;
+            if (pick(400) == 0) pieces.emplace_back();
+        }
+        std::string whole;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            whole += (i ? std::string(1 + pick(3), '\x1a') : "") + pieces[i];
+        Drive.WriteFile("R.TXT", whole);
+        std::vector<std::string> want;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            Drive.WriteFile("P.TXT", pieces[i]);
+            for (std::string& line : readEach("P.TXT", 255)) want.push_back(std::move(line));
+        }
+        std::vector<std::string> got;
+        TextFile file;
+        Assign(file, "R.TXT");
+        Reset(file);
+        std::string spill;
+        std::string_view line;
+        for (bool midLine = false;;) {
+            while (NextLine(file, spill, line, 255)) got.emplace_back(line.substr(0, 255));
+            if (!SkipEndMark(file, midLine)) break;
+        }
+        Close(file);
+        ASSERT_EQ(got, want) << "round " << round;
+    }
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
