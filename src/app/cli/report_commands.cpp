@@ -363,7 +363,7 @@ void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view headin
         timeWidth = std::max(timeWidth, r.Time.size());
         countWidth = std::max(countWidth, r.Sessions.size());
     }
-    const bool colour = chart && StandardOutput::IsTerminal() && std::getenv("NO_COLOR") == nullptr;
+    const bool colour = chart && StandardOutput::IsTerminal() && !StandardOutput::NoColourAsked();
     const bool utf8 = StandardOutput::Utf8();
     const int barWidth =
         StandardOutput::Columns() - static_cast<int>(keyWidth + timeWidth + countWidth + 6) - 1;

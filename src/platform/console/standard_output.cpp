@@ -4,6 +4,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -47,6 +48,11 @@ bool Utf8() {
     std::setlocale(LC_CTYPE, "");
     const char* set = nl_langinfo(CODESET);
     return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+bool NoColourAsked() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return noColour != nullptr && *noColour != '\0';
 }
 
 void EndWhenReaderGoes() {

@@ -16,6 +16,8 @@ bool IsTerminal();
 int Columns();
 // True when the locale's character set is UTF-8.
 bool Utf8();
+// True when the user asked for no colours: NO_COLOR set and not empty.
+bool NoColourAsked();
 
 // From now on a reader of standard output that goes away ends the program at
 // its next write, silently, as SIGPIPE's default does: even when the program

@@ -7,6 +7,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/screen_cells.h"
+#include "platform/console/standard_output.h"
 #include "platform/console/terminal_description.h"
 #include "platform/console/terminal_frame.h"
 #include "platform/console/terminal_text.h"
@@ -236,11 +237,6 @@ void CheckTerminal() {
         TerminalDescription::Unload();
         Fail(std::string("the terminal type \"") + term + "\" cannot place the cursor");
     }
-}
-
-bool NoColourAsked() {
-    const char* noColour = std::getenv("NO_COLOR");
-    return noColour != nullptr && *noColour != '\0';
 }
 
 void SetUpGlyphs() {
@@ -549,7 +545,7 @@ void Open() {
     T.ProgramModes = ProgramModesFrom(SavedModes);
     SetProgramModes();
     StartingSize();
-    T.ColoursWanted = TerminalDescription::HasColours() && !NoColourAsked();
+    T.ColoursWanted = TerminalDescription::HasColours() && !StandardOutput::NoColourAsked();
     T.Style.Colours = TerminalDescription::ColoursFor(T.ColoursWanted);
     T.Style.BoldWithColour = TerminalDescription::BoldWithColours();
     T.Caps = TerminalDescription::FrameCapabilities(T.Style.Colours);
@@ -618,7 +614,7 @@ void Bell() {
 }
 
 bool HasColours() {
-    return T.Open ? T.ColoursWanted : !NoColourAsked();
+    return T.Open ? T.ColoursWanted : !StandardOutput::NoColourAsked();
 }
 
 void Close(int exitCode) {
