@@ -20,7 +20,9 @@ cmake --build build-bench -j "$(nproc)" >/dev/null
 
 # google_rows BENCH: the benchmark's results as table rows (real and CPU time).
 google_rows() {
-    "$1" --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null | python3 -c '
+    "$1" --benchmark_min_time=0.2 --benchmark_out="$out/json" --benchmark_out_format=json >/dev/null 2>&1
+    python3 - "$out/json" <<'PY'
+
 import json, sys
 def shown(ns):
     for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
@@ -30,10 +32,10 @@ def shown(ns):
 scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 print("| Benchmark | Wall time | CPU time |")
 print("|---|---|---|")
-for b in json.load(sys.stdin)["benchmarks"]:
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
     k = scale[b.get("time_unit", "ns")]
     print("| `%s` | %s | %s |" % (b["name"], shown(b["real_time"] * k), shown(b["cpu_time"] * k)))
-'
+PY
 }
 
 echo "benchmarks: calls of the command line" >&2

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +34,12 @@ void WriteFile(const std::string& name, long long size, const std::string& line)
     out << "                                     ALPHA\r\n"
            "  Time used so far :001:30:30\r\n"
            "    Module         Date           Start         Finish        Elapsed Time\r\n";
-    for (long long left = size; left > 0; left -= static_cast<long long>(chunk.size()))
-        out.write(chunk.data(),
-                  static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+    // Whole lines only: a line cut at the end would make the log no log to end a session in.
+    for (long long left = size; left > 0; left -= static_cast<long long>(chunk.size())) {
+        const long long lines = std::max<long long>(1, std::min<long long>(left, chunk.size()) /
+                                                           static_cast<long long>(line.size()));
+        out.write(chunk.data(), static_cast<std::streamsize>(lines * line.size()));
+    }
     out.close();
     sync(); // so that End session's flush to disk pays for its own bytes only
 }
