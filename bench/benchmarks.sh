@@ -68,6 +68,19 @@ Each figure stands beside its anchor: what the machine or a peer program does
 for the same work in the same run, so a figure can be judged on any machine.
 Benchmarks are not part of \`scripts/test\`.
 
+## Goals
+
+- \`report\`, by every grouping, reads 2 GB/s of log or more on one core, at
+  least 3 times what \`awk -F: '{s+=\$NF}'\` reads; \`export\` 1.5 GB/s or more;
+  memory stays the same for a log of any size.
+- A team folder of 1,000 logs of about 100 KB is read at the same rate in one
+  call; the cost of each file is stated.
+- Each screen update (a clock tick, a key's echo, a page of the viewer) leaves
+  the program in one \`write()\`; a clock tick takes 16 bytes or fewer; the
+  viewer turns a page of a 1 GB file no slower than \`less\`.
+- Single calls, End session's waits for the disk and the picker's first page
+  beside 100,000 files get no slower from one change to the next.
+
 ## Machine
 
 | | |
