@@ -7,16 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source bench/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}" python3 strace bc
 
 calls=${CALLS_BENCH_N:-200}
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANT_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quorvant >/dev/null
-program=$PWD/build-bench/quorvant
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-calls-bench.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-export QUORVANT_DRIVE_C=$scratch
+bench_program
+bench_scratch calls-bench
 "$program" start bench.log bench >/dev/null
 
 # now_us: the wall clock in microseconds, read without starting a process.

@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source bench/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}" python3 util-linux time
 
 megabytes=${CLI_BENCH_MB:-1024}
@@ -25,13 +26,8 @@ sessions=${CLI_BENCH_SESSIONS:-100000}
 runs=${CLI_BENCH_RUNS:-5}
 core=${CLI_BENCH_CORE:-$(($(nproc) - 1))}
 echo "building build-bench (Release)" >&2
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANT_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quorvant >/dev/null
-program=$PWD/build-bench/quorvant
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-cli-bench.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-export QUORVANT_DRIVE_C=$scratch
+bench_program
+bench_scratch cli-bench
 
 python3 - "$program" "$megabytes" "$sessions" "$runs" "$core" <<'PY'
 import datetime, os, shutil, subprocess, sys, time
