@@ -14,12 +14,12 @@ namespace App {
 namespace {
 
 constexpr std::string_view UsageLine = "Usage: quorvant [C|M|B] | -h | --help | --version\n";
-constexpr std::string_view Details =
-    "A full-screen time logger for projects.\n"
-    "  C          colour screen\n"
-    "  M or B     monochrome screen\n"
-    "  -h, --help show this text\n"
-    "  --version  show the version\n"
+constexpr std::string_view Details = "A full-screen time logger for projects.\n"
+                                     "  C          colour screen\n"
+                                     "  M or B     monochrome screen\n"
+                                     "  -h, --help show this text\n"
+                                     "  --version  show the version\n";
+constexpr std::string_view Settings =
     "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
     "QUORVANT_PRINTER names the printer file, or |command;\n"
     "ESCDELAY sets how many milliseconds a lone ESC waits.\n";
@@ -37,10 +37,10 @@ bool HandleOptions(int argc, char** argv, int& exitCode) {
     StandardOutput::EndWhenReaderGoes();
     if (option == "-h" || option == "--help") {
         Put(stdout, UsageLine);
-        Put(stdout, Details.substr(0, Details.find("Settings:")));
+        Put(stdout, Details);
         Put(stdout,
             "Subcommands ('quorvant help' tells more):\n  " + Cli::SubcommandNames() + ".\n");
-        Put(stdout, Details.substr(Details.find("Settings:")));
+        Put(stdout, Settings);
     } else if (option == "--version") {
         Put(stdout, "quorvant " + std::string(VersionText) + "\n");
     } else {
