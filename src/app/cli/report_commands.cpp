@@ -29,11 +29,11 @@ struct Log {
     std::string Shown, Path;
     std::string Host;    // a log on no drive, read by its host path; Path is empty
     bool Listed = false; // found in the directory, not named: read only when it is a log
-    // Where the directory's search found it: its host name, and the host path
-    // it is opened by (empty for a name too long to open, which is opened by Path
-    // to fail as before). Found again by its DOS name, a log cost five host
-    // calls more to look at and five to open: 14 us a file of a folder, not 7.
-    std::string ListedAs, ListedAt;
+    // The host file the directory's search or the name found, which Path leads
+    // to, opened by this path (empty for one to open by Path, a name too long
+    // to open among them, to fail as before). Found again by its DOS name, a log
+    // cost five host calls more to open: 14 us a file of a folder, not 7.
+    std::string At;
 };
 
 // The readers' lock of a directory, kept while its logs are read one after
@@ -52,7 +52,13 @@ void LockDirectoryOf(ReadLock& lock, const std::string& path) {
     lock.Directory = std::move(directory);
 }
 
+// The host files read, by device and inode: a second name of one (a link, a
+// case twin) is passed over once it is opened, under the first that reached it.
+// Told apart at the open, not by a look-up of each name first: 3 us a file.
+using FilesRead = std::set<std::pair<uint64_t, uint64_t>>;
+
 struct LogScan {
+    bool ReadBefore = false; // a second name of a file already read: nothing read, nothing said
     std::string Problem;     // the log could not be read
     uint8_t OpenFailure = 0; // the code when it could not even be opened
     bool NotALog = false;    // a file looked for logs in whose line 2 is no running total
@@ -102,13 +108,14 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
 // start and finish. A log found in the directory whose line 2 is no running
 // total is left at once, NotALog, and nothing said. each(session, title) is
 // called directly, not through a std::function: that took 4.5% of a report.
-template <typename Each> LogScan ScanLog(const Log& log, ReadLock& lock, Each&& each) {
+template <typename Each>
+LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
     const std::string& shown = log.Shown;
     LogScan scan;
     DosFiles::TextFile file;
-    if (!log.ListedAt.empty()) {
+    if (!log.At.empty()) {
         LockDirectoryOf(lock, log.Path);
-        DosFiles::ResetHost(file, log.ListedAt);
+        DosFiles::ResetHost(file, log.At);
     } else if (log.Host.empty()) {
         LockDirectoryOf(lock, log.Path);
         DosFiles::Assign(file, log.Path);
@@ -122,6 +129,11 @@ template <typename Each> LogScan ScanLog(const Log& log, ReadLock& lock, Each&& 
             code == DosFiles::ResultBadName
                 ? Commands::Message(Commands::MessageId::CannotFind, {shown}).Whole()
                 : Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
+        return scan;
+    }
+    if (!read.insert({file.Device, file.Inode}).second) {
+        DosFiles::Close(file);
+        scan.ReadBefore = true;
         return scan;
     }
     std::string pending; // an open line, which only the last line may be
@@ -252,13 +264,14 @@ int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
 
 // The logs named, resolved; false after naming the first that cannot be.
 bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) {
-    for (const std::string& w : words) {
-        const LogName name = ResolveLogName(w);
+    const std::vector<LogName> names = ResolveLogNames(words);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const LogName& name = names[i];
         if (name.Path.empty() && name.OffDrive.empty()) {
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(w), name.Path, name.OffDrive, false, "", ""});
+        logs.push_back({SafeHost(words[i]), name.Path, name.OffDrive, false, name.At});
     }
     return true;
 }
@@ -275,8 +288,8 @@ bool ListDirectory(std::vector<Log>& logs) {
         std::string path = DosFiles::FullName(entry.Name);
         if (path.empty()) continue;
         const bool opens = !entry.Host.empty() && path.size() <= DosFiles::MaxPathLength;
-        logs.push_back({FromCp437(entry.Name), std::move(path), "", true, entry.Host,
-                        opens ? at + entry.Host : ""});
+        logs.push_back(
+            {FromCp437(entry.Name), std::move(path), "", true, opens ? at + entry.Host : ""});
     }
     DosFiles::TakeResultCode();
     if (status == DosFiles::SearchNoMoreFiles) return true;
@@ -287,21 +300,9 @@ bool ListDirectory(std::vector<Log>& logs) {
     return false;
 }
 
-// The logs named, or with none named those of the current directory; each
-// host file once, under the first name that reached it (a link, a case twin).
+// The logs named, or with none named those of the current directory.
 bool LogsToRead(const std::vector<std::string>& words, std::vector<Log>& logs) {
-    if (!(words.empty() ? ListDirectory(logs) : ResolveLogs(words, logs))) return false;
-    std::set<std::pair<uint64_t, uint64_t>> seen;
-    std::vector<Log> once;
-    for (Log& log : logs) {
-        const DosFiles::FileId id = log.Listed ? DosFiles::IdentityOfListed(".", log.ListedAs)
-                                               : DosFiles::IdentityOf(log.Path);
-        // One gone since is none, as when looked for by name: it is passed over when read.
-        const bool known = id.Known && (id.Device != 0 || id.Inode != 0);
-        if (!known || seen.insert({id.Device, id.Inode}).second) once.push_back(std::move(log));
-    }
-    logs = std::move(once);
-    return true;
+    return words.empty() ? ListDirectory(logs) : ResolveLogs(words, logs);
 }
 
 int NoLogHere() {
@@ -565,6 +566,7 @@ int RunReport(const std::vector<std::string>& argv) {
     int warnings = 0, read = 0;
     std::vector<std::string> notes;
     ReadLock lock;
+    FilesRead filesRead;
     for (const Log& log : logs) {
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (!range.Holds(s.StartDay)) return;
@@ -572,8 +574,8 @@ int RunReport(const std::vector<std::string>& argv) {
             ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };
-        const LogScan scan = ScanLog(log, lock, add);
-        if (scan.NotALog || PassedOver(log, scan, warnings)) continue;
+        const LogScan scan = ScanLog(log, lock, filesRead, add);
+        if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             return ExitError;
@@ -613,14 +615,17 @@ int RunExport(const std::vector<std::string>& argv) {
     writer.Append(csv ? "project,log,path,module,start,finish,elapsed_seconds,open\r\n" : "[");
     int warnings = 0, read = 0;
     ReadLock lock;
+    FilesRead filesRead;
     for (const Log& log : logs) {
         writer.StartLog(FromCp437(log.Path),
-                        SafeHost(log.Host.empty() ? DosFiles::HostPathOf(log.Path) : log.Host));
+                        SafeHost(!log.At.empty()    ? log.At
+                                 : log.Host.empty() ? DosFiles::HostPathOf(log.Path)
+                                                    : log.Host));
         const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (range.Holds(s.StartDay)) writer.Write(s, title);
         };
-        const LogScan scan = ScanLog(log, lock, write);
-        if (scan.NotALog || PassedOver(log, scan, warnings)) continue;
+        const LogScan scan = ScanLog(log, lock, filesRead, write);
+        if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
         if (!scan.Problem.empty()) {
             writer.Flush();
             std::fflush(stdout);
@@ -644,6 +649,7 @@ int RunCheck(const std::vector<std::string>& argv) {
     std::vector<Log> logs;
     if (!LogsToRead(args.Words, logs)) return ExitError;
     bool failed = false, refused = false, problems = false;
+    FilesRead filesRead;
     for (const Log& log : logs) {
         // Its length before the lines are summed: a fix is made only to the log they were read
         // from.
@@ -656,10 +662,12 @@ int RunCheck(const std::vector<std::string>& argv) {
             DosFiles::Close(file);
             DosFiles::TakeResultCode();
         }
-        const LogScan scan = [&log] {
+        const LogScan scan = [&] {
             ReadLock lock; // let go before a fix, which takes the directory for writing
-            return ScanLog(log, lock, [](const ProjectLog::SessionRecord&, std::string_view) {});
+            return ScanLog(log, lock, filesRead,
+                           [](const ProjectLog::SessionRecord&, std::string_view) {});
         }();
+        if (scan.ReadBefore) continue;
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             failed = true;

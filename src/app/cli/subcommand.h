@@ -57,8 +57,12 @@ struct LogName {
     std::string Problem;
     std::string OffDrive;  // a file outside every drive: its host path, for those that only read it
     bool FromHost = false; // read as a host path, which the prompt's 55 characters do not bound
+    std::string At;        // the host file the word named and Path leads to, when it was there
 };
 LogName ResolveLogName(std::string_view typed);
+// The same for several words, in their order: the words of one host directory
+// cost its look-up once.
+std::vector<LogName> ResolveLogNames(const std::vector<std::string>& words);
 
 // "YYYY-MM-DD" as a day number; false when it is no date.
 bool ParseIsoDate(std::string_view text, int64_t& day);

@@ -252,27 +252,31 @@ std::string TooLongText(std::string_view path) {
 
 } // namespace
 
-LogName ResolveLogName(std::string_view typed) {
-    if (!IsDosWord(typed)) {
-        const DosFiles::HostPathName host = DosFiles::NameOfHostPath(typed);
+namespace {
+
+// The log a word names, host being what the word is as a host path unless it is a DOS word.
+LogName LogNameOf(std::string_view typed, const DosFiles::HostPathName* host) {
+    if (host != nullptr) {
         LogName log;
         log.FromHost = true;
-        switch (host.Outcome) {
+        switch (host->Outcome) {
         case DosFiles::HostPathOutcome::Named:
-            if (host.Directory) {
+            if (host->Directory) {
                 log.Problem = Commands::Shell(Commands::ShellId::IsDirectory, {typed});
                 return log;
             }
             [[fallthrough]];
         case DosFiles::HostPathOutcome::NewName:
-            if (host.Dos.size() > DosFiles::MaxPathLength)
-                log.Problem = TooLongText(host.Dos);
-            else
-                log.Path = host.Dos;
+            if (host->Dos.size() > DosFiles::MaxPathLength) {
+                log.Problem = TooLongText(host->Dos);
+            } else {
+                log.Path = host->Dos;
+                if (host->Exists) log.At = host->Host;
+            }
             return log;
         case DosFiles::HostPathOutcome::OnNoDrive:
             log.Problem = Commands::Shell(Commands::ShellId::OnNoDrive, {typed});
-            if (host.Exists && !host.Directory) log.OffDrive = host.Host;
+            if (host->Exists && !host->Directory) log.OffDrive = host->Host;
             return log;
         case DosFiles::HostPathOutcome::NoDosName:
             log.Problem = Commands::Shell(Commands::ShellId::NoDosName, {typed});
@@ -300,6 +304,24 @@ LogName ResolveLogName(std::string_view typed) {
         break;
     }
     return NoLog(TooLongText(resolved.Path));
+}
+
+} // namespace
+
+std::vector<LogName> ResolveLogNames(const std::vector<std::string>& words) {
+    std::vector<std::string_view> hostWords;
+    for (const std::string& w : words)
+        if (!IsDosWord(w)) hostWords.push_back(w);
+    const std::vector<DosFiles::HostPathName> hosts = DosFiles::NamesOfHostPaths(hostWords);
+    std::vector<LogName> logs;
+    size_t next = 0;
+    for (const std::string& w : words)
+        logs.push_back(LogNameOf(w, IsDosWord(w) ? nullptr : &hosts[next++]));
+    return logs;
+}
+
+LogName ResolveLogName(std::string_view typed) {
+    return ResolveLogNames({std::string(typed)}).front();
 }
 
 bool ParseIsoDate(std::string_view text, int64_t& day) {

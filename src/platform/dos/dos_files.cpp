@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -369,77 +370,119 @@ void SplitHost(const std::string& path, std::string& dir, std::string& last) {
     last = path.substr(slash + 1);
 }
 
+// What NameOfHostPath learns of the directories of one call's names, so that
+// the names of one directory cost its links and DOS names once, not each time.
+struct DirMemo {
+    std::string Cwd; // the working directory, read at the first relative name
+    // A directory as written, and the directory its links lead to ("" for none).
+    std::map<std::string, std::string> Real;
+    // A directory of a drive, and its place there (or why it has none).
+    std::map<std::string, std::pair<HostPathOutcome, Detail::ResolvedDir>> Placed;
+};
+
+// Where the host directory dir stands on the drives, in at; OnNoDrive or
+// NoDosName when it has no DOS form.
+HostPathOutcome PlaceDirectory(const std::string& dir, Detail::ResolvedDir& at) {
+    std::string rest;
+    at.Drive = DriveHolding(dir, rest);
+    if (at.Drive < 0) return HostPathOutcome::OnNoDrive;
+    at.HostPath = Drives[at.Drive].Root;
+    for (std::string& part : HostParts(rest)) {
+        std::string dos = DosNameLeadingTo(at.HostPath, part, true);
+        if (dos.empty()) return HostPathOutcome::NoDosName;
+        at.HostPath = Detail::JoinHost(at.HostPath, part);
+        at.Parts.push_back({std::move(part), std::move(dos)});
+    }
+    return HostPathOutcome::Named;
+}
+
 // What the host path dir/last is on the drives: dir an absolute directory that
 // exists, last one name in it ("" for dir itself).
-HostPathName NameWithin(const std::string& dir, const std::string& last) {
+HostPathName NameWithin(const std::string& dir, const std::string& last, DirMemo& memo) {
     HostPathName out;
     out.Host = last.empty() ? dir : Detail::JoinHost(dir, last);
     struct stat st;
     out.Exists = lstat(out.Host.c_str(), &st) == 0;
-    out.Directory = out.Exists && stat(out.Host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // Only a link needs a second look to tell whether a directory stands there.
+    out.Directory = out.Exists && (S_ISLNK(st.st_mode) ? stat(out.Host.c_str(), &st) == 0 : true) &&
+                    S_ISDIR(st.st_mode);
     std::string rest;
-    const int drive = DriveHolding(out.Host, rest);
-    if (drive < 0) {
+    if (DriveHolding(out.Host, rest) < 0) {
         out.Outcome = HostPathOutcome::OnNoDrive;
         return out;
     }
-    const std::vector<std::string> parts = HostParts(rest);
-    Detail::ResolvedDir at;
-    at.Drive = drive;
-    at.HostPath = Drives[drive].Root;
-    if (parts.empty()) {
-        out.Outcome = HostPathOutcome::Named;
-        out.Dos = Detail::DosFormOf(at);
+    // A directory, a drive's root among them, is placed whole; a directory passes by a hidden name.
+    if (last.empty() || rest.empty() || out.Directory) {
+        Detail::ResolvedDir at;
+        out.Outcome = PlaceDirectory(out.Host, at);
+        if (out.Outcome == HostPathOutcome::Named) out.Dos = Detail::DosFormOf(at);
         return out;
     }
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::string dos = DosNameLeadingTo(at.HostPath, parts[i], true);
-        if (dos.empty()) {
-            out.Outcome = HostPathOutcome::NoDosName;
-            return out;
-        }
-        at.HostPath = Detail::JoinHost(at.HostPath, parts[i]);
-        at.Parts.push_back({parts[i], std::move(dos)});
+    auto placed = memo.Placed.find(dir);
+    if (placed == memo.Placed.end()) {
+        Detail::ResolvedDir at;
+        const HostPathOutcome outcome = PlaceDirectory(dir, at);
+        placed = memo.Placed.emplace(dir, std::make_pair(outcome, std::move(at))).first;
+    }
+    const auto& [placement, at] = placed->second;
+    if (placement != HostPathOutcome::Named) {
+        out.Outcome = placement;
+        return out;
     }
     std::string dos;
     if (!out.Exists) {
-        out.Outcome = DosNames::NormalizeTyped(parts.back(), dos) ? HostPathOutcome::NewName
-                                                                  : HostPathOutcome::Missing;
+        out.Outcome = DosNames::NormalizeTyped(last, dos) ? HostPathOutcome::NewName
+                                                          : HostPathOutcome::Missing;
     } else {
-        // A file is never found by a dot name; a directory is passed through by one.
-        dos = DosNameLeadingTo(at.HostPath, parts.back(), out.Directory);
+        // A file is never found by a dot name.
+        dos = DosNameLeadingTo(at.HostPath, last, false);
         out.Outcome = dos.empty() ? HostPathOutcome::NoDosName : HostPathOutcome::Named;
     }
     if (!dos.empty()) out.Dos = Detail::DosFormOf(at, dos);
     return out;
 }
 
-} // namespace
+// The directory the links of the absolute directory dir lead to; "" when none is there.
+const std::string& RealDirectory(const std::string& dir, DirMemo& memo) {
+    auto known = memo.Real.find(dir);
+    if (known != memo.Real.end()) return known->second;
+    std::string real;
+    if (char* followed = realpath(dir.c_str(), nullptr)) {
+        struct stat st;
+        if (stat(followed, &st) == 0 && S_ISDIR(st.st_mode)) real = followed;
+        free(followed);
+    }
+    return memo.Real.emplace(dir, std::move(real)).first->second;
+}
 
-HostPathName NameOfHostPath(std::string_view hostPath) {
+HostPathName NameOfHostPath(std::string_view hostPath, DirMemo& memo) {
     HostPathName out;
     if (hostPath.empty()) return out;
     std::string path(hostPath);
     if (path[0] != '/') {
-        char* here = getcwd(nullptr, 0);
-        if (here == nullptr) return out;
-        path = Detail::JoinHost(here, path);
-        free(here);
+        if (memo.Cwd.empty()) {
+            char* here = getcwd(nullptr, 0);
+            if (here == nullptr) return out;
+            memo.Cwd = here;
+            free(here);
+        }
+        path = Detail::JoinHost(memo.Cwd, path);
     }
     out.Host = path;
     std::string dir, last;
     SplitHost(path, dir, last);
-    const bool namesDirectory = last.empty() || last == "." || last == "..";
-    char* real = realpath(namesDirectory ? path.c_str() : dir.c_str(), nullptr);
-    if (real == nullptr) return out;
-    if (namesDirectory)
+    if (last.empty() || last == "." || last == "..") {
+        char* real = realpath(path.c_str(), nullptr);
+        if (real == nullptr) return out;
         SplitHost(real, dir, last);
-    else
-        dir = real;
-    free(real);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
-    const HostPathName followed = NameWithin(dir, last);
+        free(real);
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+    } else {
+        dir = RealDirectory(dir, memo);
+        if (dir.empty()) return out;
+    }
+    const HostPathName followed = NameWithin(dir, last, memo);
     if (followed.Outcome != HostPathOutcome::OnNoDrive) return followed;
     // A link inside a drive that leads out of it is passed through as the DOS
     // layer passes it; after a "..", only the host's reading is right.
@@ -451,8 +494,23 @@ HostPathName NameOfHostPath(std::string_view hostPath) {
     }
     if (written.empty()) return followed;
     SplitHost(written, dir, last);
-    const HostPathName asWritten = NameWithin(dir, last);
+    const HostPathName asWritten = NameWithin(dir, last, memo);
     return asWritten.Outcome == HostPathOutcome::OnNoDrive ? followed : asWritten;
+}
+
+} // namespace
+
+HostPathName NameOfHostPath(std::string_view hostPath) {
+    DirMemo memo;
+    return NameOfHostPath(hostPath, memo);
+}
+
+std::vector<HostPathName> NamesOfHostPaths(const std::vector<std::string_view>& hostPaths) {
+    DirMemo memo;
+    std::vector<HostPathName> names;
+    names.reserve(hostPaths.size());
+    for (const std::string_view path : hostPaths) names.push_back(NameOfHostPath(path, memo));
+    return names;
 }
 
 std::string DosNameOfHostPath(std::string_view hostPath) {

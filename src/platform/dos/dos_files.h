@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DosFiles {
 
@@ -58,11 +60,17 @@ struct TextFile {
     std::string Name; // the DOS name bound to the file
     TextMode Mode = TextMode::Closed;
     int Handle = -1;
-    std::string Buffer; // read-ahead or pending output
+    // Reading: the last read, Filled bytes of a chunk left as the read left it.
+    std::unique_ptr<char[]> Chunk;
+    size_t Filled = 0;
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
     char Before = '\n';  // the last byte of the previous read, a line end at the start
     size_t EndMark = 0;  // no byte 26 from BufferPos to here; past it, look again
+    int64_t SizeAtOpen = -1, ReadSoFar = 0; // a short read that reaches the size is the end
+    std::string Pending;                    // writing: output kept until Flush or Close
+    // The host file opened, for telling two names of one file apart.
+    uint64_t Device = 0, Inode = 0;
 };
 
 void Assign(TextFile& file, std::string_view name);
@@ -220,6 +228,9 @@ struct HostPathName {
 // without ".." that leads through a link out of every drive is taken as
 // written, since the DOS layer reaches it the same way. Leaves nothing pending.
 HostPathName NameOfHostPath(std::string_view hostPath);
+// The same for each of several host paths, in their order: the paths of one
+// directory cost its links and its DOS names once, found at the first of them.
+std::vector<HostPathName> NamesOfHostPaths(const std::vector<std::string_view>& hostPaths);
 // The full DOS name of the file or directory at a host path; empty when it
 // lies on no drive, is not there or has no DOS name.
 std::string DosNameOfHostPath(std::string_view hostPath);

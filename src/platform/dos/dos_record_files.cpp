@@ -38,7 +38,7 @@ void OpenExisting(RecordFile& file, int recordSize, bool forWriting) {
         close(fd);
         return Fail(ResultAccessDenied);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, 0); // of the flags F_SETFL changes, the open set only O_NONBLOCK
     file.Handle = fd;
 }
 

@@ -23,33 +23,42 @@ void Drop(TextFile& file) {
     if (file.Handle >= 0) close(file.Handle);
     file.Mode = TextMode::Closed;
     file.Handle = -1;
-    file.Buffer.clear();
-    file.Buffer.shrink_to_fit();
+    file.Chunk.reset();
+    file.Filled = 0;
+    file.Pending.clear();
+    file.Pending.shrink_to_fit();
     file.BufferPos = 0;
     file.HitEnd = false;
     file.Before = '\n';
     file.EndMark = 0;
+    file.SizeAtOpen = -1;
+    file.ReadSoFar = 0;
+    file.Device = file.Inode = 0;
 }
 
 // The first byte 26 of the read from `from` on, or the read's end.
 size_t EndMarkFrom(const TextFile& file, size_t from) {
-    const void* at = std::memchr(file.Buffer.data() + from, EndOfFile, file.Buffer.size() - from);
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - file.Buffer.data())
-              : file.Buffer.size();
+    const void* at = std::memchr(file.Chunk.get() + from, EndOfFile, file.Filled - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - file.Chunk.get()) : file.Filled;
 }
 
 // Opens an existing regular file; a FIFO or device on a drive must not block or stream forever.
-int OpenExisting(const std::string& path, int flags) {
+int OpenExisting(const std::string& path, int flags, struct stat& st) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         errno = EISDIR;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+    fcntl(fd, F_SETFL, 0);
     return fd;
+}
+
+int OpenExisting(const std::string& path, int flags) {
+    struct stat st;
+    return OpenExisting(path, flags, st);
 }
 
 bool ReadOnly(int fd) {
@@ -59,15 +68,19 @@ bool ReadOnly(int fd) {
 
 // The next byte without taking it; -1 at the physical end.
 int Peek(TextFile& file) {
-    if (file.BufferPos >= file.Buffer.size()) {
+    if (file.BufferPos >= file.Filled) {
         if (file.HitEnd) return -1;
-        if (!file.Buffer.empty()) file.Before = file.Buffer.back();
-        file.Buffer.resize(ReadChunk);
+        // A short read of a regular file that brought it to its size at the
+        // open was the end: reading again only to be told so cost a call a file.
+        if (file.Filled < ReadChunk && file.ReadSoFar == file.SizeAtOpen && file.Chunk) return -1;
+        if (!file.Chunk) file.Chunk.reset(new char[ReadChunk]); // not zeroed: 2 us a file
+        if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
         ssize_t got;
-        do got = read(file.Handle, file.Buffer.data(), ReadChunk);
+        do got = read(file.Handle, file.Chunk.get(), ReadChunk);
         while (got < 0 && errno == EINTR);
         if (got < 0) Fail(ResultReadFault);
-        file.Buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        file.Filled = got > 0 ? static_cast<size_t>(got) : 0;
+        file.ReadSoFar += static_cast<int64_t>(file.Filled);
         file.BufferPos = 0;
         file.EndMark = EndMarkFrom(file, 0);
         if (got <= 0) {
@@ -75,7 +88,15 @@ int Peek(TextFile& file) {
             return -1;
         }
     }
-    return static_cast<unsigned char>(file.Buffer[file.BufferPos]);
+    return static_cast<unsigned char>(file.Chunk[file.BufferPos]);
+}
+
+void OpenForReading(TextFile& file, int fd, const struct stat& st) {
+    file.Handle = fd;
+    file.Mode = TextMode::Reading;
+    file.SizeAtOpen = st.st_size;
+    file.Device = static_cast<uint64_t>(st.st_dev);
+    file.Inode = static_cast<uint64_t>(st.st_ino);
 }
 
 bool Reading(TextFile& file) {
@@ -107,18 +128,18 @@ void Reset(TextFile& file) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
-    const int fd = OpenExisting(where.HostPath, O_RDONLY);
+    struct stat st;
+    const int fd = OpenExisting(where.HostPath, O_RDONLY, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
-    file.Handle = fd;
-    file.Mode = TextMode::Reading;
+    OpenForReading(file, fd, st);
 }
 
 void ResetHost(TextFile& file, std::string_view hostPath) {
     Assign(file, hostPath);
-    const int fd = OpenExisting(file.Name, O_RDONLY);
+    struct stat st;
+    const int fd = OpenExisting(file.Name, O_RDONLY, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
-    file.Handle = fd;
-    file.Mode = TextMode::Reading;
+    OpenForReading(file, fd, st);
 }
 
 void Rewrite(TextFile& file) {
@@ -179,10 +200,10 @@ void Append(TextFile& file) {
 void Flush(TextFile& file) {
     if (file.Mode == TextMode::Reading) return;
     if (!Writing(file)) return;
-    if (file.Buffer.empty()) return;
-    uint8_t code = Detail::WriteWhole(file.Handle, file.Buffer.data(), file.Buffer.size());
+    if (file.Pending.empty()) return;
+    uint8_t code = Detail::WriteWhole(file.Handle, file.Pending.data(), file.Pending.size());
     if (code == ResultOk) code = Detail::SyncFile(file.Handle);
-    file.Buffer.clear();
+    file.Pending.clear();
     if (code != ResultOk) Fail(code);
 }
 
@@ -219,9 +240,9 @@ void ReadStringInto(TextFile& file, std::string& text, int maxLength) {
         const int c = Peek(file);
         if (c < 0) break;
         // Take the rest of the line within this chunk in one step.
-        const char* begin = file.Buffer.data() + file.BufferPos;
-        const size_t room = std::min(file.Buffer.size() - file.BufferPos,
-                                     static_cast<size_t>(maxLength) - text.size());
+        const char* begin = file.Chunk.get() + file.BufferPos;
+        const size_t room =
+            std::min(file.Filled - file.BufferPos, static_cast<size_t>(maxLength) - text.size());
         const char* stop = std::find_if(begin, begin + room, [](char ch) {
             return ch == '\r' || ch == '\n' || ch == EndOfFile;
         });
@@ -240,8 +261,8 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
         if (AtEnd(file)) return false;
         if (file.EndMark < file.BufferPos) file.EndMark = EndMarkFrom(file, file.BufferPos);
     }
-    const char* begin = file.Buffer.data() + file.BufferPos;
-    const size_t left = file.Buffer.size() - file.BufferPos;
+    const char* begin = file.Chunk.get() + file.BufferPos;
+    const size_t left = file.Filled - file.BufferPos;
     const size_t window = std::min(left, maxLength + 1);
     // Byte 26 is looked for once a read, not once a line: the line ends at its
     // LF, or at a CR before it. A search a line for each of the three marks
@@ -287,7 +308,7 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
         return true;
     }
     ++file.BufferPos;
-    if (*stop == '\r' && file.BufferPos < file.Buffer.size() && file.Buffer[file.BufferPos] == '\n')
+    if (*stop == '\r' && file.BufferPos < file.Filled && file.Chunk[file.BufferPos] == '\n')
         ++file.BufferPos;
     return true;
 }
@@ -297,8 +318,8 @@ void SkipLine(TextFile& file) {
     for (;;) {
         const int c = Peek(file);
         if (c < 0) return;
-        const char* begin = file.Buffer.data() + file.BufferPos;
-        const char* end = file.Buffer.data() + file.Buffer.size();
+        const char* begin = file.Chunk.get() + file.BufferPos;
+        const char* end = file.Chunk.get() + file.Filled;
         const char* stop = std::find_if(
             begin, end, [](char ch) { return ch == '\r' || ch == '\n' || ch == EndOfFile; });
         file.BufferPos += static_cast<size_t>(stop - begin);
@@ -321,7 +342,7 @@ bool AtEnd(TextFile& file) {
 
 bool SkipEndMark(TextFile& file, bool& midLine) {
     if (file.Mode != TextMode::Reading || Peek(file) != EndOfFile) return false;
-    const char before = file.BufferPos > 0 ? file.Buffer[file.BufferPos - 1] : file.Before;
+    const char before = file.BufferPos > 0 ? file.Chunk[file.BufferPos - 1] : file.Before;
     midLine = before != '\r' && before != '\n';
     // The byte 26 marked the file as ended; past it the reads go on.
     file.HitEnd = false;
@@ -333,8 +354,8 @@ bool SkipEndMark(TextFile& file, bool& midLine) {
 void Write(TextFile& file, std::string_view text, int width) {
     if (!Writing(file)) return;
     if (width > static_cast<int>(text.size()))
-        file.Buffer.append(static_cast<size_t>(width) - text.size(), ' ');
-    file.Buffer.append(text);
+        file.Pending.append(static_cast<size_t>(width) - text.size(), ' ');
+    file.Pending.append(text);
 }
 
 void WriteChar(TextFile& file, char c, int width) {

@@ -236,6 +236,69 @@ TEST_F(FilesTest, NextLineReadsTheLinesReadStringReads) {
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
+// A read shorter than asked for that reaches the size the file had when it was
+// opened ends it; anything else reads on, so no byte is lost of a file of any
+// size, nor of one that grew after it was opened.
+TEST_F(FilesTest, EveryByteIsReadWhateverTheSizeAndWhatGrowsAfterTheOpen) {
+    const auto readAll = [](TextFile& file) {
+        std::string text, spill;
+        std::string_view line;
+        while (NextLine(file, spill, line, 1 << 20)) text.append(line).append("\n");
+        return text;
+    };
+    for (const size_t size : {0, 1, 65535, 65536, 65537, 131072, 200001}) {
+        std::string bytes;
+        for (size_t i = 0; bytes.size() < size; ++i) bytes += std::to_string(i) + "\n";
+        bytes.resize(size);
+        if (size > 0) bytes.back() = '\n';
+        Drive.WriteFile("S.TXT", bytes);
+        TextFile file;
+        Assign(file, "S.TXT");
+        Reset(file);
+        EXPECT_EQ(readAll(file), bytes) << size;
+        Close(file);
+    }
+    for (const size_t size : {100, 65536, 100000}) {
+        std::string lines;
+        while (lines.size() < size) lines += std::string(9, 'x') + "\n";
+        Drive.WriteFile("G.TXT", lines.substr(0, size - 1) + "\n");
+        TextFile file;
+        Assign(file, "G.TXT");
+        Reset(file);
+        if (size > 65536) {
+            std::string spill;
+            std::string_view line;
+            ASSERT_TRUE(NextLine(file, spill, line, 10)); // the first read is made
+        }
+        const int fd = open(Drive.HostPath("G.TXT").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(write(fd, "more\n", 5), 5);
+        close(fd);
+        const std::string rest = readAll(file);
+        ASSERT_GE(rest.size(), 5u) << size;
+        EXPECT_EQ(rest.substr(rest.size() - 5), "more\n") << size;
+        Close(file);
+    }
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+// The file opened tells which host file it is: two names of one file alike.
+TEST_F(FilesTest, AnOpenFileTellsWhichHostFileItIs) {
+    Drive.WriteFile("A.TXT", "a\r\n");
+    Drive.WriteFile("B.TXT", "a\r\n");
+    ASSERT_EQ(link(Drive.HostPath("A.TXT").c_str(), Drive.HostPath("C.TXT").c_str()), 0);
+    const auto identity = [](std::string_view name) {
+        TextFile file;
+        Assign(file, name);
+        Reset(file);
+        const std::pair<uint64_t, uint64_t> id{file.Device, file.Inode};
+        Close(file);
+        return id;
+    };
+    EXPECT_EQ(identity("A.TXT"), identity("C.TXT"));
+    EXPECT_NE(identity("A.TXT"), identity("B.TXT"));
+    EXPECT_NE(identity("A.TXT").second, 0u);
+}
+
 TEST_F(FilesTest, ReadCharGives26AtTheEndAndClosedFilesAreAtTheirEnd) {
     Drive.WriteFile("A.TXT", "X\x1aY");
     TextFile file;

@@ -97,8 +97,24 @@ TEST_F(HostPathTest, EachHostPathHasTheDosNameThatLeadsBackToIt) {
         EXPECT_EQ(DosNameOfHostPath(path), c.Outcome == HostPathOutcome::Named ? c.Dos : "");
         if (c.Outcome == HostPathOutcome::Named && !c.Directory) {
             EXPECT_EQ(InodeOf(HostPathOf(name.Dos)), InodeOf(path)) << "the name leads back";
+            EXPECT_EQ(HostPathOf(name.Dos), name.Host) << "readers open it by its host path";
         }
         EXPECT_EQ(TakeResultCode(), ResultOk);
+        // Given among others, of its own directory and of others, it is the same.
+        const std::vector<std::string_view> several = {path, "ALPHA.LOG", path, "sub/beta.log",
+                                                       "nodir/x.log", path};
+        const std::vector<HostPathName> names = NamesOfHostPaths(several);
+        ASSERT_EQ(names.size(), several.size());
+        for (size_t i : {0, 2, 5}) {
+            EXPECT_EQ(names[i].Outcome, c.Outcome);
+            EXPECT_EQ(names[i].Dos, c.Dos);
+            EXPECT_EQ(names[i].Host, name.Host);
+        }
+        if (c.Cwd[0] == '\0') {
+            EXPECT_EQ(names[1].Dos, "C:\\ALPHA.LOG");
+            EXPECT_EQ(names[3].Dos, "C:\\SUB\\BETA.LOG");
+            EXPECT_EQ(names[4].Outcome, HostPathOutcome::Missing);
+        }
     }
 }
 
