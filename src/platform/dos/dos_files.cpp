@@ -357,7 +357,10 @@ namespace {
 // The DOS name by which the file layer finds host in the host directory dir;
 // empty when none leads there.
 std::string DosNameLeadingTo(const std::string& dir, const std::string& host, bool hiddenToo) {
-    const std::string dos = Detail::DosNameOf(dir, host);
+    bool leadsBack = false;
+    const std::string dos = Detail::DosNameOf(dir, host, &leadsBack);
+    // Found leading back as hidden names are, it leads back as any other name is.
+    if (leadsBack && (hiddenToo || host.empty() || host[0] != '.')) return dos;
     std::string found;
     int listError = 0;
     return Lookup(dir, dos, hiddenToo, found, listError) && found == host ? dos : "";

@@ -86,7 +86,10 @@ uint64_t DirectoryListings();
 const TableEntry* FindDos(const DirTable& table, std::string_view dosName);
 // The DOS name of a host name of hostDir, found as FindHostName finds names,
 // without the directory's table; a best guess when the directory cannot be read.
-std::string DosNameOf(const std::string& hostDir, const std::string& hostName);
+// leadsBack, when given, tells whether the name was found to lead back to
+// hostName (false where the directory could not be read).
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName,
+                      bool* leadsBack = nullptr);
 void ForgetTables();
 
 // ---- Paths ------------------------------------------------------------------

@@ -585,21 +585,30 @@ const TableEntry* FindDos(const DirTable& table, std::string_view dosName) {
     return at != table.Entries.end() && DosOf(*at) == dosName ? &*at : nullptr;
 }
 
-std::string DosNameOf(const std::string& hostDir, const std::string& hostName) {
+std::string DosNameOf(const std::string& hostDir, const std::string& hostName, bool* leadsBack) {
+    bool found = false;
+    if (leadsBack == nullptr) leadsBack = &found;
+    *leadsBack = false;
     const std::string plain = DosNames::PlainName(hostName);
     const DosNames::AliasGroup group = DosNames::AliasGroupOf(hostName);
     std::string holder;
     int listError = 0;
-    if (!plain.empty() &&
-        (FindHostName(hostDir, plain, true, holder, listError) ? holder == hostName
-                                                               : listError != 0))
-        return plain;
+    if (!plain.empty()) {
+        if (FindHostName(hostDir, plain, true, holder, listError) && holder == hostName) {
+            *leadsBack = true;
+            return plain;
+        }
+        if (listError != 0) return plain;
+    }
     // A group is numbered without gaps but for the numbers plain names hold, so
     // the first number nobody holds ends the search.
     for (unsigned n = 1; n <= DosNames::AliasNumbers.size() && listError == 0; ++n) {
         const std::string alias = DosNames::AliasName(group, n);
         if (!FindHostName(hostDir, alias, true, holder, listError)) break;
-        if (holder == hostName) return alias;
+        if (holder == hostName) {
+            *leadsBack = true;
+            return alias;
+        }
     }
     // Unreadable: the name it would have alone.
     return plain.empty() ? DosNames::AliasName(group, 1) : plain;
