@@ -8,13 +8,14 @@
 #   export --csv and --json, beside awk -F: '{s+=$NF}', cat and wc -l on the
 #   same file, and the peak resident memory of each, against a 100 KB log;
 # - on a team folder of 1,000 logs of about 100 KB: report of the folder (no
-#   LOG) and of the 1,000 names, and what each file costs (open, header check,
-#   close): 1,000 logs of one line each against one log of the same lines;
+#   LOG) and of the 1,000 names beside the same lines in one log, and what
+#   each file costs (open, header check, close): 1,000 logs of one line each
+#   against one log of the same lines;
 # - status with a session open, and, when Timewarrior's timew is installed,
 #   the same CLI_BENCH_SESSIONS sessions (100,000 unless set) through timew.
 # The results are markdown table rows, | What | Figure | Anchor |, for
 # docs/BENCHMARKS.md; what it is doing goes to stderr. Everything made is
-# removed again; it needs the log's size and 110 MB more free in /tmp.
+# removed again; it needs the log's size and 220 MB more free in /tmp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -82,10 +83,14 @@ with open("big.log", "w", newline="") as f:
 os.mkdir("small")
 write_log("small/small.log", "SMALL", list(sessions_from(datetime.date(2020, 1, 6), 1400, 600, 1800)))
 os.mkdir("team")
-for k in range(1000):
-    lines = list(sessions_from(datetime.date(2020, 1, 6) + datetime.timedelta(days=k % 50), 1400,
-                               600 + k % 60, 1800))
-    write_log("team/p%04d.log" % k, "TEAM %04d" % k, lines)
+os.mkdir("joined")
+with open("joined/team.log", "w", newline="") as joined:
+    joined.write(head("TEAM"))
+    for k in range(1000):
+        lines = list(sessions_from(datetime.date(2020, 1, 6) + datetime.timedelta(days=k % 50),
+                                   1400, 600 + k % 60, 1800))
+        write_log("team/p%04d.log" % k, "TEAM %04d" % k, lines)
+        joined.write("".join(line for *_, line in lines))
 team_names = sorted(os.listdir("team"))
 # The cost of a file: the same 1,000 lines as 1,000 logs and as one.
 os.mkdir("tiny")
@@ -197,12 +202,18 @@ for what, rss, small_rss in peaks:
 say("the team folder")
 big_s = measure([program, "report", "big.log"])
 measure(["cat"] + ["team/" + n for n in team_names], times=1)
+joined_mb = os.path.getsize("joined/team.log") / 1e6
+joined_s = measure([program, "report", "team.log"], cwd="joined")
 folder_s = measure([program, "report"], cwd="team")
 named_s = measure([program, "report"] + team_names, cwd="team")
+row("Team folder's lines in one log, `report`", rate(joined_mb, joined_s),
+    "%.0f MB; %.0f%% of the rate on the %s" % (joined_mb, 100 * big_s / size * joined_mb / joined_s, log))
 row("Team folder, `report` with no LOG", rate(team_mb, folder_s),
-    "1,000 logs, %.0f MB; %.0f%% of the rate on the %s" % (team_mb, 100 * big_s / size * team_mb / folder_s, log))
+    "1,000 logs, %.0f MB; %.0f%% of the rate of the same lines in one log, %.0f%% of the %s's"
+    % (team_mb, 100 * joined_s / joined_mb * team_mb / folder_s, 100 * big_s / size * team_mb / folder_s, log))
 row("Team folder, `report` with the 1,000 names", rate(team_mb, named_s),
-    "%.0f%% of the rate on the %s" % (100 * big_s / size * team_mb / named_s, log))
+    "%.0f%% of the rate of the same lines in one log, %.0f%% of the %s's"
+    % (100 * joined_s / joined_mb * team_mb / named_s, 100 * big_s / size * team_mb / named_s, log))
 tiny_s = measure([program, "report"], cwd="tiny")
 tiny_named_s = measure([program, "report"] + tiny_names, cwd="tiny")
 one_s = measure([program, "report"], cwd="one")
