@@ -77,6 +77,36 @@ template <size_t N> bool BlanksAt(const char* p) {
     return std::memcmp(p, "         ", N) == 0;
 }
 
+// "MMM D, YYYY" or "MMM DD, YYYY" of the month and year in memo: the day
+// counted from the first of the month. A date of a new day went to
+// DateTextDays, 9% of an export and of a report: counted so, a report ran
+// at 2.45 GB/s against 2.32.
+bool DayInMemoMonth(const char* date, size_t length, const DateMemo& memo, int64_t& day) {
+    if (!memo.Known || std::memcmp(date, memo.Text, 4) != 0 ||
+        std::memcmp(date + length - 4, memo.Year, 4) != 0 || date[length - 6] != ',' ||
+        date[length - 5] != ' ')
+        return false;
+    const auto tens = static_cast<unsigned>(length == 12 ? date[4] - '0' : 0);
+    const auto units = static_cast<unsigned>(date[length - 7] - '0');
+    const unsigned dayOfMonth = tens * 10 + units;
+    if (tens > 9 || units > 9 || dayOfMonth < 1 || dayOfMonth > unsigned(memo.MonthDays))
+        return false;
+    day = memo.MonthStart + dayOfMonth - 1;
+    return true;
+}
+
+// The day number of a date in another month, that month kept in memo.
+bool RememberMonth(const char* date, size_t length, DateMemo& memo, int64_t& day) {
+    if (!DateTextDays(std::string_view(date, length), day)) return false;
+    int year = 0, month = 0, dayOfMonth = 0;
+    DayToDate(day, year, month, dayOfMonth);
+    memo.MonthStart = day - dayOfMonth + 1;
+    memo.MonthDays = static_cast<int>(DateToDay(year, month + 1, 1) - memo.MonthStart);
+    std::memcpy(memo.Year, date + length - 4, sizeof memo.Year);
+    memo.Known = true;
+    return true;
+}
+
 // The columns End session writes, read where they stand: the date from
 // column 16, 6 blanks and the start, 6 blanks and the finish, 9 blanks and an
 // elapsed time of two hour digits. Any other line is left to the words, which
@@ -96,10 +126,11 @@ bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& memo) {
     // Twelve bytes for either length: after a shorter date stands a blank, as checked.
     if (!memo.Known || std::memcmp(memo.Text, date, sizeof memo.Text) != 0) {
         int64_t day = 0;
-        if (!DateTextDays(std::string_view(date, dateLength), day)) return false;
+        if (!DayInMemoMonth(date, dateLength, memo, day) &&
+            !RememberMonth(date, dateLength, memo, day))
+            return false;
         std::memcpy(memo.Text, date, sizeof memo.Text);
         memo.Day = day;
-        memo.Known = true;
     }
     record.StartDay = memo.Day;
     record.Start = start;
@@ -143,16 +174,28 @@ bool ReadWords(std::string_view line, SessionRecord& record) {
     return true;
 }
 
+// A byte's top bit for each byte of w that is no blank.
+uint64_t NonBlanks(uint64_t w) {
+    constexpr uint64_t Blanks = 0x2020202020202020u, Lows = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64_t x = w ^ Blanks; // zero where a blank stands
+    // Adding 0x7F to the low seven bits reaches the top bit unless they are zero.
+    return (((x & Lows) + Lows) | x) & ~Lows;
+}
+
 // The module: columns 1 to 15, blanks after it dropped; false when nothing is left.
 bool ReadModule(std::string_view line, SessionRecord& record) {
     if (line.size() <= ModuleColumns) return false;
-    size_t length = ModuleColumns;
-    while (length > 0 && line[length - 1] == ' ') --length;
-    record.Module = line.substr(0, length);
-    // Its key from the line's first 16 bytes: the module's kept, the rest made zero.
+    // Its length from where the last byte other than a blank stands in the
+    // line's first 16 bytes, the 16th left out, and its key from them, the
+    // module's kept, the rest made zero. Its blanks counted off byte by byte,
+    // check ran at 2.74 GB/s against 2.80.
     uint64_t low = 0, high = 0;
     std::memcpy(&low, line.data(), 8);
     std::memcpy(&high, line.data() + 8, 8);
+    const uint64_t lowMarks = NonBlanks(low), highMarks = NonBlanks(high) & ~(uint64_t{0xFF} << 56);
+    const size_t length =
+        (highMarks != 0 ? 64 + std::bit_width(highMarks) : std::bit_width(lowMarks)) / 8;
+    record.Module = line.substr(0, length);
     record.Key.Low = low & (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
     record.Key.High = (high & (length <= 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1)) |
                       uint64_t{length} << 56;

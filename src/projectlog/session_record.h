@@ -28,13 +28,17 @@ struct SessionRecord {
 };
 
 // What the reading of one line keeps for the next: its date, which the lines
-// after it nearly always share, with the day number it stands for. Text is
-// columns 16 to 27 of the last line read in the program's own columns (a date
-// of 11 characters with the blank after it).
+// after it nearly always share, with the day number it stands for, and its
+// month, in which the next new date nearly always falls. Text is columns 16
+// to 27 of the last line read in the program's own columns (a date of 11
+// characters with the blank after it).
 struct DateMemo {
     bool Known = false;
     char Text[12] = {};
     int64_t Day = 0;
+    char Year[4] = {};      // the year's digits in Text
+    int64_t MonthStart = 0; // the day number of the first of its month
+    int MonthDays = 0;      // the days in its month that year
 };
 
 // Reads one log line (without its line end): a module, a date, a start time,

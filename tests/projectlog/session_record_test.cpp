@@ -133,9 +133,38 @@ TEST(SessionRecordTest, TheColumnsReadWhatTheWordsRead) {
         EXPECT_TRUE(SameRecord(inTurn, byWords)) << '"' << line << '"';
         EXPECT_TRUE(SameRecord(alone, byWords)) << '"' << line << '"';
         EXPECT_EQ(byWords.Key, KeyOfModule(byWords.Module)) << '"' << line << '"';
+        const size_t kept = line.substr(0, 15).find_last_not_of(' ') + 1;
+        EXPECT_EQ(inTurn.Module, line.substr(0, kept)) << '"' << line << '"';
         EXPECT_EQ(inTurn.StartText, SecondsToTime(inTurn.Start)) << '"' << line << '"';
         EXPECT_EQ(inTurn.FinishText, SecondsToTime(inTurn.Finish)) << '"' << line << '"';
     }
+}
+
+// Each day of a month read in turn, as a log's lines are, with the days no
+// month has and a day's leading zero among them: read from the month of the
+// date before, each gives the day DateTextDays gives, or is no session line.
+TEST(SessionRecordTest, TheDaysOfAMonthReadInTurn) {
+    DateMemo memo;
+    for (const int year : {1899, 1900, 1988, 1999, 2000, 2001, 2100})
+        for (const char* month :
+             {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"})
+            for (int day = 0; day <= 32; ++day) {
+                for (const bool zero : {false, true}) {
+                    if (zero && day > 9) continue;
+                    const std::string date = std::string(month) + " " + (zero ? "0" : "") +
+                                             std::to_string(day) + ", " + std::to_string(year);
+                    const std::string line = SessionOpening("DESIGN", date, "09:15:00") +
+                                             SessionClosing("10:45:30", "01:30:30");
+                    const std::string_view read(line.data(), line.size() - 2);
+                    int64_t expected = 0;
+                    const bool valid = DateTextDays(date, expected);
+                    SessionRecord r;
+                    ASSERT_EQ(ReadSessionRecord(read, r, memo), valid) << date;
+                    if (valid) {
+                        EXPECT_EQ(r.StartDay, expected) << date;
+                    }
+                }
+            }
 }
 
 TEST(SessionRecordTest, IsoDatesAndWeeks) {
