@@ -28,13 +28,16 @@ runs=${CLI_BENCH_RUNS:-5}
 core=${CLI_BENCH_CORE:-$(($(nproc) - 1))}
 echo "building build-bench (Release)" >&2
 bench_program
+root=$PWD
 bench_scratch cli-bench
+c++ -O2 -o read_floor "$root/bench/read_floor.cpp"
 
 python3 - "$program" "$megabytes" "$sessions" "$runs" "$core" <<'PY'
 import datetime, os, shutil, subprocess, sys, time
 
 program, megabytes, sessions, runs, core = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), \
     int(sys.argv[4]), sys.argv[5]
+floor = os.path.abspath("read_floor")
 MONTHS = "JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC".split()
 
 
@@ -214,6 +217,12 @@ row("Team folder, `report` with no LOG", rate(team_mb, folder_s),
 row("Team folder, `report` with the 1,000 names", rate(team_mb, named_s),
     "%.0f%% of the rate of the same lines in one log, %.0f%% of the %s's"
     % (100 * joined_s / joined_mb * team_mb / named_s, 100 * big_s / size * team_mb / named_s, log))
+floor_team_s = measure([floor] + team_names, cwd="team")
+floor_joined_s = measure([floor, "team.log"], cwd="joined")
+row("The host alone: open, read, close the 1,000 logs", duration(floor_team_s),
+    "the one log of their lines: %s; %.1f us more a file, of the folder's %.1f us more a file"
+    % (duration(floor_joined_s), (floor_team_s - floor_joined_s) / 1000 * 1e6,
+       (folder_s - joined_s) / 1000 * 1e6))
 tiny_s = measure([program, "report"], cwd="tiny")
 tiny_named_s = measure([program, "report"] + tiny_names, cwd="tiny")
 one_s = measure([program, "report"], cwd="one")
