@@ -102,6 +102,11 @@ $(table "$out/calls")
 
 ## Report and export (\`bench/cli_bench.sh\`)
 
+The team folder's rows set the 1,000 logs beside their lines joined in one
+log, read in the same run. "The host alone" is a bare loop that opens each
+file, reads it in 64 KiB reads and closes it (\`bench/read_floor.cpp\`): the
+floor under any program's cost of a file.
+
 $(table "$out/cli")
 
 ## The real program in a pseudo-terminal (\`quorvant_pty_probe\`)
