@@ -524,7 +524,10 @@ int RunCheck(const std::vector<std::string>& argv) {
         }
         const LogScan scan = [&] {
             ReadLock lock; // let go before a fix, which takes the directory for writing
-            return ScanLog(log, lock, filesRead,
+            // Read by its DOS name, as the fix finds the file it writes.
+            Log byName = log;
+            if (!byName.Path.empty()) byName.At.clear();
+            return ScanLog(byName, lock, filesRead,
                            [](const ProjectLog::SessionRecord&, std::string_view) {});
         }();
         if (scan.ReadBefore) continue;
