@@ -114,10 +114,14 @@ const char* FirstLineEnd(const char* p, size_t n) {
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
         if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
     }
-#endif
     for (; n > 0; ++p, --n)
         if (*p == '\n' || *p == '\r') return p;
     return nullptr;
+#else
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const void* cr = std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n);
+    return cr ? static_cast<const char*>(cr) : lf;
+#endif
 }
 
 bool Reading(TextFile& file) {
