@@ -94,6 +94,21 @@ run "$NOW" export --csv hard.log alpha.log
 [ "$(grep -c DESIGN "$E2E_WORK/out")" = 1 ] && grep -q '^ALPHA,C:\\HERE\\HARD.LOG,' "$E2E_WORK/out" ||
     fail "a log and its hard link were not exported once, under the first name: $(cat "$E2E_WORK/out")"
 rm hard.log
+# Two names of a file that cannot be read (a FIFO, even for root): named once.
+mkfifo pipe.log && ln -s pipe.log pipe2.log
+run "$NOW" check pipe.log pipe2.log alpha.log
+[ "$(grep -c '^quorvant: Cannot read' "$E2E_WORK/err")" = 1 ] && [ "$(cat "$E2E_WORK/rc")" = 2 ] ||
+    fail "a FIFO and its link were not reported once: $(cat "$E2E_WORK/err")"
+rm pipe.log pipe2.log
+# A log on no drive, named by its host path and through a link from the drive.
+away=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-away.XXXXXX")
+{ head_lines AWAY 001:00:00; line AWAY 'MAR 7, 1988' 09:00:00 10:00:00 01:00:00; } >"$away/z.log"
+ln -s "$away" away
+run "$NOW" report --by project "$away/z.log" away/z.log
+expect_run "a log on no drive named twice" 0 "Project      Time  Sessions
+AWAY     01:00:00         1
+Total    01:00:00         1" ""
+rm -rf away "$away"
 cd .. || exit 1
 
 # ---- --period on the stopped clock: ISO weeks from Monday, calendar months and years ----

@@ -125,6 +125,14 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
         DosFiles::ResetHost(file, log.Host); // no writer takes a log on no drive
     }
     if (const uint8_t code = DosFiles::TakeResultCode()) {
+        // One that cannot be opened is told by what its name leads to, so its
+        // other names are not reported again.
+        const DosFiles::FileId id =
+            log.Path.empty() ? DosFiles::FileId{} : DosFiles::IdentityOf(log.Path);
+        if (id.Known && !read.insert({id.Device, id.Inode}).second) {
+            scan.ReadBefore = true;
+            return scan;
+        }
         scan.OpenFailure = code;
         scan.Problem =
             code == DosFiles::ResultBadName
@@ -137,6 +145,8 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
         scan.ReadBefore = true;
         return scan;
     }
+    // Writers wait for the readers' lock, and one on no drive is no writer's.
+    DosFiles::ReadAsOpened(file);
     std::string pending; // an open line, which only the last line may be
     long long pendingAt = 0, number = 0;
     ProjectLog::SessionRecord record;

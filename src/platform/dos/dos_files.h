@@ -67,8 +67,9 @@ struct TextFile {
     bool HitEnd = false; // the physical end or a byte 26 was reached
     char Before = '\n';  // the last byte of the previous read, a line end at the start
     size_t EndMark = 0;  // no byte 26 from BufferPos to here; past it, look again
-    int64_t SizeAtOpen = -1, ReadSoFar = 0; // a short read that reaches the size is the end
-    std::string Pending;                    // writing: output kept until Flush or Close
+    int64_t SizeAtOpen = -1, ReadSoFar = 0;
+    bool AsOpened = false; // see ReadAsOpened
+    std::string Pending;   // writing: output kept until Flush or Close
     // The host file opened, for telling two names of one file apart.
     uint64_t Device = 0, Inode = 0;
 };
@@ -78,6 +79,11 @@ void Reset(TextFile& file); // open an existing file for reading
 // Opens the regular file at a host path for reading, for the program's own
 // files that may lie on no drive; a failure is pending as for Reset.
 void ResetHost(TextFile& file, std::string_view hostPath);
+// For a reader that no writer can reach while it reads: the file just opened
+// is read as it stood at its open, a read that brings it to its size then
+// being its end, with no read more to be told so. Otherwise what is added
+// while it is open is read too.
+void ReadAsOpened(TextFile& file);
 void Rewrite(TextFile& file); // create, or empty, for writing
 // Open an existing file for writing at its end. A run of byte 26 that ends the
 // file is cut off first, as far as it lies within the last 128 bytes; a byte 26

@@ -37,6 +37,7 @@ void Drop(TextFile& file) {
     file.EndMark = 0;
     file.SizeAtOpen = -1;
     file.ReadSoFar = 0;
+    file.AsOpened = false;
     file.Device = file.Inode = 0;
 }
 
@@ -74,9 +75,11 @@ bool ReadOnly(int fd) {
 int Peek(TextFile& file) {
     if (file.BufferPos >= file.Filled) {
         if (file.HitEnd) return -1;
-        // A short read of a regular file that brought it to its size at the
-        // open was the end: reading again only to be told so cost a call a file.
-        if (file.Filled < ReadChunk && file.ReadSoFar == file.SizeAtOpen && file.Chunk) return -1;
+        // Read as opened, a short read that brought it to its size at the open
+        // was the end: reading again only to be told so cost a call a file.
+        if (file.AsOpened && file.Filled < ReadChunk && file.ReadSoFar == file.SizeAtOpen &&
+            file.Chunk)
+            return -1;
         if (!file.Chunk) file.Chunk.reset(new char[ReadChunk]); // not zeroed: 2 us a file
         if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
         ssize_t got;
@@ -165,6 +168,10 @@ void ResetHost(TextFile& file, std::string_view hostPath) {
     const int fd = OpenExisting(file.Name, O_RDONLY, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     OpenForReading(file, fd, st);
+}
+
+void ReadAsOpened(TextFile& file) {
+    file.AsOpened = file.Mode == TextMode::Reading;
 }
 
 void Rewrite(TextFile& file) {

@@ -236,40 +236,44 @@ TEST_F(FilesTest, NextLineReadsTheLinesReadStringReads) {
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
-// A read shorter than asked for that reaches the size the file had when it was
-// opened ends it; anything else reads on, so no byte is lost of a file of any
-// size, nor of one that grew after it was opened.
-TEST_F(FilesTest, EveryByteIsReadWhateverTheSizeAndWhatGrowsAfterTheOpen) {
+// Every byte is read of a file of any size, read as it was opened or not; a
+// file not read as opened is read on to what was added while it was open,
+// before its last read and after it.
+TEST_F(FilesTest, EveryByteIsReadWhateverTheSizeAndWhatIsAddedWhileOpen) {
     const auto readAll = [](TextFile& file) {
         std::string text, spill;
         std::string_view line;
         while (NextLine(file, spill, line, 1 << 20)) text.append(line).append("\n");
         return text;
     };
-    for (const size_t size : {0, 1, 65535, 65536, 65537, 131072, 200001}) {
-        std::string bytes;
-        for (size_t i = 0; bytes.size() < size; ++i) bytes += std::to_string(i) + "\n";
-        bytes.resize(size);
-        if (size > 0) bytes.back() = '\n';
-        Drive.WriteFile("S.TXT", bytes);
-        TextFile file;
-        Assign(file, "S.TXT");
-        Reset(file);
-        EXPECT_EQ(readAll(file), bytes) << size;
-        Close(file);
+    const auto lines = [](size_t size) {
+        std::string text;
+        while (text.size() < size) text += std::string(9, 'x') + "\n";
+        text.resize(size);
+        if (size > 0) text.back() = '\n';
+        return text;
+    };
+    for (const bool asOpened : {false, true}) {
+        for (const size_t size : {0, 1, 65535, 65536, 65537, 131072, 200001}) {
+            Drive.WriteFile("S.TXT", lines(size));
+            TextFile file;
+            Assign(file, "S.TXT");
+            Reset(file);
+            if (asOpened) ReadAsOpened(file);
+            EXPECT_EQ(readAll(file), lines(size)) << size;
+            Close(file);
+        }
     }
+    // Added after the first line was read: before the last read of a long
+    // file, after the only read of a short one.
     for (const size_t size : {100, 65536, 100000}) {
-        std::string lines;
-        while (lines.size() < size) lines += std::string(9, 'x') + "\n";
-        Drive.WriteFile("G.TXT", lines.substr(0, size - 1) + "\n");
+        Drive.WriteFile("G.TXT", lines(size));
         TextFile file;
         Assign(file, "G.TXT");
         Reset(file);
-        if (size > 65536) {
-            std::string spill;
-            std::string_view line;
-            ASSERT_TRUE(NextLine(file, spill, line, 10)); // the first read is made
-        }
+        std::string spill;
+        std::string_view line;
+        ASSERT_TRUE(NextLine(file, spill, line, 10));
         const int fd = open(Drive.HostPath("G.TXT").c_str(), O_WRONLY | O_APPEND);
         ASSERT_EQ(write(fd, "more\n", 5), 5);
         close(fd);
