@@ -49,6 +49,19 @@ void SyncDirectory(const std::string& hostDir) {
     close(fd);
 }
 
+int OpenRegular(const std::string& path, int flags, struct stat& st) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+    fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
 uint8_t SyncFile(int handle) {
     if (fsync(handle) == 0 || errno == EINVAL || errno == EROFS) return ResultOk;
     return CodeForWriteError(errno);

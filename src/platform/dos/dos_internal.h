@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -134,6 +135,10 @@ void NoteCreated(int handle, const std::string& hostDir);
 std::string TakeCreated(int handle); // empty when not created by this layer
 void SyncDirectory(const std::string& hostDir);
 
+// Opens an existing regular file with flags (an access mode), its status in
+// st; -1 with errno set (EISDIR for anything but a regular file) otherwise. A
+// FIFO or a device on a drive can neither block the open nor stream forever.
+int OpenRegular(const std::string& path, int flags, struct stat& st);
 // Writes size bytes at the current position in one write(). A short or failed
 // write cuts the file back to its length before it, so a change lands whole or
 // not at all. Gives 0 or the result code.

@@ -29,16 +29,14 @@ void OpenExisting(RecordFile& file, int recordSize, bool forWriting) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
-    const int fd = open(where.HostPath.c_str(),
-                        (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     struct stat st;
+    const int fd = Detail::OpenRegular(where.HostPath, forWriting ? O_RDWR : O_RDONLY, st);
+    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     // Without a write bit the file is read-only for every user, the super-user included.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forWriting && (st.st_mode & 0222) == 0)) {
+    if (forWriting && (st.st_mode & 0222) == 0) {
         close(fd);
         return Fail(ResultAccessDenied);
     }
-    fcntl(fd, F_SETFL, 0); // of the flags F_SETFL changes, the open set only O_NONBLOCK
     file.Handle = fd;
 }
 

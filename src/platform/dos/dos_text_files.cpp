@@ -47,23 +47,11 @@ size_t EndMarkFrom(const TextFile& file, size_t from) {
     return at ? static_cast<size_t>(static_cast<const char*>(at) - file.Chunk.get()) : file.Filled;
 }
 
-// Opens an existing regular file; a FIFO or device on a drive must not block or stream forever.
-int OpenExisting(const std::string& path, int flags, struct stat& st) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
-    fcntl(fd, F_SETFL, 0);
-    return fd;
-}
+using Detail::OpenRegular;
 
 int OpenExisting(const std::string& path, int flags) {
     struct stat st;
-    return OpenExisting(path, flags, st);
+    return OpenRegular(path, flags, st);
 }
 
 bool ReadOnly(int fd) {
@@ -157,7 +145,7 @@ void Reset(TextFile& file) {
     if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
     struct stat st;
-    const int fd = OpenExisting(where.HostPath, O_RDONLY, st);
+    const int fd = OpenRegular(where.HostPath, O_RDONLY, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     OpenForReading(file, fd, st);
 }
@@ -165,7 +153,7 @@ void Reset(TextFile& file) {
 void ResetHost(TextFile& file, std::string_view hostPath) {
     Assign(file, hostPath);
     struct stat st;
-    const int fd = OpenExisting(file.Name, O_RDONLY, st);
+    const int fd = OpenRegular(file.Name, O_RDONLY, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     OpenForReading(file, fd, st);
 }
