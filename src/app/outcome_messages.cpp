@@ -89,6 +89,9 @@ MessageText AlreadyExistsText(std::string_view fileName) {
 }
 
 MessageText BusyText(const DosFiles::LockResult& lock) {
+    if (lock.Outcome == DosFiles::LockOutcome::Unfinished)
+        return Commands::Message(MessageId::Unfinished,
+                                 {lock.Directory, std::to_string(lock.Failure)});
     const std::string who =
         lock.HolderPid == 0
             ? Commands::Piece(PieceId::AnotherProgram)

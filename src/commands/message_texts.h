@@ -43,6 +43,7 @@ enum class MessageId : uint8_t {
     StartTimeDamaged,
     // What the sessions and the file commands find.
     Busy,
+    Unfinished,
     NotALog,
     EndMarkInside,
     NotTheFileShown,
@@ -85,6 +86,7 @@ constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> Message
     {MessageId::StartTimeNotMade, "Cannot create \"ST_TIME.TMP\" here !"},
     {MessageId::StartTimeDamaged, "No session can be read from \"ST_TIME.TMP\" !"},
     {MessageId::Busy, "Cannot lock \"{~}\": {~} holds it !"},
+    {MessageId::Unfinished, "Cannot finish the change stopped in \"{~}\": error #{} !"},
     {MessageId::NotALog, "Cannot use \"{~}\": it is not a project log !"},
     {MessageId::EndMarkInside, "Cannot use \"{~}\": text follows a ^Z in it !"},
     {MessageId::NotTheFileShown, "No change made: \"{~}\" now names another file !"},

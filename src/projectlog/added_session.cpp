@@ -1,5 +1,6 @@
 #include "projectlog/added_session.h"
 
+#include "platform/dos/dos_changes.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
@@ -27,22 +28,22 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
         return result;
     }
     result.Elapsed = SessionElapsed(startDate, start, finishDate, finish);
-    DosFiles::TextFile log;
-    DosFiles::Assign(log, name);
-    DosFiles::Append(log);
-    DosFiles::Write(log, SessionOpening(Screen::Cut80(module), startDate, start) +
+    DosFiles::Changes changes;
+    DosFiles::PlanAppend(changes, name,
+                         SessionOpening(Screen::Cut80(module), startDate, start) +
                              SessionClosing(finish, result.Elapsed));
-    DosFiles::Close(log);
-    if (const uint8_t code = DosFiles::TakeResultCode()) {
-        result.Failure = code;
-        return result;
-    }
-    const TotalUpdate update = AddToRunningTotal(result.Elapsed, name);
+    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);
     result.Total = update.Total;
     result.Failure = update.Failure;
     result.Outcome = update.Outcome == TotalOutcome::Updated   ? AddOutcome::Added
                      : update.Outcome == TotalOutcome::Clamped ? AddOutcome::TotalClamped
                                                                : AddOutcome::Failed;
+    if (result.Outcome == AddOutcome::Failed) return result;
+    if (const uint8_t code = DosFiles::Commit(changes)) {
+        result.Outcome = AddOutcome::Failed;
+        result.Failure = code;
+        result.Total.clear();
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "projectlog/log_file_operations.h"
 
 #include "commands/commands.h"
+#include "platform/dos/dos_changes.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/printer.h"
@@ -28,11 +29,18 @@ FileResult Taken() {
     return {code == DosFiles::ResultOk ? FileOutcome::Done : FileOutcome::Failed, code, {}};
 }
 
-FileResult Refused(FileOutcome outcome, const DosFiles::LockResult& lock = {}) {
+FileResult Refused(FileOutcome outcome, const DosFiles::LockResult& lock = {},
+                   uint8_t failure = 0) {
     FileResult result;
     result.Outcome = outcome;
     result.Lock = lock;
+    result.Failure = failure;
     return result;
+}
+
+FileResult Committed(DosFiles::Changes& changes) {
+    const uint8_t code = DosFiles::Commit(changes);
+    return {code == DosFiles::ResultOk ? FileOutcome::Done : FileOutcome::Failed, code, {}};
 }
 
 } // namespace
@@ -74,14 +82,16 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName,
     if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, dos))
         return Refused(FileOutcome::InvalidName);
     const StartTimeRecord session = OpenSessionOf(from);
-    DosFiles::Rename(from, to);
-    FileResult result = Taken();
-    if (result.Outcome != FileOutcome::Done || !session.Found) return result;
-    // Renamed first: a program stopped before ST_TIME.TMP names the new file
-    // leaves a session that End session reports as not found, never a wrong file.
-    DosFiles::ReplaceWhole(Commands::StartTimeFileName, StartTimeLine(to, session.Start));
-    result = Taken();
-    result.SessionMoved = result.Outcome == FileOutcome::Done;
+    DosFiles::Changes changes;
+    DosFiles::PlanRename(changes, from, to);
+    // The open session goes with its log, in the same change.
+    if (session.Found) {
+        DosFiles::PlanWhole(changes, Commands::StartTimeFileName, true,
+                            StartTimeLine(to, session.Start));
+        DosFiles::PlanNote(changes, SessionNote, false);
+    }
+    FileResult result = Committed(changes);
+    result.SessionMoved = session.Found && result.Outcome == FileOutcome::Done;
     return result;
 }
 
@@ -92,12 +102,19 @@ FileResult ZapProject(std::string_view fileName, const DosFiles::FileId& shown) 
         DosFiles::LockForWriting(lock, {name, Commands::StartTimeFileName});
     if (locked.Outcome != DosFiles::LockOutcome::Held) return Refused(FileOutcome::Busy, locked);
     if (!DosFiles::StillNames(name, shown)) return Refused(FileOutcome::NotTheFileShown);
+    // Refused as the file layer's erase refuses: a read-only log stays.
+    if (DosFiles::Probe(name) != DosFiles::FileState::Missing && !DosFiles::FileExists(name))
+        return Refused(FileOutcome::Failed, {}, DosFiles::ResultAccessDenied);
     const bool holdsSession = OpenSessionOf(name).Found;
-    DosFiles::Erase(name);
-    FileResult result = Taken();
-    if (result.Outcome != FileOutcome::Done || !holdsSession) return result;
-    result.SessionRemoved = EraseStartTimeFile() == DosFiles::ResultOk;
-    if (!result.SessionRemoved) result = {FileOutcome::Failed, DosFiles::ResultAccessDenied, {}};
+    DosFiles::Changes changes;
+    // The session goes with its log, and its note with it.
+    if (holdsSession) {
+        PlanEraseStartTimeFile(changes);
+        DosFiles::PlanNote(changes, SessionNote, false);
+    }
+    DosFiles::PlanErase(changes, name);
+    FileResult result = Committed(changes);
+    result.SessionRemoved = holdsSession && result.Outcome == FileOutcome::Done;
     return result;
 }
 

@@ -1,5 +1,7 @@
 // The update in place of a log's running total.
 #pragma once
+#include "platform/dos/dos_changes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,5 +28,11 @@ struct TotalUpdate {
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName);
 // Sets the running total to seconds (held at 999:59:59) the same way.
 TotalUpdate SetRunningTotal(int64_t seconds, std::string_view fileName);
+// The same planned among other changes, for DosFiles::Commit to make: the
+// outcome says what the total will be; nothing is written yet.
+TotalUpdate PlanAddToRunningTotal(DosFiles::Changes& changes, std::string_view elapsed,
+                                  std::string_view fileName);
+TotalUpdate PlanSetRunningTotal(DosFiles::Changes& changes, int64_t seconds,
+                                std::string_view fileName);
 
 } // namespace ProjectLog

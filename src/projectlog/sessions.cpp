@@ -1,6 +1,7 @@
 #include "projectlog/sessions.h"
 
 #include "commands/commands.h"
+#include "platform/dos/dos_changes.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
@@ -10,24 +11,13 @@
 namespace ProjectLog {
 namespace {
 
-// Which host file the open session's half-line went to, kept beside the lock:
-// ST_TIME.TMP's line, then the host spelling of the log's name.
-constexpr std::string_view SessionNote = "session";
-
-uint8_t AppendText(const std::string& name, std::string_view text) {
-    DosFiles::TextFile log;
-    DosFiles::Assign(log, name);
-    DosFiles::Append(log); // never creates the log
-    DosFiles::Write(log, text);
-    DosFiles::Flush(log);
-    DosFiles::Close(log);
-    return DosFiles::TakeResultCode();
-}
-
+// Removes ST_TIME.TMP and its note: the session is over, its line complete.
 EndResult Removed(EndResult result, EndOutcome outcome) {
     result.Outcome = outcome;
-    DosFiles::DropNote(SessionNote);
-    if (const uint8_t code = EraseStartTimeFile()) {
+    DosFiles::Changes changes;
+    PlanEraseStartTimeFile(changes);
+    DosFiles::PlanNote(changes, SessionNote, false);
+    if (const uint8_t code = DosFiles::Commit(changes)) {
         result.Outcome = EndOutcome::Failed;
         result.Failure = code;
         result.FileName = Commands::StartTimeFileName;
@@ -152,27 +142,23 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     }
     const LogEnds ends = ReadLogEnds(name);
     if (RefusedLog(CheckLogEnds(ends), result, BeginOutcome::Failed)) return result;
-    const Claim claim = ClaimStartTimeFile(StartTimeLine(name, time));
-    if (claim.Outcome == ClaimOutcome::AlreadyOpen) {
-        result.Outcome = BeginOutcome::AlreadyOpen;
-        return result;
-    }
-    if (claim.Outcome == ClaimOutcome::Failed) {
-        result.Outcome = BeginOutcome::StartTimeNotCreated;
-        result.Failure = claim.Failure;
-        return result;
-    }
     // A half-line left by a lost session keeps its text, on a line of its own.
     const std::string opening = SessionOpening(Screen::Cut80(module), date, time);
-    result.Failure = AppendText(name, ends.Open ? std::string(LineEnd) + opening : opening);
-    if (result.Failure != DosFiles::ResultOk) {
-        // The file layer has cut the log back; without its half-line the
-        // session must not stay open either.
-        EraseStartTimeFile();
+    DosFiles::Changes changes;
+    PlanClaimStartTimeFile(changes, StartTimeLine(name, time));
+    DosFiles::PlanAppend(changes, name, ends.Open ? std::string(LineEnd) + opening : opening);
+    DosFiles::PlanNote(changes, SessionNote, true,
+                       StartTimeLine(name, time) + DosFiles::IdentityOf(name).Host + "\n");
+    if (const uint8_t code = DosFiles::Commit(changes)) {
+        // Nothing was changed: ST_TIME.TMP, or a log that cannot take the line.
+        const bool claimed = ProbeStartTimeFile() == StartTimeState::Absent;
+        if (!claimed && code == DosFiles::ResultBadName) {
+            result.Outcome = BeginOutcome::AlreadyOpen;
+            return result;
+        }
+        result.Failure = code;
         return result;
     }
-    DosFiles::KeepNote(SessionNote,
-                       StartTimeLine(name, time) + DosFiles::IdentityOf(name).Host + "\n");
     result.Outcome = BeginOutcome::Began;
     return result;
 }
@@ -224,10 +210,12 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     result.Module = line.Module;
     result.Finish = std::string(time);
     result.Elapsed = SessionElapsed(line.Date, result.Start, date, result.Finish);
-    result.Failure = AppendText(name, SessionClosing(result.Finish, result.Elapsed));
-    if (result.Failure != DosFiles::ResultOk) return result;
-
-    const TotalUpdate update = AddToRunningTotal(result.Elapsed, name);
+    DosFiles::Changes changes;
+    DosFiles::PlanAppend(changes, name, SessionClosing(result.Finish, result.Elapsed));
+    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);
+    // The line is complete: ending the session again could only find it so.
+    PlanEraseStartTimeFile(changes);
+    DosFiles::PlanNote(changes, SessionNote, false);
     result.Total = update.Total;
     switch (update.Outcome) {
     case TotalOutcome::Updated:
@@ -241,15 +229,11 @@ EndResult EndSession(std::string_view date, std::string_view time) {
         break;
     case TotalOutcome::Failed:
         result.Failure = update.Failure;
-        break;
+        return result;
     }
-    // The line is complete: ending the session again could only find it so.
-    const uint8_t erased = EraseStartTimeFile();
-    DosFiles::DropNote(SessionNote);
-    if (result.Outcome != EndOutcome::Failed && erased != DosFiles::ResultOk) {
+    if (const uint8_t code = DosFiles::Commit(changes)) {
         result.Outcome = EndOutcome::Failed;
-        result.Failure = erased;
-        result.FileName = Commands::StartTimeFileName;
+        result.Failure = code;
     }
     return result;
 }
@@ -267,6 +251,7 @@ DropResult DropSession(const StartTimeRecord* only) {
         result.Outcome = DropOutcome::Changed;
         return result;
     }
+    DosFiles::Changes changes;
     // The half-line is cut only from the file the session began in.
     if (record.Found && StillTheSessionsFile(record)) {
         const LogEnds ends = ReadLogEnds(record.FileName);
@@ -275,25 +260,18 @@ DropResult DropSession(const StartTimeRecord* only) {
             line.Start == record.Start || (!IsTimeText(record.Start) && IsTimeText(line.Start));
         if (ends.Failure == DosFiles::ResultOk && ends.Open && line.Found && !line.Closed &&
             startMatches && CheckLogEnds(ends).Check == LogCheck::ProjectLog) {
-            // The half-line goes first: stopped here, the session is still there to drop.
-            DosFiles::RecordFile log;
-            DosFiles::Assign(log, record.FileName);
-            DosFiles::Reset(log, 1);
-            DosFiles::Truncate(log, ends.LastLineAt);
-            DosFiles::Close(log);
-            if (const uint8_t code = DosFiles::TakeResultCode()) {
-                result.Failure = code;
-                return result;
-            }
+            DosFiles::PlanCut(changes, record.FileName, ends.LastLineAt);
             result.LineRemoved = true;
         }
     }
-    if (const uint8_t code = EraseStartTimeFile()) {
+    PlanEraseStartTimeFile(changes);
+    DosFiles::PlanNote(changes, SessionNote, false);
+    if (const uint8_t code = DosFiles::Commit(changes)) {
         result.Failure = code;
-        result.FileName = Commands::StartTimeFileName;
+        result.LineRemoved = false;
+        if (changes.Failure == DosFiles::ResultOk) result.FileName = Commands::StartTimeFileName;
         return result;
     }
-    DosFiles::DropNote(SessionNote);
     result.Outcome = DropOutcome::Dropped;
     return result;
 }

@@ -20,20 +20,19 @@ StartResult StartProject(std::string_view fileName, std::string_view projectName
         result.Outcome = StartOutcome::AlreadyExists;
         return result;
     }
-    DosFiles::TextFile log;
-    DosFiles::Assign(log, name);
-    DosFiles::Rewrite(log);
-    if (const uint8_t code = DosFiles::TakeResultCode())
-        return {StartOutcome::CannotCreate, code, {}};
-    DosFiles::Write(log, NewLogText(Screen::Cut80(projectName)));
-    DosFiles::Close(log);
-    const uint8_t code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) {
-        // An empty log would block the same name being started again, and has
-        // no running total for End session to find.
-        DosFiles::Erase(name);
-        DosFiles::TakeResultCode();
-        return {StartOutcome::Failed, code, {}};
+    // Made whole under no name and linked into place: never an empty or half
+    // log, and never over a file that came meanwhile.
+    DosFiles::CreateWhole(name, NewLogText(Screen::Cut80(projectName)));
+    if (const uint8_t code = DosFiles::TakeResultCode()) {
+        if (code == DosFiles::ResultBadName &&
+            DosFiles::Probe(name) != DosFiles::FileState::Missing)
+            result.Outcome = StartOutcome::AlreadyExists;
+        else
+            result = {code == DosFiles::ResultDiskFull ? StartOutcome::Failed
+                                                       : StartOutcome::CannotCreate,
+                      code,
+                      {}};
+        return result;
     }
     result.Outcome = StartOutcome::Created;
     return result;

@@ -11,7 +11,7 @@ namespace ProjectLog {
 enum class StartOutcome : uint8_t {
     Created,
     CannotCreate,  // the file could not be made; nothing was written; see Failure
-    Failed,        // the lines could not be written; the file has been erased; see Failure
+    Failed,        // the lines could not be written (no room); no file was made; see Failure
     AlreadyExists, // a file of that name is there: it stays as it is
     Busy,          // another program is changing the directory; see Lock
 };

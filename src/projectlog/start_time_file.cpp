@@ -62,4 +62,12 @@ uint8_t EraseStartTimeFile() {
     return DosFiles::TakeResultCode();
 }
 
+void PlanClaimStartTimeFile(DosFiles::Changes& changes, std::string_view line) {
+    DosFiles::PlanWhole(changes, Commands::StartTimeFileName, true, line);
+}
+
+void PlanEraseStartTimeFile(DosFiles::Changes& changes) {
+    DosFiles::PlanWhole(changes, Commands::StartTimeFileName, false);
+}
+
 } // namespace ProjectLog

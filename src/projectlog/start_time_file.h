@@ -1,11 +1,16 @@
 // ST_TIME.TMP, the one sign that a session is open, in the current directory.
 #pragma once
+#include "platform/dos/dos_changes.h"
 #include "projectlog/log_format.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace ProjectLog {
+
+// Which host file the open session's half-line went to, kept beside the lock
+// (DosFiles::KeepNote): ST_TIME.TMP's line, then the host spelling of the log's name.
+constexpr std::string_view SessionNote = "session";
 
 enum class StartTimeState : uint8_t {
     Absent,
@@ -37,5 +42,10 @@ struct StartTimeRead {
 StartTimeRead ReadStartTimeFile();
 // Removes ST_TIME.TMP: 0 or the result code.
 uint8_t EraseStartTimeFile();
+
+// The same as planned changes, made whole with others by DosFiles::Commit:
+// ST_TIME.TMP made holding line (never over one that is there), and removed.
+void PlanClaimStartTimeFile(DosFiles::Changes& changes, std::string_view line);
+void PlanEraseStartTimeFile(DosFiles::Changes& changes);
 
 } // namespace ProjectLog

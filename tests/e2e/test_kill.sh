@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SIGKILL at any moment of Begin session and End session: the program is
-# killed after a growing delay from the keys that start the command, and each
-# time the log holds whole changes only (no torn session line, no partly
-# written total, nothing changed outside the line and the nine characters of
-# the total) and ST_TIME.TMP is either absent or whole.
+# killed after a growing delay from the keys that start the command, then
+# `quorvant status` runs, as a user would next, and finishes what the killed
+# program left recorded. Each time the command has happened whole or not at
+# all: the log and ST_TIME.TMP are exactly as before it or as after it, and
+# nothing is left behind.
 set -u
 program=$(realpath "${1:?usage: test_kill.sh path/to/quorvant}")
 here=$(dirname "$(realpath "$0")")
@@ -66,6 +67,7 @@ sweep() {
         outcome=$(env QUORVANT_DRIVE_C="$drive" QUORVANT_PRINTER="$E2E_WORK/lpt1.txt" TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 \
             "${clock[@]}" "$driver" 'tart project' "$keys" "$delay" "$program") ||
             fail "[$name] the program did not reach the menu (delay $delay us)"
+        env QUORVANT_DRIVE_C="$drive" "${clock[@]}" "$program" status >/dev/null 2>&1
         state=$("${name}_state")
         case " $* " in
         *" $state "*) ;;
@@ -94,15 +96,7 @@ sweep() {
     [ "$strays" = 0 ] || fail "[$name] $strays kills left a stray file behind"
 }
 
-# Begin session writes ST_TIME.TMP first, then the half line; a kill between them
-# leaves the start-time file with the log unchanged.
-sweep begin $'BALPHA.LOG\rDESIGN\r' line-opened,st-whole \
-    log-unchanged,st-none log-unchanged,st-whole line-opened,st-whole
-# End session completes the line, then the total, and removes ST_TIME.TMP last:
-# a kill on the way keeps the session, and the next End finds its line complete
-# and only removes ST_TIME.TMP (a kill between line and total leaves the total
-# without that session).
-sweep end E total-added,st-none \
-    log-unchanged,st-whole line-closed,st-whole total-added,st-whole total-added,st-none
+sweep begin $'BALPHA.LOG\rDESIGN\r' line-opened,st-whole log-unchanged,st-none line-opened,st-whole
+sweep end E total-added,st-none log-unchanged,st-whole total-added,st-none
 
 echo "PASS"

@@ -161,6 +161,7 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
         with(MessageId::StartTimeNotMade),
         with(MessageId::StartTimeDamaged),
         with(MessageId::Busy, {name, "pid 4242 on " + std::string(200, 'h')}),
+        with(MessageId::Unfinished, {name, "240"}),
         with(MessageId::NotALog, {name}),
         with(MessageId::EndMarkInside, {name}),
         with(MessageId::NotTheFileShown, {name}),

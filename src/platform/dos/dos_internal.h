@@ -156,4 +156,12 @@ void OwnerCanUse(int fd);
 int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
                 bool sync);
 
+// Carries out again the changes a writer stopped on the way recorded in the
+// directory's .quorvant, then removes the record; the caller holds the
+// directory's writers' lock. 0, or the result code when they can be neither
+// made nor undone (the record then stays).
+uint8_t FinishChanges(const std::string& hostDir);
+// True when such a record is there.
+bool HasUnfinishedChanges(const std::string& hostDir);
+
 } // namespace DosFiles::Detail

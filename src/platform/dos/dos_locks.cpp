@@ -321,6 +321,15 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         }
         if (!busy) {
             result.Outcome = LockOutcome::Held;
+            for (size_t i = 0; i < targets.size(); ++i) {
+                const uint8_t code = Detail::FinishChanges(targets[i].HostDir);
+                if (code == ResultOk) continue;
+                Unlock(lock);
+                result.Outcome = LockOutcome::Unfinished;
+                result.Failure = code;
+                result.Directory = targets[i].DosDir;
+                break;
+            }
             return result;
         }
         // All or none: a program holding one directory never waits for the next.
@@ -340,6 +349,13 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
 
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
     Unlock(lock);
+    for (const Target& t : Targets(names)) {
+        if (!Detail::HasUnfinishedChanges(t.HostDir) || FindHeld(t)) continue;
+        // Finished for the reader when no writer is at work there; else that writer finishes it.
+        Lock finish;
+        LockForWriting(finish, names, 0);
+        break;
+    }
     lock.Shared = true;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     const auto heldDeadline =

@@ -17,6 +17,9 @@ namespace DosFiles {
 enum class LockOutcome : uint8_t {
     Held,
     Busy, // another program held one of the directories for the whole wait; see HolderPid
+    // A change a stopped program left recorded there can be neither finished
+    // nor undone; see Failure. Nothing is written until it is.
+    Unfinished,
 };
 
 // The longest wait for a lock, in milliseconds.
@@ -27,6 +30,7 @@ struct LockResult {
     std::string Directory; // the DOS form of the directory that was busy
     long HolderPid = 0;    // who holds it, when known: its process id and machine
     std::string HolderHost;
+    uint8_t Failure = 0; // the result code, when Unfinished
 };
 
 struct DirectoryLock {
@@ -55,6 +59,9 @@ struct Lock {
 // Leaves the pending result code as it was.
 LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names,
                           int waitMs = LockWaitMs);
+// A writer that holds its directories first finishes what a program stopped
+// on the way left recorded there (dos_changes.h); so does a reader that can
+// lock them at once.
 // Waits while a writer holds one of the directories (a bounded time), then
 // keeps writers out until Unlock. Opens nothing for writing; never fails: a
 // reader that cannot lock reads without.

@@ -12,6 +12,7 @@ set(QV_DOS_SOURCES
   src/platform/dos/dos_search.cpp
   src/platform/dos/dos_probe.cpp
   src/platform/dos/dos_locks.cpp
+  src/platform/dos/dos_changes.cpp
   src/platform/dos/host_error.cpp
   src/platform/dos/printer.cpp
   src/platform/dos/command_line.cpp

@@ -1,0 +1,601 @@
+// Planned changes, their record in .quorvant/changes, and carrying out a record
+// left by a program that was stopped. See dos_changes.h for the promise.
+//
+// The order that makes it whole: (1) the record of each directory is made
+// whole under a hidden name, put on disk, linked in as .quorvant/changes and
+// the directory put on disk; (2) the changes are made; (3) every file changed
+// and every directory whose names changed is put on disk; (4) the records are
+// removed. Stopped before (1) is done, no record and no change; after it, the
+// record is there until (4), so whoever comes next makes the changes again, and
+// since each change says what the file holds after it, not what to add, twice
+// is the same as once.
+#include "platform/dos/dos_changes.h"
+
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DosFiles {
+namespace {
+
+constexpr const char* RecordName = "/.quorvant/changes";
+constexpr const char* RecordTitle = "QUORVANT CHANGES 1";
+constexpr off_t AppendCutWindow = 128;
+constexpr char EndOfFile = 26;
+// A whole file kept in a record to be brought back: ST_TIME.TMP and notes are far smaller.
+constexpr size_t WholeLimit = 4096;
+// What a record may hold: a cut half-line or an added line is short.
+constexpr size_t RecordLimit = 1 << 20;
+
+void Plan(Changes& c, uint8_t code) {
+    if (c.Failure == ResultOk) c.Failure = code;
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int OpenFile(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadAt(int fd, std::string& out, off_t at, size_t size) {
+    out.assign(size, '\0');
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, out.data() + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAt(int fd, std::string_view bytes, off_t at) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The whole of a small file; false when it is not there or is too big to keep.
+bool ReadWhole(const std::string& path, std::string& text, int& error) {
+    const int fd = OpenFile(path, O_RDONLY);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    fstat(fd, &st);
+    const bool ok = static_cast<size_t>(st.st_size) <= WholeLimit &&
+                    ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
+    close(fd);
+    error = ok ? 0 : EFBIG;
+    return ok;
+}
+
+// An existing regular file of a name, resolved and open for writing; -1 with the code planned.
+int OpenPlanned(Changes& c, std::string_view name, std::string& path, std::string& dir) {
+    if (c.Failure != ResultOk) return -1;
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code), -1;
+    if (!where.Found) return Plan(c, ResultBadName), -1;
+    const int fd = OpenFile(where.HostPath, O_RDWR);
+    if (fd < 0) return Plan(c, Detail::CodeForOpenError(errno)), -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0) {
+        close(fd);
+        return Plan(c, ResultAccessDenied), -1;
+    }
+    path = where.HostPath;
+    dir = where.Dir.HostPath;
+    return fd;
+}
+
+void AddPut(Changes& c, int fd, const std::string& path, const std::string& dir, off_t at,
+            std::string_view bytes, bool ends) {
+    struct stat st;
+    fstat(fd, &st);
+    PlannedChange p;
+    p.What = PlannedChange::Kind::Put;
+    p.Path = path;
+    p.Dir = dir;
+    p.At = at;
+    p.Ends = ends;
+    p.Bytes = std::string(bytes);
+    const off_t oldEnd = ends ? st.st_size : std::min<off_t>(st.st_size, at + bytes.size());
+    if (oldEnd > at && !ReadAt(fd, p.Old, at, static_cast<size_t>(oldEnd - at)))
+        return Plan(c, ResultReadFault);
+    p.Reversible = p.Old.size() <= RecordLimit / 4;
+    c.Steps.push_back(std::move(p));
+}
+
+// ---- The record ---------------------------------------------------------------
+
+std::string Hex(std::string_view bytes) {
+    if (bytes.empty()) return "-";
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool Unhex(std::string_view text, std::string& out) {
+    out.clear();
+    if (text == "-") return true;
+    if (text.size() % 2 != 0) return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int v = 0;
+        for (size_t k = i; k < i + 2; ++k) {
+            const char ch = text[k];
+            const int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                                   : -1;
+            if (d < 0) return false;
+            v = v * 16 + d;
+        }
+        out += static_cast<char>(v);
+    }
+    return true;
+}
+
+std::string RecordOf(const std::vector<const PlannedChange*>& steps) {
+    std::string text = std::string(RecordTitle) + "\n";
+    for (const PlannedChange* s : steps) {
+        switch (s->What) {
+        case PlannedChange::Kind::Put:
+            text += "P " + std::to_string(s->At) + " " + (s->Ends ? "1 " : "0 ") + Hex(s->Path) +
+                    " " + Hex(s->Bytes) + " " + Hex(s->Old) + "\n";
+            break;
+        case PlannedChange::Kind::Whole:
+            text += std::string("W ") + (s->Present ? "1" : "0") + (s->WasPresent ? "1" : "0") +
+                    (s->Reversible ? "1 " : "0 ") + Hex(s->Path) + " " + Hex(s->Bytes) + " " +
+                    Hex(s->Old) + "\n";
+            break;
+        case PlannedChange::Kind::Rename:
+            text += "R " + Hex(s->Path) + " " + Hex(s->To) + "\n";
+            break;
+        }
+    }
+    return text + "E " + std::to_string(steps.size()) + "\n";
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// False for anything but a whole record as RecordOf writes it.
+bool ParseRecord(std::string_view text, std::vector<PlannedChange>& steps) {
+    steps.clear();
+    size_t at = 0;
+    bool titled = false;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return false;
+        const std::vector<std::string_view> w = Words(text.substr(at, end - at));
+        at = end + 1;
+        if (!titled) {
+            if (text.substr(0, end) != RecordTitle) return false;
+            titled = true;
+            continue;
+        }
+        if (w.empty()) return false;
+        PlannedChange s;
+        if (w[0] == "E" && w.size() == 2)
+            return at == text.size() && w[1] == std::to_string(steps.size());
+        if (w[0] == "P" && w.size() == 6) {
+            s.What = PlannedChange::Kind::Put;
+            s.At = std::atoll(std::string(w[1]).c_str());
+            s.Ends = w[2] == "1";
+            if (!Unhex(w[3], s.Path) || !Unhex(w[4], s.Bytes) || !Unhex(w[5], s.Old)) return false;
+        } else if (w[0] == "W" && w.size() == 5 && w[1].size() == 3) {
+            s.What = PlannedChange::Kind::Whole;
+            s.Present = w[1][0] == '1';
+            s.WasPresent = w[1][1] == '1';
+            s.Reversible = w[1][2] == '1';
+            if (!Unhex(w[2], s.Path) || !Unhex(w[3], s.Bytes) || !Unhex(w[4], s.Old)) return false;
+        } else if (w[0] == "R" && w.size() == 3) {
+            s.What = PlannedChange::Kind::Rename;
+            if (!Unhex(w[1], s.Path) || !Unhex(w[2], s.To)) return false;
+        } else {
+            return false;
+        }
+        if (s.Path.empty() || s.Path[0] != '/') return false;
+        steps.push_back(std::move(s));
+    }
+    return false;
+}
+
+// ---- Making a change, and undoing it ----------------------------------------------
+
+// What a run of changes has to put on disk at its end.
+struct ToSync {
+    std::map<std::string, int> Files; // open for writing
+    std::vector<std::string> Dirs;
+    ~ToSync() {
+        for (const auto& f : Files) close(f.second);
+    }
+    int Open(const std::string& path) {
+        const auto it = Files.find(path);
+        if (it != Files.end()) return it->second;
+        const int fd = OpenFile(path, O_WRONLY);
+        if (fd >= 0) Files[path] = fd;
+        return fd;
+    }
+    void Dir(const std::string& path) {
+        const std::string dir = ParentOf(path);
+        if (std::find(Dirs.begin(), Dirs.end(), dir) == Dirs.end()) Dirs.push_back(dir);
+    }
+    // 0, or the errno of a file that could not be put on disk.
+    int Sync() {
+        int error = 0;
+        for (const auto& f : Files)
+            if (fsync(f.second) != 0 && errno != EINVAL && errno != EROFS && error == 0)
+                error = errno;
+        for (const std::string& d : Dirs) Detail::SyncDirectory(d);
+        return error;
+    }
+};
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    return unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+// Where a small file is made before it is put in place: in the lock's
+// folder, under one name, as only the lock's holder makes one.
+std::string SpareOf(const std::string& ownerDir) {
+    return ownerDir + "/.quorvant/replacing";
+}
+
+// Sets a small file to hold text, or removes it; 0 or errno.
+int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver,
+             ToSync& sync) {
+    const std::string& path = s.Path;
+    sync.Dir(path);
+    if (!present) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    }
+    std::string now;
+    int error = 0;
+    if (ReadWhole(path, now, error) && now == text) return 0;
+    if (error == ENOENT) {
+        error = Detail::LinkNewFile(ParentOf(path), path, text, true);
+        if (error != EEXIST) return error;
+        if (ReadWhole(path, now, error) && now == text) return 0;
+    }
+    if (neverOver) return EEXIST;
+    const std::string spare = SpareOf(s.Dir);
+    unlink(spare.c_str());
+    const int fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    Detail::OwnerCanUse(fd);
+    error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
+    close(fd);
+    // rename() replaces a link itself, never what it points to.
+    if (error == 0 && rename(spare.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) unlink(spare.c_str());
+    return error;
+}
+
+// Makes one change; 0 or errno. Again makes a change that may have been made before.
+int Make(const PlannedChange& s, bool again, ToSync& sync) {
+    switch (s.What) {
+    case PlannedChange::Kind::Put: {
+        const int fd = sync.Open(s.Path);
+        if (fd < 0) return errno;
+        if (!WriteAt(fd, s.Bytes, s.At)) return errno;
+        if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(s.Bytes.size())) != 0) return errno;
+        return 0;
+    }
+    case PlannedChange::Kind::Whole:
+        return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again, sync);
+    case PlannedChange::Kind::Rename: {
+        sync.Dir(s.Path);
+        sync.Dir(s.To);
+        const int error = RenameNoReplace(s.Path, s.To);
+        struct stat st;
+        // Made before: the old name is gone and the new one is there.
+        if (again && error == ENOENT && lstat(s.To.c_str(), &st) == 0) return 0;
+        return error;
+    }
+    }
+    return EINVAL;
+}
+
+int Undo(const PlannedChange& s, ToSync& sync) {
+    switch (s.What) {
+    case PlannedChange::Kind::Put: {
+        const int fd = sync.Open(s.Path);
+        if (fd < 0) return errno;
+        if (!WriteAt(fd, s.Old, s.At)) return errno;
+        if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(s.Old.size())) != 0) return errno;
+        return 0;
+    }
+    case PlannedChange::Kind::Whole:
+        if (!s.Reversible) return EPERM;
+        return SetWhole(s, s.WasPresent, s.Old, false, sync);
+    case PlannedChange::Kind::Rename: {
+        sync.Dir(s.Path);
+        const int error = RenameNoReplace(s.To, s.Path);
+        return error == ENOENT ? 0 : error;
+    }
+    }
+    return EINVAL;
+}
+
+bool CanUndo(const PlannedChange& s) {
+    return s.Reversible;
+}
+
+// Makes the steps; on a failure undoes those made, when it can. 0 or errno.
+int Run(const std::vector<const PlannedChange*>& steps, bool again) {
+    ToSync sync;
+    size_t made = 0;
+    int error = 0;
+    for (; made < steps.size(); ++made)
+        if ((error = Make(*steps[made], again, sync)) != 0) break;
+    if (error == 0) return sync.Sync();
+    // Undone in reverse; a failed put too, as a short write may have left part of it.
+    const bool partly = made < steps.size() && steps[made]->What == PlannedChange::Kind::Put;
+    bool undone = true;
+    for (size_t i = made + (partly ? 1 : 0); i-- > 0;)
+        undone = (CanUndo(*steps[i]) && Undo(*steps[i], sync) == 0) && undone;
+    sync.Sync();
+    return undone ? error : -error;
+}
+
+uint8_t CodeFor(int error) {
+    if (error < 0) error = -error;
+    if (error == ENOSPC || error == EDQUOT) return ResultDiskFull;
+    if (error == EEXIST) return ResultBadName;
+    return Detail::CodeForOpenError(error);
+}
+
+std::string RecordPath(const std::string& hostDir) {
+    return hostDir + RecordName;
+}
+
+// A single change that is whole by itself needs no record.
+bool WholeByItself(const std::vector<const PlannedChange*>& steps) {
+    if (steps.size() != 1) return false;
+    const PlannedChange& s = *steps.front();
+    return s.What != PlannedChange::Kind::Put || (!s.Ends && s.Bytes.size() <= 512);
+}
+
+} // namespace
+
+void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
+    std::string path, dir;
+    const int fd = OpenPlanned(c, name, path, dir);
+    if (fd < 0) return;
+    struct stat st;
+    fstat(fd, &st);
+    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
+    const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
+    std::string tail;
+    if (!ReadAt(fd, tail, from, static_cast<size_t>(st.st_size - from))) {
+        close(fd);
+        return Plan(c, ResultReadFault);
+    }
+    size_t keep = tail.size();
+    while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
+    AddPut(c, fd, path, dir, from + static_cast<off_t>(keep), text, true);
+    close(fd);
+}
+
+void PlanOverwrite(Changes& c, std::string_view name, long long at, std::string_view bytes) {
+    std::string path, dir;
+    const int fd = OpenPlanned(c, name, path, dir);
+    if (fd < 0) return;
+    AddPut(c, fd, path, dir, at, bytes, false);
+    close(fd);
+}
+
+void PlanCut(Changes& c, std::string_view name, long long size) {
+    std::string path, dir;
+    const int fd = OpenPlanned(c, name, path, dir);
+    if (fd < 0) return;
+    AddPut(c, fd, path, dir, size, {}, true);
+    close(fd);
+}
+
+void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view bytes) {
+    if (c.Failure != ResultOk) return;
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code);
+    PlannedChange s;
+    s.What = PlannedChange::Kind::Whole;
+    s.Path = where.HostPath;
+    s.Dir = where.Dir.HostPath;
+    s.Present = present;
+    s.Bytes = std::string(bytes);
+    int error = 0;
+    s.WasPresent = where.Found;
+    if (where.Found && !ReadWhole(where.HostPath, s.Old, error)) {
+        // Not a small regular file: it may be removed (a link as the link), never brought back.
+        s.Reversible = false;
+        s.Old.clear();
+    }
+    if (!present && !where.Found) return;
+    c.Steps.push_back(std::move(s));
+}
+
+void PlanErase(Changes& c, std::string_view name) {
+    if (c.Failure != ResultOk) return;
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code);
+    if (!where.Found) return Plan(c, ResultBadName);
+    PlannedChange s;
+    s.What = PlannedChange::Kind::Whole;
+    s.Path = where.HostPath;
+    s.Dir = where.Dir.HostPath;
+    s.WasPresent = true;
+    s.Reversible = false;
+    c.Steps.push_back(std::move(s));
+}
+
+void PlanRename(Changes& c, std::string_view from, std::string_view to) {
+    if (c.Failure != ResultOk) return;
+    Detail::ResolvedFile a, b;
+    if (const uint8_t code = Detail::ResolveFile(from, a)) return Plan(c, code);
+    if (!a.Found) return Plan(c, ResultBadName);
+    // A new name whose directory is missing is not a name that is taken.
+    if (const uint8_t code = Detail::ResolveFile(to, b))
+        return Plan(c, code == ResultBadName ? ResultPathNotFound : code);
+    if (b.Dir.Drive != a.Dir.Drive) return Plan(c, ResultNotSameDevice);
+    if (b.Found) return Plan(c, ResultBadName);
+    PlannedChange s;
+    s.What = PlannedChange::Kind::Rename;
+    s.Path = a.HostPath;
+    s.To = b.HostPath;
+    s.Dir = a.Dir.HostPath;
+    c.Steps.push_back(std::move(s));
+}
+
+void PlanNote(Changes& c, std::string_view name, bool keep, std::string_view text) {
+    if (c.Failure != ResultOk) return;
+    Detail::ResolvedDir here;
+    if (Detail::ResolveDirectory(".", here) != ResultOk) return; // no note is kept there
+    PlannedChange s;
+    s.What = PlannedChange::Kind::Whole;
+    s.Path = here.HostPath + "/.quorvant/" + std::string(name);
+    s.Dir = here.HostPath;
+    s.Present = keep;
+    s.Bytes = std::string(text);
+    int error = 0;
+    s.WasPresent = ReadWhole(s.Path, s.Old, error);
+    if (!s.WasPresent && error != ENOENT) s.Reversible = false;
+    if (!keep && !s.WasPresent && error == ENOENT) return;
+    c.Steps.push_back(std::move(s));
+}
+
+uint8_t Commit(Changes& c) {
+    if (c.Failure != ResultOk) return c.Failure;
+    if (c.Steps.empty()) return ResultOk;
+    std::vector<const PlannedChange*> all;
+    for (const PlannedChange& s : c.Steps) all.push_back(&s);
+    // What cannot be brought back goes last, so a failure before it can be undone.
+    std::stable_partition(all.begin(), all.end(),
+                          [](const PlannedChange* s) { return s->Reversible; });
+    std::vector<std::string> dirs;
+    for (const PlannedChange* s : all)
+        if (std::find(dirs.begin(), dirs.end(), s->Dir) == dirs.end()) dirs.push_back(s->Dir);
+
+    std::vector<std::string> recorded;
+    uint8_t code = ResultOk;
+    if (!WholeByItself(all)) {
+        for (const std::string& dir : dirs) {
+            std::vector<const PlannedChange*> mine;
+            for (const PlannedChange* s : all)
+                if (s->Dir == dir) mine.push_back(s);
+            const std::string lockDir = dir + "/.quorvant";
+            mkdir(lockDir.c_str(), 0777);
+            const int error = Detail::LinkNewFile(lockDir, RecordPath(dir), RecordOf(mine), true);
+            if (error != 0) {
+                code = CodeFor(error);
+                break;
+            }
+            Detail::SyncDirectory(lockDir);
+            recorded.push_back(dir);
+        }
+    }
+    int error = 0;
+    if (code == ResultOk) {
+        error = Run(all, false);
+        code = error == 0 ? ResultOk : CodeFor(error);
+    }
+    // A change stopped half made and not undone stays recorded, for the next program to finish.
+    if (error >= 0)
+        for (const std::string& dir : recorded) unlink(RecordPath(dir).c_str());
+    for (const PlannedChange* s : all) {
+        if (s->What == PlannedChange::Kind::Put) continue;
+        Detail::Touched(ParentOf(s->Path));
+        if (!s->To.empty()) Detail::Touched(ParentOf(s->To));
+    }
+    return code;
+}
+
+namespace Detail {
+
+uint8_t FinishChanges(const std::string& hostDir) {
+    // Left by a program stopped between making it and putting it in place.
+    unlink(SpareOf(hostDir).c_str());
+    const std::string path = RecordPath(hostDir);
+    const int fd = OpenFile(path, O_RDONLY);
+    if (fd < 0) return ResultOk; // nothing left unfinished, or nothing this program made
+    struct stat st;
+    fstat(fd, &st);
+    std::string text;
+    const bool read = static_cast<size_t>(st.st_size) <= RecordLimit &&
+                      ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
+    close(fd);
+    std::vector<PlannedChange> steps;
+    if (!read || !ParseRecord(text, steps)) {
+        // Never linked in half made, so not a record of this program's: kept aside, not obeyed.
+        rename(path.c_str(), (path + "-damaged").c_str());
+        return ResultOk;
+    }
+    std::vector<const PlannedChange*> all;
+    for (const PlannedChange& s : steps) all.push_back(&s);
+    const int error = Run(all, true);
+    if (error < 0) return CodeFor(error);
+    unlink(path.c_str());
+    Touched(hostDir);
+    for (const PlannedChange& s : steps)
+        if (s.What != PlannedChange::Kind::Put) {
+            Touched(ParentOf(s.Path));
+            if (!s.To.empty()) Touched(ParentOf(s.To));
+        }
+    return ResultOk;
+}
+
+bool HasUnfinishedChanges(const std::string& hostDir) {
+    struct stat st;
+    return lstat(RecordPath(hostDir).c_str(), &st) == 0;
+}
+
+} // namespace Detail
+} // namespace DosFiles

@@ -1,0 +1,59 @@
+// A writer's changes to its files, made whole across a crash or a power loss.
+//
+// A writer plans every change first, under its lock (bytes put at an offset,
+// a small file made, replaced or removed, a file renamed), then commits them.
+// Commit writes the plan to .quorvant/changes of each directory it touches, on
+// disk before the first change, makes the changes, puts them on disk, and
+// removes the record last. A program stopped anywhere on the way leaves either
+// nothing done or the record, which the next program to lock that directory
+// (a writer, or a reader able to lock it at once) carries out again from the
+// start: every change is written so that making it twice makes it once. A
+// change that fails on the first try is undone, all of them in reverse, so a
+// failed command leaves its files as they were.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DosFiles {
+
+struct PlannedChange {
+    enum class Kind : uint8_t { Put, Whole, Rename };
+    Kind What = Kind::Put;
+    std::string Path, To;    // host paths; To only for a rename
+    std::string Dir;         // the directory whose record holds it
+    long long At = 0;        // Put: where the bytes go
+    bool Ends = false;       // Put: the bytes end the file (an append, a cut)
+    std::string Bytes, Old;  // Put: new and old bytes; Whole: new and old contents
+    bool Present = false;    // Whole: a file is left (else it is removed)
+    bool WasPresent = false; // Whole: a file stood there before
+    bool Reversible = true;  // false when what is replaced cannot be brought back
+};
+
+struct Changes {
+    std::vector<PlannedChange> Steps;
+    uint8_t Failure = 0; // the first planning failure; Commit then does nothing
+};
+
+// Appending text to an existing file at its end, where a run of byte 26
+// that ends the file within its last 128 bytes is cut off first.
+void PlanAppend(Changes& changes, std::string_view name, std::string_view text);
+// Bytes put over those at offset at of an existing file.
+void PlanOverwrite(Changes& changes, std::string_view name, long long at, std::string_view bytes);
+// Cutting an existing file after its first size bytes.
+void PlanCut(Changes& changes, std::string_view name, long long size);
+// A small file made holding bytes (never over a file that is there), put in
+// place of the one there, or removed (present false).
+void PlanWhole(Changes& changes, std::string_view name, bool present, std::string_view bytes = {});
+// Erasing a file of any size (it cannot be brought back, so it goes last).
+void PlanErase(Changes& changes, std::string_view name);
+void PlanRename(Changes& changes, std::string_view from, std::string_view to);
+// A note of the current directory, .quorvant/NAME, kept with text or dropped.
+void PlanNote(Changes& changes, std::string_view name, bool keep, std::string_view text = {});
+
+// Makes the planned changes, all or none; gives 0 or the result code of the
+// first failure. Every directory named must be held with LockForWriting.
+uint8_t Commit(Changes& changes);
+
+} // namespace DosFiles

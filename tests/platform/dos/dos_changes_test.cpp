@@ -1,0 +1,158 @@
+// Planned changes made all or none: a failure on the way undoes what was made,
+// and a record left by a program stopped on the way is carried out by the
+// next program to lock the directory, once however often it is carried out.
+#include "platform/dos/dos_changes.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
+#include "support/temp_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace DosFiles;
+using TestSupport::TempDrive;
+
+const std::string Log = "TITLE\r\n  Time used so far :000:10:00\r\n";
+const long long TotalAt = static_cast<long long>(Log.find(':') + 1);
+const std::string StartLine = "C:\\ALPHA.LOG 09:00:00\r\n";
+
+std::string Hex(const std::string& bytes) {
+    if (bytes.empty()) return "-";
+    std::string out;
+    char two[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+class ChangesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Drive.WriteFile("ALPHA.LOG", Log); }
+    // What a program stopped after recording End's changes leaves.
+    std::string EndRecord() const {
+        return "QUORVANT CHANGES 1\n"
+               "P " +
+               std::to_string(Log.size()) + " 1 " + Hex(Drive.HostPath("ALPHA.LOG")) + " " +
+               Hex("X\r\n") +
+               " -\n"
+               "P " +
+               std::to_string(TotalAt) + " 0 " + Hex(Drive.HostPath("ALPHA.LOG")) + " " +
+               Hex("001:00:00") + " " + Hex("000:10:00") +
+               "\n"
+               "W 011 " +
+               Hex(Drive.HostPath("ST_TIME.TMP")) + " - " + Hex(StartLine) +
+               "\n"
+               "E 3\n";
+    }
+    std::string Ended() const { return "TITLE\r\n  Time used so far :001:00:00\r\nX\r\n"; }
+    TempDrive Drive;
+};
+
+TEST_F(ChangesTest, AllChangesAreMadeAndNoRecordStays) {
+    Changes c;
+    PlanAppend(c, "ALPHA.LOG", "X\r\n");
+    PlanOverwrite(c, "ALPHA.LOG", TotalAt, "001:00:00");
+    PlanWhole(c, "ST_TIME.TMP", true, "C:\\ALPHA.LOG 09:00:00\r\n");
+    ASSERT_EQ(Commit(c), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended());
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\ALPHA.LOG 09:00:00\r\n");
+    EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+}
+
+TEST_F(ChangesTest, AFailureOnTheWayUndoesWhatWasMade) {
+    Drive.WriteFile("ALPHA.LOG", Log + "\x1a\x1a");
+    Changes c;
+    PlanAppend(c, "ALPHA.LOG", "X\r\n"); // cuts the end marks too
+    PlanOverwrite(c, "ALPHA.LOG", TotalAt, "001:00:00");
+    PlanWhole(c, "ST_TIME.TMP", true, "mine");
+    // Another file takes the name after the plan: the claim fails, and so does the whole.
+    Drive.WriteFile("ST_TIME.TMP", "theirs");
+    EXPECT_EQ(Commit(c), ResultBadName);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log + "\x1a\x1a");
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "theirs");
+    EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+}
+
+TEST_F(ChangesTest, APlanThatCannotBeMadeChangesNothing) {
+    chmod(Drive.HostPath("ALPHA.LOG").c_str(), 0444);
+    Changes c;
+    PlanWhole(c, "ST_TIME.TMP", true, "mine");
+    PlanAppend(c, "ALPHA.LOG", "X\r\n");
+    // The write bit is asked for, even of root.
+    EXPECT_EQ(Commit(c), ResultAccessDenied);
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log);
+}
+
+// The states a stop can leave once the record is on disk: nothing made yet,
+// some of it, or all of it; each is finished the same.
+TEST_F(ChangesTest, ALeftRecordIsFinishedByTheNextWriterWhateverWasMade) {
+    const struct {
+        const char* Name;
+        std::string LogBefore;
+        bool StartTimeThere;
+    } cases[] = {
+        {"nothing made", Log, true},
+        {"the line made", Log + "X\r\n", true},
+        {"the line half made", Log + "X", true},
+        {"line and total made", Ended(), true},
+        {"all made", Ended(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Drive.WriteFile("ALPHA.LOG", c.LogBefore);
+        if (c.StartTimeThere) Drive.WriteFile("ST_TIME.TMP", StartLine);
+        Drive.MakeDir(".quorvant");
+        Drive.WriteFile(".quorvant/changes", EndRecord());
+        Lock lock;
+        ASSERT_EQ(LockForWriting(lock, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+        Unlock(lock);
+        EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended());
+        EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+        EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+    }
+}
+
+TEST_F(ChangesTest, AReaderFinishesALeftRecordWhenNoWriterIsAtWork) {
+    Drive.WriteFile("ST_TIME.TMP", StartLine);
+    Drive.MakeDir(".quorvant");
+    Drive.WriteFile(".quorvant/changes", EndRecord());
+    Lock lock;
+    LockForReading(lock, {"ALPHA.LOG"});
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended());
+    EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+}
+
+TEST_F(ChangesTest, ARecordNotWholeIsSetAsideNotObeyed) {
+    std::string cut = EndRecord();
+    cut.resize(cut.size() - 4); // no end line: never one this program linked in
+    for (const std::string& damaged : {cut, std::string("garbage\n"), std::string()}) {
+        Drive.MakeDir(".quorvant");
+        Drive.WriteFile(".quorvant/changes", damaged);
+        Lock lock;
+        ASSERT_EQ(LockForWriting(lock, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+        Unlock(lock);
+        EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log);
+        EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+        EXPECT_EQ(Drive.ReadFile(".quorvant/changes-damaged"), damaged);
+    }
+}
+
+TEST_F(ChangesTest, ARenameAndItsSessionMoveTogether) {
+    Drive.WriteFile("ST_TIME.TMP", "C:\\ALPHA.LOG 09:00:00\r\n");
+    Changes c;
+    PlanRename(c, "ALPHA.LOG", "BETA.LOG");
+    PlanWhole(c, "ST_TIME.TMP", true, "C:\\BETA.LOG 09:00:00\r\n");
+    ASSERT_EQ(Commit(c), ResultOk);
+    EXPECT_FALSE(Drive.Exists("ALPHA.LOG"));
+    EXPECT_EQ(Drive.ReadFile("BETA.LOG"), Log);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\BETA.LOG 09:00:00\r\n");
+    EXPECT_EQ(Drive.RootFiles(), (std::vector<std::string>{"BETA.LOG", "ST_TIME.TMP"}));
+}
+
+} // namespace
