@@ -135,6 +135,12 @@ void AddPut(Changes& c, int fd, const std::string& path, const std::string& dir,
     c.Steps.push_back(std::move(p));
 }
 
+// Where a small file is made before it is put in place: in the lock's
+// folder, under one name, as only the lock's holder makes one.
+std::string SpareOf(const std::string& ownerDir) {
+    return ownerDir + "/.quorvant/replacing";
+}
+
 // ---- The record ---------------------------------------------------------------
 
 std::string Hex(std::string_view bytes) {
@@ -244,10 +250,13 @@ bool ParseRecord(std::string_view text, std::vector<PlannedChange>& steps) {
 
 // ---- Making a change, and undoing it ----------------------------------------------
 
-// What a run of changes has to put on disk at its end.
+// What a run of changes has to put on disk at its end, before its record
+// goes: the files whose bytes changed. A name made, moved or removed needs no
+// sync of its directory: the file systems keep such changes in the order they
+// were made, so one that lost them lost the record's removal after them too,
+// and the record makes them again.
 struct ToSync {
     std::map<std::string, int> Files; // open for writing
-    std::vector<std::string> Dirs;
     ~ToSync() {
         for (const auto& f : Files) close(f.second);
     }
@@ -258,17 +267,12 @@ struct ToSync {
         if (fd >= 0) Files[path] = fd;
         return fd;
     }
-    void Dir(const std::string& path) {
-        const std::string dir = ParentOf(path);
-        if (std::find(Dirs.begin(), Dirs.end(), dir) == Dirs.end()) Dirs.push_back(dir);
-    }
     // 0, or the errno of a file that could not be put on disk.
     int Sync() {
         int error = 0;
         for (const auto& f : Files)
             if (fsync(f.second) != 0 && errno != EINVAL && errno != EROFS && error == 0)
                 error = errno;
-        for (const std::string& d : Dirs) Detail::SyncDirectory(d);
         return error;
     }
 };
@@ -281,17 +285,9 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
-// Where a small file is made before it is put in place: in the lock's
-// folder, under one name, as only the lock's holder makes one.
-std::string SpareOf(const std::string& ownerDir) {
-    return ownerDir + "/.quorvant/replacing";
-}
-
 // Sets a small file to hold text, or removes it; 0 or errno.
-int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver,
-             ToSync& sync) {
+int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver) {
     const std::string& path = s.Path;
-    sync.Dir(path);
     if (!present) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
@@ -331,10 +327,8 @@ int Make(const PlannedChange& s, bool again, ToSync& sync) {
         return 0;
     }
     case PlannedChange::Kind::Whole:
-        return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again, sync);
+        return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again);
     case PlannedChange::Kind::Rename: {
-        sync.Dir(s.Path);
-        sync.Dir(s.To);
         const int error = RenameNoReplace(s.Path, s.To);
         struct stat st;
         // Made before: the old name is gone and the new one is there.
@@ -356,9 +350,8 @@ int Undo(const PlannedChange& s, ToSync& sync) {
     }
     case PlannedChange::Kind::Whole:
         if (!s.Reversible) return EPERM;
-        return SetWhole(s, s.WasPresent, s.Old, false, sync);
+        return SetWhole(s, s.WasPresent, s.Old, false);
     case PlannedChange::Kind::Rename: {
-        sync.Dir(s.Path);
         const int error = RenameNoReplace(s.To, s.Path);
         return error == ENOENT ? 0 : error;
     }
@@ -396,6 +389,36 @@ uint8_t CodeFor(int error) {
 
 std::string RecordPath(const std::string& hostDir) {
     return hostDir + RecordName;
+}
+
+// Links the record in whole, then puts it on disk: one sync covers its bytes
+// and, on the journalling file systems, its name too. 0 or errno.
+int PutRecord(const std::string& dir, std::string_view text) {
+    const std::string lockDir = dir + "/.quorvant";
+    const std::string path = RecordPath(dir);
+    mkdir(lockDir.c_str(), 0777);
+    int fd = open(lockDir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        int error = WriteAt(fd, text, 0) ? 0 : errno;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (error == 0 &&
+            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+        if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
+        close(fd);
+        if (error != ENOENT) return error; // ENOENT: no /proc to link through
+    }
+    // No unnamed files here: made under a second name, which only the lock's holder uses.
+    const std::string spare = SpareOf(dir);
+    unlink(spare.c_str());
+    fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
+    close(fd);
+    if (error == 0 && link(spare.c_str(), path.c_str()) != 0) error = errno;
+    unlink(spare.c_str());
+    if (error == 0) Detail::SyncDirectory(lockDir);
+    return error;
 }
 
 // A single change that is whole by itself needs no record.
@@ -531,14 +554,10 @@ uint8_t Commit(Changes& c) {
             std::vector<const PlannedChange*> mine;
             for (const PlannedChange* s : all)
                 if (s->Dir == dir) mine.push_back(s);
-            const std::string lockDir = dir + "/.quorvant";
-            mkdir(lockDir.c_str(), 0777);
-            const int error = Detail::LinkNewFile(lockDir, RecordPath(dir), RecordOf(mine), true);
-            if (error != 0) {
+            if (const int error = PutRecord(dir, RecordOf(mine))) {
                 code = CodeFor(error);
                 break;
             }
-            Detail::SyncDirectory(lockDir);
             recorded.push_back(dir);
         }
     }
@@ -554,6 +573,12 @@ uint8_t Commit(Changes& c) {
         if (s->What == PlannedChange::Kind::Put) continue;
         Detail::Touched(ParentOf(s->Path));
         if (!s->To.empty()) Detail::Touched(ParentOf(s->To));
+        // With no record to make it again, the name's change is put on disk now.
+        if (recorded.empty() && code == ResultOk) {
+            Detail::SyncDirectory(ParentOf(s->Path));
+            if (!s->To.empty() && ParentOf(s->To) != ParentOf(s->Path))
+                Detail::SyncDirectory(ParentOf(s->To));
+        }
     }
     return code;
 }
