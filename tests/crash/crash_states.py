@@ -81,7 +81,7 @@ FIXTURES = {
              ["q", "begin", "--at", "9:00", "ALPHA.LOG", "review"]],
 }
 # The closed fixture with a running total its lines do not add up to.
-WRONG_TOTAL = ("ALPHA.LOG", b"  Time used so far :001:30:30", b"  Time used so far :000:00:07")
+WRONG_TOTAL = ("ALPHA.LOG", b"  Time used so far :001:50:40", b"  Time used so far :000:00:07")
 
 # name, fixture, writer, next commands
 SCENARIOS = [
@@ -175,10 +175,19 @@ def render(snap):
         else:
             lines.append("%s:\n" % path)
             for line in content.splitlines(keepends=True):
-                lines.append("    %r\n" % line)
+                lines.append("    %s\n" % shown_bytes(line))
     for group in snap[1]:
         lines.append("linked: %s\n" % " ".join(group))
     return lines
+
+
+def shown_bytes(data):
+    """data as a Python literal, a run of 8 zeros or more (what a lost write reads as) as a product."""
+    parts = []
+    for piece in re.split(rb"(\x00{8,})", data):
+        if piece:
+            parts.append("b'\\x00' * %d" % len(piece) if piece[:8] == bytes(8) else repr(piece))
+    return " + ".join(parts) or "b''"
 
 
 def diff(want, got, want_name, got_name):
@@ -212,11 +221,16 @@ def parse_log(path):
     return calls
 
 
-def describe(call):
+def describe(call, root=""):
+    """The call in a line, its paths relative to root."""
     shown = {k: v for k, v in call.items() if k not in ("seq", "call", "data")}
+    for key in ("path", "to"):
+        if root and key in shown and (shown[key] + "/").startswith(root + "/"):
+            shown[key] = shown[key][len(root) + 1:] or "."
     if "data" in call:
         data = bytes.fromhex(call["data"])
-        shown["data"] = repr(data if len(data) <= 48 else data[:45] + b"...")
+        shown["data"] = shown_bytes(data if len(data) <= 48 else data[:45]) + (
+            "..." if len(data) > 48 else "")
     return "#%d %s %s" % (call["seq"], call["call"],
                           " ".join("%s=%s" % kv for kv in sorted(shown.items())))
 
@@ -431,7 +445,7 @@ def check_final(snap):
             elif OPEN_LINE.match(line) and i == len(lines) - 1 and last_unended:
                 open_logs.append((name, line))
             else:
-                problems.append("%s: torn line %r" % (where(i), line))
+                problems.append("%s: torn line %s" % (where(i), shown_bytes(line)))
                 continue
             began = line[15:51]
             if began in seen:
@@ -510,10 +524,12 @@ class Scenario:
             self.run_next(folder, None)
             self.outcomes[which] = (status, snapshot(folder, keep_quorvant=False))
         self.total = len(self.calls)
+        self.fixture_faults = set(check_final(self.outcomes["before"][1]))
 
-    def check_state(self, folder, label):
-        """Runs status and the next commands on folder; gives the failure's text or None."""
-        log = folder + ".calls"
+    def check_state(self, folder, label, log=None):
+        """Runs status and the next commands on folder; gives the failure's text or None.
+        The calls of log, when given, were made on folder before."""
+        log = log or folder + ".calls"
         status = self.tools.run(folder, ["q", "status"], log=log)
         self.run_next(folder, log)
         final = snapshot(folder, keep_quorvant=False)
@@ -528,7 +544,8 @@ class Scenario:
                             "those of the writer done:\n%s" % (
                                 " then ".join(" ".join(c[1:]) for c in self.next),
                                 diff(nearest, final, "wanted", "got")))
-        problems += check_final(final)
+        # A fault the writer not run leaves too is the fixture's, as check --fix's wrong total.
+        problems += [p for p in check_final(final) if p not in self.fixture_faults]
         left = quorvant_leftovers(folder)
         if left:
             problems.append(".quorvant/ holds leftovers: %s" % " ".join(left))
@@ -562,14 +579,15 @@ class Scenario:
             problems.append("the replayed calls do not give the folder the killed run left "
                             "(a changing call the shim missed?):\n" +
                             diff(left, snapshot(rebuilt_folder), "killed run", "replayed"))
-        failure = self.check_state(folder, "process crash after call %s" % after)
+        failure = self.check_state(folder, "process crash after call %s" % after, log)
         if problems:
             failure = (failure or "%s: process crash after call %s" % (self.name, after)) + \
                 "\n  " + "\n  ".join(p.replace("\n", "\n    ") for p in problems)
         return failure
 
     def describe_crash(self, n):
-        return "N=%d (%s)" % (n, describe(self.calls[n - 1]) if n else "none: before the first")
+        return "N=%d (%s)" % (n, describe(self.calls[n - 1], self.start.root)
+                              if n else "none: before the first")
 
     def power_states(self):
         """The distinct power-loss states no process crash leaves: (n, lost, folder)."""
@@ -597,7 +615,7 @@ class Scenario:
 
     def power_state(self, n, lost, folder):
         label = "power loss after call %s, lost: %s" % (self.describe_crash(n), "; ".join(
-            describe(self.calls[j]) for j in sorted(lost)))
+            describe(self.calls[j], self.start.root) for j in sorted(lost)))
         return self.check_state(folder, label)
 
 
@@ -607,7 +625,7 @@ def run_scenarios(tools, base, only, jobs):
         print("no scenario named %r; there are: %s" % (only, " ".join(s[0] for s in SCENARIOS)))
         return 2
     scenarios = [Scenario(tools, *s, base) for s in chosen]
-    failures = 0
+    failures, summary = 0, []
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         list(pool.map(lambda s: s.prepare(), scenarios))
         process = {s.name: pool.map(s.process_state, range(s.total + 1)) for s in scenarios}
@@ -615,10 +633,13 @@ def run_scenarios(tools, base, only, jobs):
         for s in scenarios:
             states, partial = s.power_states()
             power[s.name] = (len(states), partial,
-                             pool.map(lambda state, s=s: s.power_state(*state), states))
+                             pool.map(lambda state, s=s: s.power_state(*state), states),
+                             [n for n, _, _ in states])
         for s in scenarios:
+            process[s.name] = list(process[s.name])
             found = [f for f in process[s.name] if f]
-            count, partial, results = power[s.name]
+            count, partial, results, _ = power[s.name]
+            results = list(results)
             found_power = [f for f in results if f]
             print("%-10s %3d calls  process states %3d (%d fail)  power states %4d (%d fail)%s" % (
                 s.name, s.total, s.total + 1, len(found), count, len(found_power),
@@ -627,6 +648,12 @@ def run_scenarios(tools, base, only, jobs):
             for f in found + found_power:
                 print("FAIL " + f)
             failures += len(found) + len(found_power)
+            where = lambda results, ns: sorted({n for n, f in zip(ns, results) if f})
+            summary.append("%-10s process crashes fail after calls: %s; power losses after: %s" % (
+                s.name, " ".join(map(str, where(process[s.name], range(s.total + 1)))) or "none",
+                " ".join(map(str, where(results, power[s.name][3]))) or "none"))
+    print()
+    print("\n".join(summary))
     print("%d failing state%s" % (failures, "" if failures == 1 else "s"))
     return 1 if failures else 0
 
