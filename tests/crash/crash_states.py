@@ -585,6 +585,23 @@ class Scenario:
                 "\n  " + "\n  ".join(p.replace("\n", "\n    ") for p in problems)
         return failure
 
+    def call_list(self):
+        """The writer's calls in a line: "1 tmpfile(.quorvant/held) 2 chmod ...", an unnamed
+        file shown by the name it is given later."""
+        def target(call):
+            path = call.get("to") if call["call"] in ("link", "rename") else call.get("path", "")
+            text = describe({"seq": 0, "call": "", "path": path}, self.start.root)
+            return text.split("path=", 1)[1] if "path=" in text else ""
+        given = {c["ino"]: target(c) for c in self.calls if c["call"] in ("link", "rename")}
+        shown = []
+        for call in self.calls:
+            where = target(call)
+            if call["call"] == "tmpfile" or where.endswith("(deleted)"):
+                where = given.get(call.get("ino"), where)
+            size = " %dB" % int(call["len"]) if "len" in call else ""
+            shown.append("%d %s(%s%s)" % (call["seq"], call["call"], where, size))
+        return " ".join(shown)
+
     def describe_crash(self, n):
         return "N=%d (%s)" % (n, describe(self.calls[n - 1], self.start.root)
                               if n else "none: before the first")
@@ -619,6 +636,28 @@ class Scenario:
         return self.check_state(folder, label)
 
 
+FAILURE_KINDS = [
+    ("status", "status gave"),
+    ("files", "files are neither"),
+    ("log", "no project log|torn line|lines add up|there twice|no CR LF|ST_TIME.TMP names|"
+            "open session, but"),
+    ("leftovers", "leftovers"),
+    ("outside", "outside the folder"),
+    ("replay", "replayed calls|changing calls, not"),
+]
+
+
+def failing_calls(results, calls):
+    """The calls after which states fail, each with what failed: "7 (status files)"."""
+    kinds = {}
+    for n, failure in zip(calls, results):
+        if failure:
+            kinds.setdefault(n, set()).update(
+                k for k, pattern in FAILURE_KINDS if re.search(pattern, failure))
+    return ", ".join("%d (%s)" % (n, " ".join(k for k, _ in FAILURE_KINDS if k in kinds[n]))
+                     for n in sorted(kinds)) or "none"
+
+
 def run_scenarios(tools, base, only, jobs):
     chosen = [s for s in SCENARIOS if not only or s[0] == only]
     if not chosen:
@@ -645,14 +684,15 @@ def run_scenarios(tools, base, only, jobs):
                 s.name, s.total, s.total + 1, len(found), count, len(found_power),
                 "  (after calls %s: more than %d unsynced writes; each alone and all lost)" % (
                     ",".join(map(str, partial)), MAX_SUBSET_WRITES) if partial else ""))
+            print("           calls: " + s.call_list())
             for f in found + found_power:
                 print("FAIL " + f)
             failures += len(found) + len(found_power)
-            where = lambda results, ns: sorted({n for n, f in zip(ns, results) if f})
-            summary.append("%-10s process crashes fail after calls: %s; power losses after: %s" % (
-                s.name, " ".join(map(str, where(process[s.name], range(s.total + 1)))) or "none",
-                " ".join(map(str, where(results, power[s.name][3]))) or "none"))
+            summary.append("%-10s process crashes fail after calls: %s\n%-10s power losses after: %s" % (
+                s.name, failing_calls(process[s.name], range(s.total + 1)), "",
+                failing_calls(results, power[s.name][3])))
     print()
+    print("Failing states by the call they follow, and what failed there:")
     print("\n".join(summary))
     print("%d failing state%s" % (failures, "" if failures == 1 else "s"))
     return 1 if failures else 0
