@@ -174,8 +174,38 @@ bool Unhex(std::string_view text, std::string& out) {
     return true;
 }
 
-std::string RecordOf(const std::vector<const PlannedChange*>& steps) {
+// A path as the record of dir keeps it: from dir, so a folder copied or
+// moved with its record is finished where it is now.
+std::string Kept(const std::string& dir, const std::string& path) {
+    return path.substr(dir.size() + 1);
+}
+
+// Only what lies in its own folder is recorded there; a rename to another
+// folder is made on its own, before the rest.
+bool Recordable(const PlannedChange& s) {
+    return s.What != PlannedChange::Kind::Rename || ParentOf(s.To) == s.Dir;
+}
+
+// The path a record found in dir means: a name of dir or of its .quorvant,
+// never anything outside; empty for any other.
+std::string Meant(const std::string& dir, const std::string& kept) {
+    const std::string_view name =
+        kept.compare(0, 10, ".quorvant/") == 0 ? std::string_view(kept).substr(10) : kept;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+        return "";
+    return dir + "/" + kept;
+}
+
+std::string RecordOf(const std::string& dir, std::vector<const PlannedChange*> steps) {
     std::string text = std::string(RecordTitle) + "\n";
+    std::vector<PlannedChange> kept;
+    kept.reserve(steps.size());
+    for (const PlannedChange*& s : steps) {
+        kept.push_back(*s);
+        kept.back().Path = Kept(dir, s->Path);
+        if (!s->To.empty()) kept.back().To = Kept(dir, s->To);
+        s = &kept.back();
+    }
     for (const PlannedChange* s : steps) {
         switch (s->What) {
         case PlannedChange::Kind::Put:
@@ -207,7 +237,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 // False for anything but a whole record as RecordOf writes it.
-bool ParseRecord(std::string_view text, std::vector<PlannedChange>& steps) {
+bool ParseRecord(const std::string& dir, std::string_view text, std::vector<PlannedChange>& steps) {
     steps.clear();
     size_t at = 0;
     bool titled = false;
@@ -242,7 +272,10 @@ bool ParseRecord(std::string_view text, std::vector<PlannedChange>& steps) {
         } else {
             return false;
         }
-        if (s.Path.empty() || s.Path[0] != '/') return false;
+        s.Path = Meant(dir, s.Path);
+        if (s.What == PlannedChange::Kind::Rename) s.To = Meant(dir, s.To);
+        if (s.Path.empty() || (s.What == PlannedChange::Kind::Rename && s.To.empty())) return false;
+        s.Dir = dir;
         steps.push_back(std::move(s));
     }
     return false;
@@ -549,12 +582,25 @@ uint8_t Commit(Changes& c) {
 
     std::vector<std::string> recorded;
     uint8_t code = ResultOk;
+    for (auto it = all.begin(); it != all.end();) {
+        if (Recordable(**it)) {
+            ++it;
+            continue;
+        }
+        if (const int error = Run({*it}, false)) return CodeFor(error);
+        Detail::Touched(ParentOf((*it)->Path));
+        Detail::Touched(ParentOf((*it)->To));
+        Detail::SyncDirectory(ParentOf((*it)->Path));
+        Detail::SyncDirectory(ParentOf((*it)->To));
+        it = all.erase(it);
+    }
+    if (all.empty()) return ResultOk;
     if (!WholeByItself(all)) {
         for (const std::string& dir : dirs) {
             std::vector<const PlannedChange*> mine;
             for (const PlannedChange* s : all)
                 if (s->Dir == dir) mine.push_back(s);
-            if (const int error = PutRecord(dir, RecordOf(mine))) {
+            if (const int error = PutRecord(dir, RecordOf(dir, mine))) {
                 code = CodeFor(error);
                 break;
             }
@@ -598,9 +644,9 @@ uint8_t FinishChanges(const std::string& hostDir) {
                       ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
     close(fd);
     std::vector<PlannedChange> steps;
-    if (!read || !ParseRecord(text, steps)) {
-        // Never linked in half made, so not a record of this program's: kept aside, not obeyed.
-        rename(path.c_str(), (path + "-damaged").c_str());
+    if (!read || !ParseRecord(hostDir, text, steps)) {
+        // Not whole: its bytes never reached the disk, and no change is made before they do.
+        unlink(path.c_str());
         return ResultOk;
     }
     std::vector<const PlannedChange*> all;

@@ -9,7 +9,8 @@
 // (a writer, or a reader able to lock it at once) carries out again from the
 // start: every change is written so that making it twice makes it once. A
 // change that fails on the first try is undone, all of them in reverse, so a
-// failed command leaves its files as they were.
+// failed command leaves its files as they were. A record names only files of
+// its own folder; a rename into another folder is made first, on its own.
 #pragma once
 #include <cstdint>
 #include <string>

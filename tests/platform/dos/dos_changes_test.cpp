@@ -37,15 +37,15 @@ class ChangesTest : public ::testing::Test {
     std::string EndRecord() const {
         return "QUORVANT CHANGES 1\n"
                "P " +
-               std::to_string(Log.size()) + " 1 " + Hex(Drive.HostPath("ALPHA.LOG")) + " " +
+               std::to_string(Log.size()) + " 1 " + Hex("ALPHA.LOG") + " " +
                Hex("X\r\n") +
                " -\n"
                "P " +
-               std::to_string(TotalAt) + " 0 " + Hex(Drive.HostPath("ALPHA.LOG")) + " " +
+               std::to_string(TotalAt) + " 0 " + Hex("ALPHA.LOG") + " " +
                Hex("001:00:00") + " " + Hex("000:10:00") +
                "\n"
                "W 011 " +
-               Hex(Drive.HostPath("ST_TIME.TMP")) + " - " + Hex(StartLine) +
+               Hex("ST_TIME.TMP") + " - " + Hex(StartLine) +
                "\n"
                "E 3\n";
     }
@@ -128,10 +128,10 @@ TEST_F(ChangesTest, AReaderFinishesALeftRecordWhenNoWriterIsAtWork) {
     EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
 }
 
-TEST_F(ChangesTest, ARecordNotWholeIsSetAsideNotObeyed) {
+TEST_F(ChangesTest, ARecordNotWholeIsRemovedNotObeyed) {
     std::string cut = EndRecord();
-    cut.resize(cut.size() - 4); // no end line: never one this program linked in
-    for (const std::string& damaged : {cut, std::string("garbage\n"), std::string()}) {
+    cut.resize(cut.size() - 4); // no end line: lost with the power before it reached the disk
+    for (const std::string& damaged : {cut, std::string("garbage\n"), std::string(40, '\0')}) {
         Drive.MakeDir(".quorvant");
         Drive.WriteFile(".quorvant/changes", damaged);
         Lock lock;
@@ -139,7 +139,6 @@ TEST_F(ChangesTest, ARecordNotWholeIsSetAsideNotObeyed) {
         Unlock(lock);
         EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log);
         EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
-        EXPECT_EQ(Drive.ReadFile(".quorvant/changes-damaged"), damaged);
     }
 }
 
@@ -153,6 +152,39 @@ TEST_F(ChangesTest, ARenameAndItsSessionMoveTogether) {
     EXPECT_EQ(Drive.ReadFile("BETA.LOG"), Log);
     EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "C:\\BETA.LOG 09:00:00\r\n");
     EXPECT_EQ(Drive.RootFiles(), (std::vector<std::string>{"BETA.LOG", "ST_TIME.TMP"}));
+}
+
+} // namespace
+
+namespace {
+
+// A record names the files of its folder from the folder, so a copy of the
+// folder is finished in the copy, and nothing outside the folder can be meant.
+TEST_F(ChangesTest, ARecordNamesItsFolderFromItself) {
+    const std::string put = "P " + std::to_string(Log.size()) + " 1 ";
+    const struct {
+        const char* Name;
+        std::string Path;
+        bool Obeyed;
+    } cases[] = {
+        {"its own log", "ALPHA.LOG", true},
+        {"a note beside the lock", ".quorvant/../ALPHA.LOG", false},
+        {"a path that climbs out", "../ALPHA.LOG", false},
+        {"an absolute path, even to its own log", Drive.HostPath("ALPHA.LOG"), false},
+        {"one that climbs out and back", "sub/../../x/ALPHA.LOG", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Drive.WriteFile("ALPHA.LOG", Log);
+        Drive.MakeDir(".quorvant");
+        Drive.WriteFile(".quorvant/changes", "QUORVANT CHANGES 1\n" + put + Hex(c.Path) + " " +
+                                                 Hex("X\r\n") + " -\nE 1\n");
+        Lock lock;
+        ASSERT_EQ(LockForWriting(lock, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+        Unlock(lock);
+        EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), c.Obeyed ? Log + "X\r\n" : Log);
+        EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+    }
 }
 
 } // namespace
