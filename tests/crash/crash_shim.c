@@ -621,6 +621,30 @@ OPENAT_2(__openat64_2)
 CREAT(creat)
 CREAT(creat64)
 
+// stdio opens with glibc's inner open, which the shim cannot see. Its writes
+// are glibc's inner ones too, unseen: were the program to write files through
+// stdio, the rebuilt states would differ from the killed runs' and say so.
+static int flags_of_mode(const char* mode) {
+    int flags = 0;
+    if (mode[0] == 'w') flags = O_CREAT | O_TRUNC | O_WRONLY;
+    if (mode[0] == 'a') flags = O_CREAT | O_APPEND | O_WRONLY;
+    if (flags && strchr(mode, '+')) flags = (flags & ~O_WRONLY) | O_RDWR;
+    if (flags && strchr(mode, 'x')) flags |= O_EXCL;
+    return flags;
+}
+
+#define FOPEN(name)                                                                                \
+    REAL(FILE*, name, (const char*, const char*))                                                  \
+    FILE* name(const char* path, const char* mode) {                                               \
+        const int flags = flags_of_mode(mode);                                                     \
+        struct before_open b = look_before(AT_FDCWD, path, flags);                                 \
+        FILE* f = get_##name()(path, mode);                                                        \
+        if (f) after_open(&b, AT_FDCWD, path, flags, 0666, fileno(f));                             \
+        return f;                                                                                  \
+    }
+FOPEN(fopen)
+FOPEN(fopen64)
+
 // glibc makes these files with its own inner open, which the shim cannot see.
 static void log_temp(const char* name, int fd) {
     if (fd < 0) return;

@@ -182,7 +182,7 @@ def render(snap):
 
 
 def shown_bytes(data):
-    """data as a Python literal, a run of 8 zeros or more (what a lost write reads as) as a product."""
+    """data as a Python literal, a run of 8 zeros or more (as a lost write reads) as a product."""
     parts = []
     for piece in re.split(rb"(\x00{8,})", data):
         if piece:
@@ -688,7 +688,8 @@ def run_scenarios(tools, base, only, jobs):
             for f in found + found_power:
                 print("FAIL " + f)
             failures += len(found) + len(found_power)
-            summary.append("%-10s process crashes fail after calls: %s\n%-10s power losses after: %s" % (
+            summary.append("%-10s process crashes fail after calls: %s\n"
+                           "%-10s power losses after: %s" % (
                 s.name, failing_calls(process[s.name], range(s.total + 1)), "",
                 failing_calls(results, power[s.name][3])))
     print()
