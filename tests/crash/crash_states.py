@@ -464,11 +464,29 @@ def check_final(snap):
     return problems
 
 
+def holder_gone(path):
+    """A held file that names no live process: the next writer takes it over.
+    One of a killed writer, or one emptied by a power loss, is such a file."""
+    try:
+        with open(path, "rb") as f:
+            pid = int(f.read(64).split(b" ")[0])
+    except (OSError, ValueError, IndexError):
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    except PermissionError:
+        return False
+    return False
+
+
 def quorvant_leftovers(folder):
     inside = os.path.join(folder, ".quorvant")
     if not os.path.isdir(inside):
         return []
-    return sorted(n for n in os.listdir(inside) if n not in QUORVANT_KEPT)
+    return sorted(n for n in os.listdir(inside) if n not in QUORVANT_KEPT and
+                  not (n == "held" and holder_gone(os.path.join(inside, n))))
 
 
 # ---- Running a scenario ----
