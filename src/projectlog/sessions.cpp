@@ -100,6 +100,7 @@ template <typename Result> bool Stopped(const LockedSession& s, Result& result) 
 
 bool CanOnlyBeDropped(EndOutcome outcome) {
     switch (outcome) {
+    case EndOutcome::StartTimeUnusable:
     case EndOutcome::StartTimeDamaged:
     case EndOutcome::LogUnusable:
     case EndOutcome::NotALog:
@@ -107,6 +108,7 @@ bool CanOnlyBeDropped(EndOutcome outcome) {
     case EndOutcome::NoOpenLine:
     case EndOutcome::OtherSession:
     case EndOutcome::OtherFile:
+    case EndOutcome::NotWritten:
         return true;
     default:
         return false;
@@ -225,7 +227,10 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     result.Finish = std::string(time);
     result.Elapsed = SessionElapsed(line.Date, result.Start, date, result.Finish);
     result.Failure = AppendText(name, SessionClosing(result.Finish, result.Elapsed));
-    if (result.Failure != DosFiles::ResultOk) return result;
+    if (result.Failure != DosFiles::ResultOk) {
+        result.Outcome = EndOutcome::NotWritten;
+        return result;
+    }
 
     const TotalUpdate update = AddToRunningTotal(result.Elapsed, name);
     result.Total = update.Total;
@@ -258,7 +263,17 @@ DropResult DropSession(const StartTimeRecord* only) {
     DropResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
-    if (Stopped(session, result)) return result;
+    result.Lock = session.Lock;
+    result.State = session.State;
+    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = DropOutcome::Busy;
+        return result;
+    }
+    if (session.State == StartTimeState::Absent) {
+        result.Outcome = DropOutcome::NoStartTime;
+        return result;
+    }
+    // Not Found, as for a file that cannot be read: there is only the file to drop.
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
@@ -275,20 +290,22 @@ DropResult DropSession(const StartTimeRecord* only) {
             line.Start == record.Start || (!IsTimeText(record.Start) && IsTimeText(line.Start));
         if (ends.Failure == DosFiles::ResultOk && ends.Open && line.Found && !line.Closed &&
             startMatches && CheckLogEnds(ends).Check == LogCheck::ProjectLog) {
+            result.Date = line.Date;
+            if (!IsTimeText(record.Start)) result.Start = line.Start;
             // The half-line goes first: stopped here, the session is still there to drop.
             DosFiles::RecordFile log;
             DosFiles::Assign(log, record.FileName);
             DosFiles::Reset(log, 1);
             DosFiles::Truncate(log, ends.LastLineAt);
             DosFiles::Close(log);
-            if (const uint8_t code = DosFiles::TakeResultCode()) {
-                result.Failure = code;
-                return result;
-            }
-            result.LineRemoved = true;
+            // A log that cannot be changed keeps the half-line, and the session
+            // goes all the same: nothing else could ever let it go.
+            result.LineKeptFailure = DosFiles::TakeResultCode();
+            result.LineRemoved = result.LineKeptFailure == DosFiles::ResultOk;
         }
     }
-    if (const uint8_t code = EraseStartTimeFile()) {
+    result.StartTimeOnly = !record.Found;
+    if (const uint8_t code = record.Found ? EraseStartTimeFile() : EraseStartTimeEntry()) {
         result.Failure = code;
         result.FileName = Commands::StartTimeFileName;
         return result;

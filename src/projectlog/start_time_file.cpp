@@ -62,4 +62,9 @@ uint8_t EraseStartTimeFile() {
     return DosFiles::TakeResultCode();
 }
 
+uint8_t EraseStartTimeEntry() {
+    DosFiles::EraseEntry(Commands::StartTimeFileName);
+    return DosFiles::TakeResultCode();
+}
+
 } // namespace ProjectLog

@@ -37,5 +37,8 @@ struct StartTimeRead {
 StartTimeRead ReadStartTimeFile();
 // Removes ST_TIME.TMP: 0 or the result code.
 uint8_t EraseStartTimeFile();
+// Removes ST_TIME.TMP as it stands, read or not, file or not; a link goes as
+// the link. 0 or the result code.
+uint8_t EraseStartTimeEntry();
 
 } // namespace ProjectLog

@@ -276,7 +276,8 @@ TEST_F(OperationsTest, AFailedEndKeepsTheSessionToEndAgain) {
     ReadOnly("ALPHA.LOG");
     Drive.WriteFile("ST_TIME.TMP", Started);
     const EndResult failed = EndSession("MAR 7, 1988", "10:45:30");
-    EXPECT_EQ(failed.Outcome, EndOutcome::Failed);
+    EXPECT_EQ(failed.Outcome, EndOutcome::NotWritten);
+    EXPECT_TRUE(CanOnlyBeDropped(failed.Outcome));
     EXPECT_EQ(failed.Failure, DosFiles::ResultAccessDenied);
     EXPECT_EQ(Log(), Fresh + Opening);
     EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), Started);
