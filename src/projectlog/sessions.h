@@ -98,7 +98,8 @@ enum class EndOutcome : uint8_t {
     OtherSession,     // the open line began at another time
     OtherFile,        // the log's name stands for another host file than the session began in
     NotWritten,       // the line could not be completed; see Failure; the log is as it was
-    Failed, // see Failure and FileName; the session stays open unless the line is complete
+    Failed,           // see Failure and FileName; the line is complete, but its total was
+                      // not added, or ST_TIME.TMP not removed (End again removes it)
 };
 
 // True for the outcomes where ST_TIME.TMP stays but the session cannot be ended as
