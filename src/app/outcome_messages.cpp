@@ -53,11 +53,12 @@ MessageText SessionRefusal(bool beginning) {
     DosFiles::Lock lock;
     DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
     const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-    if (MessageText problem = StartTimeStateText(state); !problem.Empty()) return problem;
+    // End reads ST_TIME.TMP itself: one it cannot use is still there to drop.
     if (!beginning)
         return state == ProjectLog::StartTimeState::Absent
                    ? Commands::Message(MessageId::NoStartTime)
                    : MessageText{};
+    if (MessageText problem = StartTimeStateText(state); !problem.Empty()) return problem;
     if (state == ProjectLog::StartTimeState::Present)
         return Commands::Message(MessageId::AlreadyStarted);
     if (!ProjectLog::StartTimeFileCanBeMade())
@@ -109,7 +110,10 @@ MessageText CannotFindText(std::string_view fileName) {
 }
 
 std::string DropQuestion(const ProjectLog::EndResult& result) {
-    return Input::Question(Commands::DropQuestion, {Screen::Cut80(result.Start), result.FileName});
+    if (!result.Session.Found) return Input::Question(Commands::DropStartTimeQuestion, {});
+    // A start time spoilt past the open line's help is left out, not shown as it is.
+    const std::string start = ProjectLog::IsTimeText(result.Start) ? result.Start : "";
+    return Input::Question(Commands::DropQuestion, {start, result.FileName});
 }
 
 std::string HostErrorText(const DosFiles::HostError& error) {
@@ -210,6 +214,7 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
     case EndOutcome::StartTimeDamaged:
         return Beeped(MessageId::StartTimeDamaged);
     case EndOutcome::LogUnusable:
+    case EndOutcome::NotWritten:
         return Failure(result.Failure, result.FileName, Commands::EndSessionCommand);
     case EndOutcome::NotALog:
         return Beeped(
@@ -235,11 +240,11 @@ Message DropSessionMessage(const ProjectLog::DropResult& result) {
     using ProjectLog::DropOutcome;
     switch (result.Outcome) {
     case DropOutcome::Dropped:
+        if (result.LineKeptFailure != DosFiles::ResultOk)
+            return Beeped(MessageId::DroppedLineKept, {result.FileName});
         return {};
     case DropOutcome::NoStartTime:
         return Beeped(MessageId::NoStartTime);
-    case DropOutcome::StartTimeUnusable:
-        return Beeped(StartTimeStateText(result.State));
     case DropOutcome::Busy:
         return Beeped(BusyText(result.Lock));
     case DropOutcome::Changed:

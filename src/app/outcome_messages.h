@@ -32,7 +32,9 @@ MessageText NoOpenLineText(std::string_view fileName);
 // empty for a file that is simply absent or present.
 MessageText StartTimeStateText(ProjectLog::StartTimeState state);
 // Why Begin session (beginning) or End session cannot start in the current
-// directory, checked before any prompt; empty when it can. Both front ends ask this.
+// directory, checked before any prompt; empty when it can. Both front ends ask
+// this. End is kept back only by a missing ST_TIME.TMP: one it cannot use is
+// for End to report and the user to drop.
 MessageText SessionRefusal(bool beginning);
 // Why a session cannot begin in, or end in, a file that is there but is no
 // project log to write to; empty for a project log.
@@ -48,7 +50,8 @@ MessageText BusyText(const DosFiles::LockResult& lock);
 MessageText CannotFindFileText(std::string_view fileName);
 // "Cannot find" for a log that Rename project or Zap project cannot open.
 MessageText CannotFindText(std::string_view fileName);
-// The question End session asks when the session cannot be completed.
+// The question End session asks when the session cannot be completed: of the
+// session, or of ST_TIME.TMP itself when it tells of none.
 std::string DropQuestion(const ProjectLog::EndResult& result);
 // The host's refusal in the program's own words, to follow a colon.
 std::string HostErrorText(const DosFiles::HostError& error);
@@ -59,7 +62,7 @@ std::string OutputFailureText(int error);
 
 Message BeginSessionMessage(const ProjectLog::BeginResult& result);
 Message EndSessionMessage(const ProjectLog::EndResult& result);
-// Says nothing of a session dropped.
+// Says nothing of a session dropped, unless its half-line had to stay in the log.
 Message DropSessionMessage(const ProjectLog::DropResult& result);
 // shownName: the name failures are reported under (the file within the current directory).
 Message StartProjectMessage(const ProjectLog::StartResult& result, std::string_view fileName,

@@ -15,6 +15,53 @@ void AddFixed(MessageText& text, std::string_view fixed) {
         text.Pieces.push_back({std::string(fixed), false});
 }
 
+// The values not yet put in a hole.
+struct Values {
+    const std::string_view* At;
+    const std::string_view* End;
+    std::string_view Next() { return At == End ? std::string_view() : *At++; }
+    void Skip(size_t n) {
+        while (n-- > 0) Next();
+    }
+    // True when one of the next n is missing, empty or only blanks.
+    bool AnyBlank(size_t n) const {
+        for (const std::string_view* v = At; n-- > 0; ++v)
+            if (v >= End || v->find_first_not_of(' ') == std::string_view::npos) return true;
+        return false;
+    }
+};
+
+size_t HoleCount(std::string_view segment) {
+    size_t count = 0;
+    for (size_t at = segment.find('{'); at != std::string_view::npos;
+         at = segment.find('{', at + 1))
+        if (segment.substr(at, WholeHole.size()) == WholeHole ||
+            segment.substr(at, ShortenableHole.size()) == ShortenableHole)
+            ++count;
+    return count;
+}
+
+// Appends segment, its holes filled in order from values.
+void AddFilled(MessageText& text, std::string_view segment, Values& values) {
+    size_t from = 0;
+    for (size_t at = segment.find('{'); at != std::string_view::npos; at = segment.find('{', at)) {
+        const bool whole = segment.substr(at, WholeHole.size()) == WholeHole;
+        const bool shortenable = segment.substr(at, ShortenableHole.size()) == ShortenableHole;
+        if (!whole && !shortenable) {
+            ++at;
+            continue;
+        }
+        AddFixed(text, segment.substr(from, at - from));
+        if (whole)
+            AddFixed(text, values.Next());
+        else
+            text.Pieces.push_back({std::string(values.Next()), true});
+        at += whole ? WholeHole.size() : ShortenableHole.size();
+        from = at;
+    }
+    AddFixed(text, segment.substr(from));
+}
+
 } // namespace
 
 bool MessageText::Empty() const {
@@ -31,25 +78,26 @@ std::string MessageText::Whole() const {
 
 MessageText Fill(std::string_view form, std::initializer_list<std::string_view> values) {
     MessageText text;
-    const std::string_view* value = values.begin();
-    const auto next = [&] { return value == values.end() ? std::string_view() : *value++; };
-    size_t from = 0;
-    for (size_t at = form.find('{'); at != std::string_view::npos; at = form.find('{', at)) {
-        const bool whole = form.substr(at, WholeHole.size()) == WholeHole;
-        const bool shortenable = form.substr(at, ShortenableHole.size()) == ShortenableHole;
-        if (!whole && !shortenable) {
-            ++at;
-            continue;
+    Values left{values.begin(), values.end()};
+    for (size_t from = 0; from < form.size();) {
+        const size_t open = form.find('[', from);
+        AddFilled(text, form.substr(from, open - from), left);
+        if (open == std::string_view::npos) break;
+        const size_t close = form.find(']', open);
+        const std::string_view part = form.substr(open + 1, close - open - 1);
+        const size_t bar = part.find('|');
+        const std::string_view given = part.substr(0, bar);
+        const std::string_view instead =
+            bar == std::string_view::npos ? std::string_view() : part.substr(bar + 1);
+        // A part with an empty value would leave a hole: its other words stand in for it.
+        if (left.AnyBlank(HoleCount(given))) {
+            left.Skip(HoleCount(given));
+            AddFixed(text, instead);
+        } else {
+            AddFilled(text, given, left);
         }
-        AddFixed(text, form.substr(from, at - from));
-        if (whole)
-            AddFixed(text, next());
-        else
-            text.Pieces.push_back({std::string(next()), true});
-        at += whole ? WholeHole.size() : ShortenableHole.size();
-        from = at;
+        from = close + 1;
     }
-    AddFixed(text, form.substr(from));
     return text;
 }
 

@@ -3,7 +3,10 @@
 // what only the command line says, the pieces that name a host's refusal, and
 // the questions. A form's holes are filled in order: "{}" takes its piece
 // whole, "{~}" a piece the bottom row may shorten in its middle (a name, a
-// printer target) so that the request to press ESC always stays whole.
+// printer target) so that the request to press ESC always stays whole. A
+// part in brackets, "[ in {~}]" or "[\"{~}\"|the log]", stands only when none
+// of its holes is given an empty (or all-blank) value; the words after its "|",
+// if any, stand in for it, so no text ever shows an empty hole.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -53,6 +56,7 @@ enum class MessageId : uint8_t {
     AlreadyEnded,
     TotalAtLimit,
     NothingDropped,
+    DroppedLineKept,
     InvalidName,
     NoDirectoryFor,
     SessionGoneToo,
@@ -70,37 +74,39 @@ struct MessageForm {
 constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> MessageForms{{
     {MessageId::AlreadyStarted, "One project already has been started !"},
     {MessageId::NoStartTime, "There is no starting time yet !"},
-    {MessageId::FileAlreadyExists, "File \"{~}\" already exists !"},
-    {MessageId::CannotFindFile, "Cannot find file \"{~}\" !"},
+    {MessageId::FileAlreadyExists, "[File \"{~}\"|The file] already exists !"},
+    {MessageId::CannotFindFile, "Cannot find [file \"{~}\"|the file] !"},
     {MessageId::OnlyFiles, "You can only select a file here"},
-    {MessageId::CannotFind, "Cannot find \"{~}\""},
-    {MessageId::NameTaken, "The file \"{~}\" already exists"},
-    {MessageId::CannotCreateProject, "Cannot create the project file \"{~}\""},
+    {MessageId::CannotFind, "Cannot find [\"{~}\"|the file]"},
+    {MessageId::NameTaken, "The file[ \"{~}\"] already exists"},
+    {MessageId::CannotCreateProject, "Cannot create the project file[ \"{~}\"]"},
     {MessageId::DiskFull, "--DISK FULL"},
-    {MessageId::IOError, "IO error #{}"},
-    {MessageId::NameTooLong, "Cannot use a name so long: \"{~}\""},
-    {MessageId::ProjectCreated, "File {~} has been created!"},
-    {MessageId::TooDeep, "No file name fits in \"{~}\" !"},
+    {MessageId::IOError, "IO error[ #{}]"},
+    {MessageId::NameTooLong, "Cannot use a name so long[: \"{~}\"]"},
+    {MessageId::ProjectCreated, "[File {~}|The file] has been created!"},
+    {MessageId::TooDeep, "No file name fits in [\"{~}\"|this directory] !"},
     {MessageId::StartTimeUnreadable, "Cannot read \"ST_TIME.TMP\" !"},
     {MessageId::StartTimeNotAFile, "Cannot use \"ST_TIME.TMP\": it is not a file !"},
     {MessageId::StartTimeNotMade, "Cannot create \"ST_TIME.TMP\" here !"},
     {MessageId::StartTimeDamaged, "No session can be read from \"ST_TIME.TMP\" !"},
-    {MessageId::Busy, "Cannot lock \"{~}\": {~} holds it !"},
-    {MessageId::Unfinished, "Cannot finish the change stopped in \"{~}\": error #{} !"},
-    {MessageId::NotALog, "Cannot use \"{~}\": it is not a project log !"},
-    {MessageId::EndMarkInside, "Cannot use \"{~}\": text follows a ^Z in it !"},
-    {MessageId::NotTheFileShown, "No change made: \"{~}\" now names another file !"},
-    {MessageId::NoTotal, "No time used so far in \"{~}\" !"},
-    {MessageId::NoOpenLine, "No session is open in \"{~}\" !"},
-    {MessageId::OtherSession, "No session begun at {} is open in \"{~}\" !"},
-    {MessageId::AlreadyEnded, "The session in \"{~}\" was ended already !"},
+    {MessageId::Busy, "Cannot lock [\"{~}\"|the directory][: {~}|: another program] holds it !"},
+    {MessageId::Unfinished, "Cannot finish the change stopped in [\"{~}\"|the directory][: error #{}] !"},
+    {MessageId::NotALog, "Cannot use [\"{~}\"|the file]: it is not a project log !"},
+    {MessageId::EndMarkInside, "Cannot use [\"{~}\"|the file]: text follows a ^Z in it !"},
+    {MessageId::NotTheFileShown, "No change made: [\"{~}\"|the name] now names another file !"},
+    {MessageId::NoTotal, "No time used so far in [\"{~}\"|the log] !"},
+    {MessageId::NoOpenLine, "No session is open in [\"{~}\"|the log] !"},
+    {MessageId::OtherSession,
+     "[No session begun at {}|Another session] is open in [\"{~}\"|the log] !"},
+    {MessageId::AlreadyEnded, "The session in [\"{~}\"|the log] was ended already !"},
     {MessageId::TotalAtLimit, "Cannot count the time used so far past 999:59:59"},
     {MessageId::NothingDropped, "No session dropped: another program changed it !"},
-    {MessageId::InvalidName, "No file can be named \"{~}\""},
-    {MessageId::NoDirectoryFor, "Cannot find the directory of \"{~}\""},
-    {MessageId::SessionGoneToo, "The session open in \"{~}\" is gone too"},
-    {MessageId::CannotPrint, "Cannot print to \"{~}\": {}"},
-    {MessageId::EarlierJobFailed, "One earlier job to \"{~}\" failed: {}"},
+    {MessageId::DroppedLineKept, "The session is dropped; its line stays in [\"{~}\"|the log] !"},
+    {MessageId::InvalidName, "[No file can be named \"{~}\"|A file needs a name]"},
+    {MessageId::NoDirectoryFor, "Cannot find the directory[ of \"{~}\"]"},
+    {MessageId::SessionGoneToo, "[The session open in \"{~}\"|Its open session] is gone too"},
+    {MessageId::CannotPrint, "Cannot print[ to \"{~}\"][: {}]"},
+    {MessageId::EarlierJobFailed, "One earlier job[ to \"{~}\"] failed[: {}]"},
 }};
 
 // ---- The command line only -----------------------------------------------
@@ -116,6 +122,15 @@ enum class ShellId : uint8_t {
     SessionAboveRefusal,
     SessionOpenHint,
     SessionKept,
+    StartTimeKept,
+    Began,
+    Ended,
+    Dropped,
+    DroppedOn,
+    DroppedWithoutLine,
+    DroppedLineKept,
+    DroppedStartTime,
+    NothingToDrop,
     CannotAddWhileOpen,
     NoLogHere,
     CannotRead,
@@ -135,32 +150,42 @@ struct ShellForm {
 };
 
 constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{{
-    {ShellId::OnNoDrive,
-     "Cannot use \"{}\": it lies on no drive; map one with QUORVANT_DRIVE_<letter>"},
-    {ShellId::NoDosName,
-     "Cannot use \"{}\": no DOS name leads to it (a name that starts with a dot is hidden)"},
-    {ShellId::IsDirectory, "Cannot use \"{}\": it is a directory, not a log"},
-    {ShellId::IsPattern, "Cannot use \"{}\": it is a pattern or a directory, not a log"},
-    {ShellId::CannotEnterDirectory, "Cannot enter the directory \"{}\""},
-    {ShellId::CannotEnter, "Cannot enter \"{}\": {}"},
+    {ShellId::OnNoDrive, "Cannot use [\"{}\"|the directory]: it lies on no drive; map one with "
+                         "QUORVANT_DRIVE_<letter>"},
+    {ShellId::NoDosName, "Cannot use [\"{}\"|the file]: no DOS name leads to it (a name that "
+                         "starts with a dot is hidden)"},
+    {ShellId::IsDirectory, "Cannot use [\"{}\"|the name]: it is a directory, not a log"},
+    {ShellId::IsPattern, "Cannot use [\"{}\"|the name]: it is a pattern or a directory, not a log"},
+    {ShellId::CannotEnterDirectory, "Cannot enter the directory[ \"{}\"]"},
+    {ShellId::CannotEnter, "Cannot enter [\"{}\"|the directory][: {}]"},
     {ShellId::NoWorkingDirectory, "Cannot read the working directory"},
-    {ShellId::SessionAbove, "One session is open above, in \"{}\""},
-    {ShellId::SessionAboveRefusal, "One session is open above, in \"{}\" !"},
+    {ShellId::SessionAbove, "One session is open above[, in \"{}\"]"},
+    {ShellId::SessionAboveRefusal, "One session is open above[, in \"{}\"] !"},
     {ShellId::SessionOpenHint,
-     "The session begun at {} in \"{}\" is open: 'quorvant end' ends it, 'quorvant cancel' "
+     "The session[ begun at {}][ in \"{}\"] is open: 'quorvant end' ends it, 'quorvant cancel' "
      "drops it"},
     {ShellId::SessionKept,
      "The session is kept: end it once the log is mended, or drop it with 'quorvant cancel'"},
-    {ShellId::CannotAddWhileOpen, "Cannot add to \"{}\" while its session is open !"},
-    {ShellId::NoLogHere, "No project log in \"{}\": name the LOGs to read"},
-    {ShellId::CannotRead, "Cannot read \"{}\" (IO error #{})"},
-    {ShellId::CannotSearch, "Cannot search \"{}\" (DOS error #{})"},
-    {ShellId::PassedOver, "{}, passed over"},
-    {ShellId::CannotFixOffDrive, "Cannot fix \"{}\": it lies on no drive"},
-    {ShellId::CannotFixWhileOpen, "Cannot fix \"{}\" while its session is open !"},
-    {ShellId::CannotFixChanged, "Cannot fix \"{}\": it changed while it was read; check again"},
+    {ShellId::StartTimeKept, "\"ST_TIME.TMP\" is kept: drop it with 'quorvant cancel'"},
+    {ShellId::Began, "Began [{}|a session] in [{}|the log][ at {}]"},
+    {ShellId::Ended, "Ended [{}|the session] in [{}|the log][: {}][, time used so far {}]"},
+    {ShellId::Dropped, "Dropped the session[ begun at {}][ in {}]"},
+    {ShellId::DroppedOn, "Dropped the session begun [on {} at {}|on another day][ in {}]"},
+    {ShellId::DroppedWithoutLine, "[{} ](no open line of it was in the log)"},
+    {ShellId::DroppedLineKept, "[{} ](its open line could not be cut from the log)"},
+    {ShellId::DroppedStartTime, "Dropped the damaged \"ST_TIME.TMP\""},
+    {ShellId::NothingToDrop, "Nothing to drop: no session is open"},
+    {ShellId::CannotAddWhileOpen, "Cannot add to [\"{}\"|the log] while its session is open !"},
+    {ShellId::NoLogHere, "No project log in [\"{}\"|this directory]: name the LOGs to read"},
+    {ShellId::CannotRead, "Cannot read [\"{}\"|the file][ (IO error #{})]"},
+    {ShellId::CannotSearch, "Cannot search [\"{}\"|the directory][ (DOS error #{})]"},
+    {ShellId::PassedOver, "[{}, passed over|A file is passed over]"},
+    {ShellId::CannotFixOffDrive, "Cannot fix [\"{}\"|the log]: it lies on no drive"},
+    {ShellId::CannotFixWhileOpen, "Cannot fix [\"{}\"|the log] while its session is open !"},
+    {ShellId::CannotFixChanged,
+     "Cannot fix [\"{}\"|the log]: it changed while it was read; check again"},
     {ShellId::CannotWriteOutput, "Cannot write the output"},
-    {ShellId::CannotWriteOutputWhy, "Cannot write the output: {}"},
+    {ShellId::CannotWriteOutputWhy, "Cannot write the output[: {}]"},
 }};
 
 // ---- Pieces: who holds a lock, why the host refused ----------------------
@@ -191,7 +216,7 @@ struct PieceForm {
 
 constexpr std::array<PieceForm, static_cast<size_t>(PieceId::Count)> PieceForms{{
     {PieceId::AnotherProgram, "another program"},
-    {PieceId::HolderPid, "pid {} on {}"},
+    {PieceId::HolderPid, "[pid {}|a program][ on {}]"},
     {PieceId::NoSuchDirectory, "no such directory"},
     {PieceId::IsADirectory, "it is a directory"},
     {PieceId::AccessDenied, "access denied"},
@@ -203,13 +228,15 @@ constexpr std::array<PieceForm, static_cast<size_t>(PieceId::Count)> PieceForms{
     {PieceId::CannotSpool, "cannot spool the job"},
     {PieceId::NoSuchCommand, "no such command"},
     {PieceId::CannotRun, "it cannot be run"},
-    {PieceId::EndedBySignal, "ended by signal {}"},
-    {PieceId::ExitStatus, "exit status {}"},
+    {PieceId::EndedBySignal, "ended by [signal {}|a signal]"},
+    {PieceId::ExitStatus, "[exit status {}|it failed]"},
 }};
 
 // ---- Questions, asked on row 13 with " (Y/N)? " after them ---------------
-constexpr std::string_view DestroyQuestion = "Destroy {~}";
-constexpr std::string_view DropQuestion = "Drop the session begun at {} in {~}";
+constexpr std::string_view DestroyQuestion = "Destroy [{~}|the file]";
+constexpr std::string_view DropQuestion = "Drop the session[ begun at {}][ in {~}]";
+// When ST_TIME.TMP tells of no session, the file itself is what goes.
+constexpr std::string_view DropStartTimeQuestion = "Drop the damaged \"ST_TIME.TMP\"";
 
 // ---- The line left on the shell's screen by Ctrl-C -----------------------
 constexpr std::string_view InterruptedText = "** INTERRUPTED **";
@@ -223,6 +250,35 @@ template <typename Table> constexpr bool InEnumOrder(const Table& table) {
 static_assert(InEnumOrder(MessageForms));
 static_assert(InEnumOrder(ShellForms));
 static_assert(InEnumOrder(PieceForms));
+
+// Every "[" closes with a "]" before the next one opens, and a "|" stands only inside one.
+constexpr bool PartsClosed(std::string_view form) {
+    bool inside = false, bar = false;
+    for (const char c : form) {
+        if (c == '[') {
+            if (inside) return false;
+            inside = true;
+            bar = false;
+        } else if (c == ']') {
+            if (!inside) return false;
+            inside = false;
+        } else if (c == '|') {
+            if (!inside || bar) return false;
+            bar = true;
+        }
+    }
+    return !inside;
+}
+template <typename Table> constexpr bool AllPartsClosed(const Table& table) {
+    for (const auto& row : table)
+        if (!PartsClosed(row.Form)) return false;
+    return true;
+}
+static_assert(AllPartsClosed(MessageForms));
+static_assert(AllPartsClosed(ShellForms));
+static_assert(AllPartsClosed(PieceForms));
+static_assert(PartsClosed(DestroyQuestion) && PartsClosed(DropQuestion) &&
+              PartsClosed(DropStartTimeQuestion));
 
 // A message as pieces, so the bottom row can shorten the variable ones.
 struct MessagePiece {

@@ -90,6 +90,7 @@ template <typename Result> bool Stopped(const LockedSession& s, Result& result) 
 
 bool CanOnlyBeDropped(EndOutcome outcome) {
     switch (outcome) {
+    case EndOutcome::StartTimeUnusable:
     case EndOutcome::StartTimeDamaged:
     case EndOutcome::LogUnusable:
     case EndOutcome::NotALog:
@@ -97,6 +98,7 @@ bool CanOnlyBeDropped(EndOutcome outcome) {
     case EndOutcome::NoOpenLine:
     case EndOutcome::OtherSession:
     case EndOutcome::OtherFile:
+    case EndOutcome::NotWritten:
         return true;
     default:
         return false;
@@ -228,11 +230,13 @@ EndResult EndSession(std::string_view date, std::string_view time) {
         result.Outcome = EndOutcome::NoTotal;
         break;
     case TotalOutcome::Failed:
+        result.Outcome = EndOutcome::NotWritten;
         result.Failure = update.Failure;
         return result;
     }
+    // All or nothing: a failure leaves the session open, to end again or drop.
     if (const uint8_t code = DosFiles::Commit(changes)) {
-        result.Outcome = EndOutcome::Failed;
+        result.Outcome = EndOutcome::NotWritten;
         result.Failure = code;
     }
     return result;
@@ -242,7 +246,17 @@ DropResult DropSession(const StartTimeRecord* only) {
     DropResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
-    if (Stopped(session, result)) return result;
+    result.Lock = session.Lock;
+    result.State = session.State;
+    if (session.Lock.Outcome != DosFiles::LockOutcome::Held) {
+        result.Outcome = DropOutcome::Busy;
+        return result;
+    }
+    if (session.State == StartTimeState::Absent) {
+        result.Outcome = DropOutcome::NoStartTime;
+        return result;
+    }
+    // Not Found, as for a file that cannot be read: there is only the file to drop.
     const StartTimeRecord& record = session.Taken.Record;
     result.FileName = record.FileName;
     result.Start = record.Start;
@@ -260,16 +274,26 @@ DropResult DropSession(const StartTimeRecord* only) {
             line.Start == record.Start || (!IsTimeText(record.Start) && IsTimeText(line.Start));
         if (ends.Failure == DosFiles::ResultOk && ends.Open && line.Found && !line.Closed &&
             startMatches && CheckLogEnds(ends).Check == LogCheck::ProjectLog) {
+            result.Date = line.Date;
+            if (!IsTimeText(record.Start)) result.Start = line.Start;
             DosFiles::PlanCut(changes, record.FileName, ends.LastLineAt);
-            result.LineRemoved = true;
+            // A log that cannot be changed keeps the half-line, and the session
+            // goes all the same: nothing else could ever let it go.
+            result.LineKeptFailure = changes.Failure;
+            if (changes.Failure != DosFiles::ResultOk) changes = {};
+            result.LineRemoved = result.LineKeptFailure == DosFiles::ResultOk;
         }
     }
-    PlanEraseStartTimeFile(changes);
+    result.StartTimeOnly = !record.Found;
+    // A record that tells nothing is removed as it stands, a link as the link.
+    if (record.Found) PlanEraseStartTimeFile(changes);
     DosFiles::PlanNote(changes, SessionNote, false);
-    if (const uint8_t code = DosFiles::Commit(changes)) {
+    uint8_t code = DosFiles::Commit(changes);
+    if (code == DosFiles::ResultOk && !record.Found) code = EraseStartTimeEntry();
+    if (code != DosFiles::ResultOk) {
         result.Failure = code;
         result.LineRemoved = false;
-        if (changes.Failure == DosFiles::ResultOk) result.FileName = Commands::StartTimeFileName;
+        result.FileName = Commands::StartTimeFileName;
         return result;
     }
     result.Outcome = DropOutcome::Dropped;

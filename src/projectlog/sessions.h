@@ -97,15 +97,18 @@ enum class EndOutcome : uint8_t {
     NoOpenLine,       // the log's last line is not open
     OtherSession,     // the open line began at another time
     OtherFile,        // the log's name stands for another host file than the session began in
-    Failed, // see Failure and FileName; the session stays open unless the line is complete
+    NotWritten,       // the line could not be completed; see Failure; the log is as it was
+    Failed,           // see Failure and FileName; the line is complete, but its total was
+                      // not added, or ST_TIME.TMP not removed (End again removes it)
 };
 
-// True for the outcomes where the session stays recorded but cannot be ended as it stands.
+// True for the outcomes where ST_TIME.TMP stays but the session cannot be ended as
+// things stand: the user is offered DropSession, the one way out.
 bool CanOnlyBeDropped(EndOutcome outcome);
 
 struct EndResult {
     EndOutcome Outcome = EndOutcome::Failed;
-    uint8_t Failure = 0; // the result code when LogUnusable or Failed
+    uint8_t Failure = 0; // the result code when LogUnusable, NotWritten or Failed
     StartTimeState State = StartTimeState::Present;
     std::string FileName;    // the log, or ST_TIME.TMP when that failed
     std::string Module;      // from the open line
@@ -113,7 +116,7 @@ struct EndResult {
     std::string Finish;      // the time given
     std::string Elapsed;     // from the start date and time to the date and time given
     std::string Total;       // the running total now in the log, when Ended or TotalClamped
-    StartTimeRecord Session; // what ST_TIME.TMP said, for a drop of just that session
+    StartTimeRecord Session; // what ST_TIME.TMP said (not Found: nothing), for a drop of just that
     DosFiles::LockResult Lock;
 };
 
@@ -126,26 +129,31 @@ EndResult EndSession(std::string_view date, std::string_view time);
 
 enum class DropOutcome : uint8_t {
     Dropped,
-    NoStartTime,       // no ST_TIME.TMP: no session is open
-    StartTimeUnusable, // ST_TIME.TMP cannot be read or is no file; see State
-    Busy,              // see Lock
-    Changed,           // ST_TIME.TMP no longer holds the session that was to be dropped
-    Failed,            // see Failure and FileName; the session may stay
+    NoStartTime, // no ST_TIME.TMP: no session is open
+    Busy,        // see Lock
+    Changed,     // ST_TIME.TMP no longer holds the session that was to be dropped
+    Failed,      // see Failure and FileName; the session may stay
 };
 
 struct DropResult {
     DropOutcome Outcome = DropOutcome::Failed;
     uint8_t Failure = 0;
     StartTimeState State = StartTimeState::Present;
-    std::string FileName;     // the log ST_TIME.TMP named, when it named one
-    std::string Start;        // the start time it held
-    bool LineRemoved = false; // the session's open half-line was the log's last line and is gone
+    std::string FileName;        // the log ST_TIME.TMP named, when it named one
+    std::string Start;           // the start time it held, or its open half-line's for one spoilt
+    std::string Date;            // the date of its open half-line, when that was found
+    bool LineRemoved = false;    // the session's open half-line was the log's last line and is gone
+    uint8_t LineKeptFailure = 0; // why that half-line could not be cut: it stays, the session went
+    bool StartTimeOnly = false;  // ST_TIME.TMP told of no session (or could not be read): it went
     DosFiles::LockResult Lock;
 };
 
 // Lets the open session go: its half-line is cut off the log when it is still
 // the log's last line and begun at the recorded time (nothing else in the log
-// changes), then ST_TIME.TMP is removed. A program stopped on the way leaves
+// changes; a log that refuses the cut keeps it), then ST_TIME.TMP is removed.
+// An ST_TIME.TMP that tells of no
+// session, cannot be read or is no file is removed as it stands, a link as the
+// link, never what it leads to. A program stopped on the way leaves
 // the session for End session to report and DropSession to finish.
 // With only, the session is dropped only while ST_TIME.TMP still says what it
 // said then (the user was asked about that one).

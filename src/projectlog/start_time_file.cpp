@@ -70,4 +70,9 @@ void PlanEraseStartTimeFile(DosFiles::Changes& changes) {
     DosFiles::PlanWhole(changes, Commands::StartTimeFileName, false);
 }
 
+uint8_t EraseStartTimeEntry() {
+    DosFiles::EraseEntry(Commands::StartTimeFileName);
+    return DosFiles::TakeResultCode();
+}
+
 } // namespace ProjectLog

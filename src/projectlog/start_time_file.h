@@ -42,6 +42,9 @@ struct StartTimeRead {
 StartTimeRead ReadStartTimeFile();
 // Removes ST_TIME.TMP: 0 or the result code.
 uint8_t EraseStartTimeFile();
+// Removes ST_TIME.TMP as it stands, read or not, file or not; a link goes as
+// the link. 0 or the result code.
+uint8_t EraseStartTimeEntry();
 
 // The same as planned changes, made whole with others by DosFiles::Commit:
 // ST_TIME.TMP made holding line (never over one that is there), and removed.

@@ -75,15 +75,13 @@ TEST_F(MenuTest, SessionPreconditionsFollowTheStartTimeFile) {
     EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
 }
 
-TEST_F(MenuTest, AStartTimeFileThatCannotBeUsedIsNamedBeforeAnyPrompt) {
+// End session names it too, then offers to drop it (the session tests show that).
+TEST_F(MenuTest, AStartTimeFileThatCannotBeUsedIsNamedBeforeBeginsPrompts) {
     TempDrive drive;
     drive.MakeDir("ST_TIME.TMP");
-    for (const Commands::CommandCode code :
-         {Commands::BeginSessionCommand, Commands::EndSessionCommand}) {
-        EXPECT_EQ(Trimmed(RunCommand(code)),
-                  "Cannot use \"ST_TIME.TMP\": it is not a file !--Press ESC to continue.");
-        EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
-    }
+    EXPECT_EQ(Trimmed(RunCommand(Commands::BeginSessionCommand)),
+              "Cannot use \"ST_TIME.TMP\": it is not a file !--Press ESC to continue.");
+    EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
 }
 
 TEST_F(MenuTest, BeginSessionOnAMissingLogAndEscAtThePrompt) {

@@ -54,6 +54,8 @@ std::vector<App::Message> EveryOutcomeMessage() {
         r.FileName = Name;
         r.Lock = BusyLock();
         all.push_back(App::DropSessionMessage(r));
+        r.LineKeptFailure = DosFiles::ResultAccessDenied;
+        all.push_back(App::DropSessionMessage(r));
     }
     for (int o = 0; o <= static_cast<int>(ProjectLog::StartOutcome::Busy); ++o) {
         ProjectLog::StartResult r;
@@ -118,6 +120,40 @@ TEST_F(OutcomeMessagesTest, EveryOutcomeKeepsTheWholeRequestOnTheRowAndTheWholeN
             }
     }
     Headless::SetIdleHook(nullptr);
+}
+
+// The drop question names the session End could not finish, or ST_TIME.TMP
+// itself when it told of none; it never shows an empty hole.
+TEST(OutcomeTextsTest, TheDropQuestionNamesWhatIsThereToDrop) {
+    using ProjectLog::EndOutcome;
+    struct Case {
+        EndOutcome Outcome;
+        bool Found;
+        std::string FileName, Start;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {EndOutcome::NotWritten, true, "ALPHA.LOG", "09:15:00",
+         "Drop the session begun at 09:15:00 in ALPHA.LOG"},
+        {EndOutcome::LogUnusable, true, "C:\\GONE.LOG", "09:15:00",
+         "Drop the session begun at 09:15:00 in C:\\GONE.LOG"},
+        {EndOutcome::StartTimeDamaged, true, "ALPHA.LOG", "9:15", "Drop the session in ALPHA.LOG"},
+        {EndOutcome::StartTimeDamaged, true, "ALPHA.LOG", "", "Drop the session in ALPHA.LOG"},
+        {EndOutcome::StartTimeDamaged, false, "", "", "Drop the damaged \"ST_TIME.TMP\""},
+        {EndOutcome::StartTimeUnusable, false, "", "", "Drop the damaged \"ST_TIME.TMP\""},
+    };
+    for (const Case& c : cases) {
+        ProjectLog::EndResult r;
+        r.Outcome = c.Outcome;
+        r.Session.Found = c.Found;
+        r.Session.FileName = r.FileName = c.FileName;
+        r.Session.Start = r.Start = c.Start;
+        EXPECT_TRUE(ProjectLog::CanOnlyBeDropped(c.Outcome)) << c.Want;
+        EXPECT_EQ(App::DropQuestion(r), c.Want);
+    }
+    for (const EndOutcome other : {EndOutcome::Ended, EndOutcome::NoStartTime, EndOutcome::Busy,
+                                   EndOutcome::AlreadyEnded, EndOutcome::NoTotal})
+        EXPECT_FALSE(ProjectLog::CanOnlyBeDropped(other));
 }
 
 // The host's refusals in the program's own words, on stderr before any screen.

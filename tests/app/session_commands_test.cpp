@@ -1,3 +1,4 @@
+#include "app/menu.h"
 #include "app/outcome_messages.h"
 #include "app/project_commands.h"
 #include "platform/console/console.h"
@@ -194,6 +195,80 @@ TEST_F(SessionsTest, ASessionThatCannotBeEndedStaysUntilTheUserDropsIt) {
     RunBeginSession("ALPHA.LOG", "NEXT");
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(SessionOpen());
+}
+
+// Every End session from the menu that cannot finish names what stops it and
+// asks to drop what is there, naming the session or, when ST_TIME.TMP tells
+// of none, the file itself; N keeps all as it was, Y lets it go, and no log
+// that cannot be ended in is changed.
+TEST_F(SessionsTest, EveryEndThatCannotFinishOffersTheDrop) {
+    namespace fs = std::filesystem;
+    enum class Kind { Content, LinkTo, Directory };
+    struct Case {
+        const char* What;
+        Kind StartKind;
+        std::string Start;     // the content, or what the link leads to
+        std::string LogBefore; // "-": no log
+        bool ReadOnlyLog;
+        std::string Message;
+        std::string Question;
+        std::string AfterDrop; // the message once dropped; empty: none
+    };
+    const std::string session = "ALPHA.LOG 09:15:00\r\n";
+    const std::string damaged = "No session can be read from \"ST_TIME.TMP\" !";
+    const std::string dropDamaged = "Drop the damaged \"ST_TIME.TMP\"";
+    const std::string dropSession = "Drop the session begun at 09:15:00 in ALPHA.LOG";
+    const Case cases[] = {
+        {"an empty ST_TIME.TMP", Kind::Content, "", Fresh + OpenLine, false, damaged, dropDamaged,
+         ""},
+        {"no blank in it", Kind::Content, "ALPHA.LOG09:15:00\r\n", Fresh + OpenLine, false, damaged,
+         dropDamaged, ""},
+        {"a link to a file that holds no session", Kind::LinkTo, "NOTES.TXT", Fresh + OpenLine,
+         false, damaged, dropDamaged, ""},
+        {"a link to nowhere", Kind::LinkTo, "nowhere", Fresh + OpenLine, false,
+         "Cannot use \"ST_TIME.TMP\": it is not a file !", dropDamaged, ""},
+        {"a directory", Kind::Directory, "", Fresh + OpenLine, false,
+         "Cannot use \"ST_TIME.TMP\": it is not a file !", dropDamaged, ""},
+        {"a spoilt start time and no open line", Kind::Content, "ALPHA.LOG 9:15\r\n", Fresh, false,
+         damaged, "Drop the session in ALPHA.LOG", ""},
+        {"a log that became read-only", Kind::Content, session, Fresh + OpenLine, true,
+         "IO error #5", dropSession, "The session is dropped; its line stays in \"ALPHA.LOG\" !"},
+        {"the log is gone", Kind::Content, session, "-", false, "Cannot find \"ALPHA.LOG\"",
+         dropSession, ""},
+        {"no project log", Kind::Content, session, "milk\r\n" + OpenLine, false,
+         "Cannot use \"ALPHA.LOG\": it is not a project log !", dropSession, ""},
+    };
+    Drive.WriteFile("NOTES.TXT", "milk,eggs\r\n");
+    for (const Case& c : cases) {
+        for (const char answer : {'N', 'Y'}) {
+            SCOPED_TRACE(std::string(c.What) + ", " + answer);
+            Messages.clear();
+            Questions.clear();
+            Answer = answer;
+            if (fs::exists(Drive.HostPath("ALPHA.LOG")))
+                fs::permissions(Drive.HostPath("ALPHA.LOG"), fs::perms::owner_all);
+            fs::remove(Drive.HostPath("ALPHA.LOG"));
+            fs::remove(Drive.HostPath("ST_TIME.TMP"));
+            if (c.LogBefore != "-") Drive.WriteFile("ALPHA.LOG", c.LogBefore);
+            if (c.ReadOnlyLog) fs::permissions(Drive.HostPath("ALPHA.LOG"), fs::perms::owner_read);
+            if (c.StartKind == Kind::Content) Drive.WriteFile("ST_TIME.TMP", c.Start);
+            if (c.StartKind == Kind::LinkTo)
+                fs::create_symlink(c.Start, Drive.HostPath("ST_TIME.TMP"));
+            if (c.StartKind == Kind::Directory) Drive.MakeDir("ST_TIME.TMP");
+            Headless::SetClock(1988, 3, 7, 10, 45, 30);
+            DispatchCommand(Commands::EndSessionCommand);
+
+            std::vector<std::string> told{c.Message};
+            if (answer == 'Y' && !c.AfterDrop.empty()) told.push_back(c.AfterDrop);
+            EXPECT_EQ(Messages, told);
+            EXPECT_EQ(Questions, std::vector<std::string>{c.Question});
+            EXPECT_EQ(fs::symlink_status(Drive.HostPath("ST_TIME.TMP")).type() !=
+                          fs::file_type::not_found,
+                      answer == 'N');
+            if (c.LogBefore != "-") EXPECT_EQ(Log(), c.LogBefore) << "the log is never changed";
+        }
+    }
+    EXPECT_EQ(Drive.ReadFile("NOTES.TXT"), "milk,eggs\r\n") << "a link goes, never its file";
 }
 
 TEST_F(SessionsTest, DroppingASessionItCannotEndLeavesTheLogAsItIs) {

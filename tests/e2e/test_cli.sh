@@ -99,6 +99,45 @@ end_case "not a project log" $'milk\r\neggs\r\n'"$OPEN" 'C:\ALPHA.LOG 09:15:00' 
 end_case "text after a ^Z" "$fresh"$'\x1a'"$OPEN" 'C:\ALPHA.LOG 09:15:00' \
     'Cannot use "C:\ALPHA.LOG": text follows a ^Z in it !' "$fresh"$'\x1a'"$OPEN"
 end_case "the log is gone" - 'C:\ALPHA.LOG 09:15:00' 'Cannot find "C:\ALPHA.LOG"' -
+end_case "a spoilt start time, no open line" "$fresh" 'C:\ALPHA.LOG 9:15' \
+    'No session can be read from "ST_TIME.TMP" !' "$fresh"
+# A log that cannot be written keeps the session too; cancel lets it go and says the half-line stays.
+printf '%s%s' "$fresh" "$OPEN" >alpha.log
+chmod 444 alpha.log
+printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
+run '1988-03-07 10:45:30' end
+expect_run "end on a read-only log" 1 "" "quorvant: IO error #5
+$KEPT"
+run '1988-03-07 10:46:00' cancel
+expect_run "cancel on a read-only log" 0 \
+    'Dropped the session begun at 09:15:00 in C:\ALPHA.LOG (its open line could not be cut from the log)' ""
+[ ! -e ST_TIME.TMP ] || fail "cancel on a read-only log kept ST_TIME.TMP"
+holds alpha.log "$fresh$OPEN" || fail "cancel on a read-only log changed it"
+chmod 644 alpha.log
+# An ST_TIME.TMP that tells of no session is kept by end, and cancel removes it as it stands.
+STKEPT="quorvant: \"ST_TIME.TMP\" is kept: drop it with 'quorvant cancel'"
+NOFILE='Cannot use "ST_TIME.TMP": it is not a file !'
+printf 'milk,eggs\r\n' >notes.txt
+# start_case NAME COMMAND END-MESSAGE: COMMAND makes ST_TIME.TMP.
+start_case() {
+    rm -rf ST_TIME.TMP
+    eval "$2"
+    run '1988-03-07 10:45:30' end
+    expect_run "end, $1" 1 "" "quorvant: $3
+$STKEPT"
+    run '1988-03-07 10:46:00' cancel
+    expect_run "cancel, $1" 0 'Dropped the damaged "ST_TIME.TMP"' ""
+    [ ! -e ST_TIME.TMP ] && [ ! -L ST_TIME.TMP ] || fail "cancel, $1: ST_TIME.TMP is still there"
+}
+start_case "an empty ST_TIME.TMP" ': >ST_TIME.TMP' 'No session can be read from "ST_TIME.TMP" !'
+start_case "a link to a file of no session" 'ln -s notes.txt ST_TIME.TMP' \
+    'No session can be read from "ST_TIME.TMP" !'
+start_case "a link to a device" 'ln -s /dev/null ST_TIME.TMP' "$NOFILE"
+start_case "a link to nowhere" 'ln -s nowhere ST_TIME.TMP' "$NOFILE"
+start_case "an empty directory" 'mkdir ST_TIME.TMP' "$NOFILE"
+[ "$(cat notes.txt)" = $'milk,eggs\r' ] || fail "cancel of a linked ST_TIME.TMP touched what it led to"
+[ -c /dev/null ] || fail "cancel of a linked ST_TIME.TMP removed /dev/null"
+rm notes.txt
 # cancel on a session that could be ended cuts its half-line and nothing else.
 printf '%s%s' "$fresh" "$OPEN" >alpha.log
 printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
@@ -106,7 +145,14 @@ run '1988-03-07 10:46:00' cancel
 expect_run "cancel" 0 'Dropped the session begun at 09:15:00 in C:\ALPHA.LOG' ""
 holds alpha.log "$fresh" || fail "cancel left the log as $(od -c alpha.log | tail -3)"
 run '1988-03-07 10:46:00' cancel
-expect_run "cancel with no session" 1 "" "quorvant: There is no starting time yet !"
+expect_run "cancel with no session" 3 "Nothing to drop: no session is open" ""
+# A session begun on another day is named with its date.
+printf '%sREVIEW         MAR 6, 1988      13:00:14' "$fresh" >alpha.log
+printf 'C:\\ALPHA.LOG 13:00:14\r\n' >ST_TIME.TMP
+run '1988-03-07 10:46:00' cancel
+expect_run "cancel of a session begun the day before" 0 \
+    'Dropped the session begun on 1988-03-06 at 13:00:14 in C:\ALPHA.LOG' ""
+holds alpha.log "$fresh" || fail "cancel of yesterday's session left the log as $(od -c alpha.log | tail -3)"
 # A total typed by hand counts by its pieces; a start time spoilt gives way to the open line's.
 printf '%s%s' "$(head_lines ALPHA '  1:30:00')" "$OPEN" >alpha.log
 printf 'C:\\ALPHA.LOG 9:15\r\n' >ST_TIME.TMP

@@ -4,7 +4,7 @@
 # and leave the files sound: no log left half made by Start project, no
 # ST_TIME.TMP and the log at its old length after a failed Begin session, the
 # log untouched and the session still open after a failed End session, which
-# ends once room is made (also with ST_TIME.TMP on another file system).
+# offers to drop it (N keeps it) and ends once room is made (also with ST_TIME.TMP on another file system).
 set -u
 program=$(realpath "${1:?usage: test_disk_full.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -60,10 +60,15 @@ run_at() {
     fake_clock "$1"
     E2E_DIR=$disk start_menu QUORVANT_DRIVE_C="$disk" "${E2E_CLOCK[@]}" -- "$program"
 }
-# disk_full WHAT: "--DISK FULL" is shown, once.
+# disk_full WHAT [QUESTION]: "--DISK FULL" is shown, once; then, when given,
+# the question to drop the session, answered N.
 disk_full() {
     expect_message "$1" "--DISK FULL"
     dismiss
+    if [ -n "${2:-}" ]; then
+        wait_for_text 3 "$2 (Y/N)?" || fail "$1: no question \"$2\": $(screen_row 13)"
+        send_keys N
+    fi
     sleep 0.3
     row_empty 25 || fail "$1: a second message followed: \"$(screen_row 25)\""
     wait_until 3 rows_empty 9 13 || fail "$1: did not go back to the menu"
@@ -129,7 +134,7 @@ printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
 fill_to 0
 run_at '1988-03-07 10:45:30'
 send_keys E
-disk_full "End session on a full disk"
+disk_full "End session on a full disk" 'Drop the session begun at 09:15:00 in C:\ALPHA.LOG'
 only_files "End session on a full disk" "ALPHA.LOG FILLER ST_TIME.TMP"
 expect_same "End session on a full disk" ALPHA.LOG "$E2E_WORK/before"
 expect_bytes "ST_TIME.TMP after End session on a full disk" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
@@ -156,7 +161,8 @@ fill_to 0
 fake_clock '1988-03-07 10:45:30'
 E2E_DIR=$here start_menu QUORVANT_DRIVE_C="$here" QUORVANT_DRIVE_D="$disk" "${E2E_CLOCK[@]}" -- "$program"
 send_keys E
-disk_full "End session on a full disk, ST_TIME.TMP elsewhere"
+disk_full "End session on a full disk, ST_TIME.TMP elsewhere" \
+    'Drop the session begun at 09:15:00 in D:\ALPHA.LOG'
 expect_same "End session on a full disk, ST_TIME.TMP elsewhere" ALPHA.LOG "$E2E_WORK/before"
 expect_bytes "ST_TIME.TMP elsewhere after the disk-full failure" "$here/ST_TIME.TMP" 'D:\\ALPHA.LOG 09:15:00\r\n'
 rm FILLER

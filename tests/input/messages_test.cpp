@@ -171,6 +171,7 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
         with(MessageId::AlreadyEnded, {name}),
         with(MessageId::TotalAtLimit),
         with(MessageId::NothingDropped),
+        with(MessageId::DroppedLineKept, {name}),
         with(MessageId::InvalidName, {name}),
         with(MessageId::NoDirectoryFor, {name}),
         with(MessageId::SessionGoneToo, {name}),

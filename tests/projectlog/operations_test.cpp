@@ -217,6 +217,76 @@ TEST_F(OperationsTest, DropSessionCutsOnlyItsOwnHalfLine) {
     }
 }
 
+// What ST_TIME.TMP tells of no session goes as it stands: a link as the link.
+TEST_F(OperationsTest, DropRemovesAStartTimeFileThatTellsOfNoSessionAsItStands) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* What;
+        std::function<void()> Make;
+        DropOutcome Want;
+        bool Gone;
+    };
+    const std::string st = Drive.HostPath("ST_TIME.TMP");
+    const Case cases[] = {
+        {"empty", [&] { Drive.WriteFile("ST_TIME.TMP", ""); }, DropOutcome::Dropped, true},
+        {"a link to a file of no session", [&] { fs::create_symlink("NOTES.TXT", st); },
+         DropOutcome::Dropped, true},
+        {"a link to nowhere", [&] { fs::create_symlink("nowhere", st); }, DropOutcome::Dropped,
+         true},
+        {"a link to itself", [&] { fs::create_symlink("ST_TIME.TMP", st); }, DropOutcome::Dropped,
+         true},
+        {"an empty directory", [&] { Drive.MakeDir("ST_TIME.TMP"); }, DropOutcome::Dropped, true},
+        {"a directory that holds a file", [&] { Drive.MakeDir("ST_TIME.TMP/KEEP"); },
+         DropOutcome::Failed, false},
+    };
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    Drive.WriteFile("NOTES.TXT", "milk,eggs\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(st);
+        c.Make();
+        const StartTimeRecord nothing;
+        const DropResult r = DropSession(&nothing);
+        EXPECT_EQ(r.Outcome, c.Want);
+        EXPECT_TRUE(r.StartTimeOnly);
+        EXPECT_EQ(fs::symlink_status(st).type() == fs::file_type::not_found, c.Gone);
+        EXPECT_EQ(Log(), Fresh + Opening) << "no log is named: none is cut";
+    }
+    EXPECT_EQ(Drive.ReadFile("NOTES.TXT"), "milk,eggs\r\n");
+    // Asked about a session, the drop finds only a damaged file: it is not the one.
+    fs::remove_all(st);
+    Drive.WriteFile("ST_TIME.TMP", "");
+    StartTimeRecord asked;
+    asked.Found = true;
+    asked.FileName = "ALPHA.LOG";
+    asked.Start = "09:15:00";
+    EXPECT_EQ(DropSession(&asked).Outcome, DropOutcome::Changed);
+    EXPECT_TRUE(Drive.Exists("ST_TIME.TMP"));
+}
+
+TEST_F(OperationsTest, DropTellsTheDayOfTheLineItCut) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + SessionOpening("REVIEW", "MAR 6, 1988", "13:00:14"));
+    Drive.WriteFile("ST_TIME.TMP", "ALPHA.LOG 13:00:14\r\n");
+    const DropResult r = DropSession();
+    EXPECT_EQ(r.Outcome, DropOutcome::Dropped);
+    EXPECT_TRUE(r.LineRemoved);
+    EXPECT_EQ(r.Date, "MAR 6, 1988");
+    EXPECT_EQ(r.Start, "13:00:14");
+    EXPECT_FALSE(r.StartTimeOnly);
+}
+
+TEST_F(OperationsTest, ALogThatRefusesTheCutKeepsTheLineAndTheSessionGoes) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    ReadOnly("ALPHA.LOG");
+    Drive.WriteFile("ST_TIME.TMP", Started);
+    const DropResult r = DropSession();
+    EXPECT_EQ(r.Outcome, DropOutcome::Dropped);
+    EXPECT_FALSE(r.LineRemoved);
+    EXPECT_EQ(r.LineKeptFailure, DosFiles::ResultAccessDenied);
+    EXPECT_EQ(Log(), Fresh + Opening);
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+}
+
 TEST_F(OperationsTest, ASessionAskedAboutIsDroppedOnlyWhileItIsStillTheOpenOne) {
     Drive.WriteFile("ALPHA.LOG", Fresh + "note\r\n");
     Drive.WriteFile("ST_TIME.TMP", Started);
@@ -276,7 +346,8 @@ TEST_F(OperationsTest, AFailedEndKeepsTheSessionToEndAgain) {
     ReadOnly("ALPHA.LOG");
     Drive.WriteFile("ST_TIME.TMP", Started);
     const EndResult failed = EndSession("MAR 7, 1988", "10:45:30");
-    EXPECT_EQ(failed.Outcome, EndOutcome::Failed);
+    EXPECT_EQ(failed.Outcome, EndOutcome::NotWritten);
+    EXPECT_TRUE(CanOnlyBeDropped(failed.Outcome));
     EXPECT_EQ(failed.Failure, DosFiles::ResultAccessDenied);
     EXPECT_EQ(Log(), Fresh + Opening);
     EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), Started);

@@ -200,6 +200,23 @@ int Refuse(const Commands::MessageText& message) {
     return Refuse(message.Whole());
 }
 
+// What cancel dropped: the session, with its day when that was not today, or
+// an ST_TIME.TMP that told of none.
+std::string DroppedText(const ProjectLog::DropResult& result) {
+    using Commands::ShellId;
+    if (result.StartTimeOnly) return Commands::Shell(ShellId::DroppedStartTime);
+    const std::string start = FromCp437(result.Start), log = FromCp437(result.FileName);
+    int64_t day = 0, today = 0;
+    const bool otherDay = ProjectLog::DateTextDays(result.Date, day) &&
+                          ProjectLog::DateTextDays(TodayText(), today) && day != today;
+    const std::string text =
+        otherDay ? Commands::Shell(ShellId::DroppedOn, {ProjectLog::IsoDate(day), start, log})
+                 : Commands::Shell(ShellId::Dropped, {start, log});
+    if (result.LineKeptFailure != DosFiles::ResultOk)
+        return Commands::Shell(ShellId::DroppedLineKept, {text});
+    return result.LineRemoved ? text : Commands::Shell(ShellId::DroppedWithoutLine, {text});
+}
+
 // Which session stands in the way of a new one, in the current directory, and the ways out of it.
 int RefuseWhileOpen(std::string_view message) {
     Complain(message);
@@ -330,8 +347,9 @@ int RunBegin(const std::vector<std::string>& argv) {
         return RefuseWhileOpen(App::BeginSessionMessage(result).Text.Whole());
     if (result.Outcome != ProjectLog::BeginOutcome::Began)
         return Refuse(App::BeginSessionMessage(result).Text);
-    std::printf("Began %s in %s at %s\n", FromCp437(module).c_str(),
-                FromCp437(result.FileName).c_str(), time.c_str());
+    std::printf("%s\n", Commands::Shell(Commands::ShellId::Began,
+                                        {FromCp437(module), FromCp437(result.FileName), time})
+                            .c_str());
     return ExitOk;
 }
 
@@ -366,11 +384,14 @@ int RunEnd(const std::vector<std::string>& argv) {
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
     if (ProjectLog::CanOnlyBeDropped(result.Outcome)) {
         Complain(message.Text);
-        return Refuse(Commands::Shell(Commands::ShellId::SessionKept));
+        return Refuse(Commands::Shell(result.Session.Found ? Commands::ShellId::SessionKept
+                                                           : Commands::ShellId::StartTimeKept));
     }
     if (!ended) return Refuse(message.Text);
-    std::printf("Ended %s in %s: %s, time used so far %s\n", FromCp437(result.Module).c_str(),
-                FromCp437(result.FileName).c_str(), result.Elapsed.c_str(), result.Total.c_str());
+    std::printf("%s\n", Commands::Shell(Commands::ShellId::Ended,
+                                        {FromCp437(result.Module), FromCp437(result.FileName),
+                                         result.Elapsed, result.Total})
+                            .c_str());
     if (!message.Text.Empty()) Complain(message.Text);
     return ExitOk;
 }
@@ -380,14 +401,17 @@ int RunCancel(const std::vector<std::string>& argv) {
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
     if (!EnterNearestSession()) return ExitError;
-    if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
-        return Refuse(refusal);
-    const ProjectLog::DropResult result = ProjectLog::DropSession();
+    // Nothing to drop is no failure, but a script must tell it from a drop.
+    const bool none = !App::SessionRefusal(false).Empty();
+    const ProjectLog::DropResult result =
+        none ? ProjectLog::DropResult{} : ProjectLog::DropSession();
+    if (none || result.Outcome == ProjectLog::DropOutcome::NoStartTime) {
+        std::printf("%s\n", Commands::Shell(Commands::ShellId::NothingToDrop).c_str());
+        return ExitNothingToDrop;
+    }
     if (result.Outcome != ProjectLog::DropOutcome::Dropped)
         return Refuse(App::DropSessionMessage(result).Text);
-    std::printf("Dropped the session begun at %s in %s%s\n", FromCp437(result.Start).c_str(),
-                FromCp437(result.FileName).c_str(),
-                result.LineRemoved ? "" : " (no open line of it was in the log)");
+    std::printf("%s\n", DroppedText(result).c_str());
     return ExitOk;
 }
 

@@ -11,9 +11,10 @@
 namespace Cli {
 
 constexpr int ExitOk = 0;
-constexpr int ExitRefused = 1; // begin and end refused or failed; status: no session
-constexpr int ExitError = 2;   // bad arguments, or a file that cannot be used
-constexpr int ExitSkipped = 3; // report and export: some lines were not session lines
+constexpr int ExitRefused = 1;       // begin and end refused or failed; status: no session
+constexpr int ExitError = 2;         // bad arguments, or a file that cannot be used
+constexpr int ExitSkipped = 3;       // report and export: some lines were not session lines
+constexpr int ExitNothingToDrop = 3; // cancel: no session was open
 
 struct OptionSpec {
     std::string_view Name; // "--by"

@@ -195,6 +195,10 @@ void CreateWhole(std::string_view name, std::string_view bytes);
 void ReplaceWhole(std::string_view name, std::string_view bytes);
 // A read-only file is refused unless evenReadOnly.
 void Erase(std::string_view name, bool evenReadOnly = false);
+// Removes the name itself, whatever stands under it: a link goes as the link
+// (what it leads to stays), a device or an empty directory goes too; a
+// directory with anything in it is refused (code 5).
+void EraseEntry(std::string_view name);
 void Rename(std::string_view oldName, std::string_view newName);
 
 // ---- Directories ---------------------------------------------------------

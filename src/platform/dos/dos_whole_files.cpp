@@ -45,6 +45,21 @@ void Erase(std::string_view name, bool evenReadOnly) {
     Detail::SyncDirectory(where.Dir.HostPath);
 }
 
+void EraseEntry(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    if (!where.Found) return Fail(ResultBadName);
+    struct stat st;
+    // lstat: a link is the entry to remove, whatever it leads to or fails to.
+    if (lstat(where.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
+    const bool directory = S_ISDIR(st.st_mode);
+    const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
+    if ((directory ? rmdir(where.HostPath.c_str()) : unlink(where.HostPath.c_str())) != 0)
+        return Fail(directory ? ResultAccessDenied : Detail::CodeForOpenError(errno));
+    Detail::Changed(where.Dir.HostPath, before, Detail::RemovedName(where.Dos, where.Host));
+    Detail::SyncDirectory(where.Dir.HostPath);
+}
+
 void Rename(std::string_view oldName, std::string_view newName) {
     Detail::ResolvedFile from, to;
     if (const uint8_t code = Detail::ResolveFile(oldName, from)) return Fail(code);
