@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,10 +50,31 @@ void SyncDirectory(const std::string& hostDir) {
     close(fd);
 }
 
+int FreshStat(int fd, struct stat& st) {
+    struct statx sx;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx) != 0)
+        return errno == ENOSYS || errno == EINVAL ? fstat(fd, &st) : -1;
+    st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = static_cast<ino_t>(sx.stx_ino);
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+    return 0;
+}
+
 int OpenRegular(const std::string& path, int flags, struct stat& st) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         errno = EISDIR;
         return -1;
@@ -70,7 +92,7 @@ uint8_t SyncFile(int handle) {
 uint8_t WriteWhole(int handle, const char* data, size_t size) {
     struct stat st;
     const off_t start = lseek(handle, 0, SEEK_CUR);
-    if (start < 0 || fstat(handle, &st) != 0) return ResultWriteFault;
+    if (start < 0 || FreshStat(handle, st) != 0) return ResultWriteFault;
     ssize_t done;
     do done = write(handle, data, size);
     while (done < 0 && errno == EINTR);
