@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -71,17 +72,53 @@ int FreshStat(int fd, struct stat& st) {
     return 0;
 }
 
-int OpenRegular(const std::string& path, int flags, struct stat& st) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+namespace {
+
+constexpr long FuseMagic = 0x65735546;
+// Opens of a file whose size the client cannot be brought to tell truly, before giving up.
+constexpr int StaleOpens = 5;
+
+bool OnFuse(int fd) {
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && fs.f_type == FuseMagic;
+}
+
+// Whether a FUSE file ends at size on the server: a direct read is not cut at
+// the size the client holds, so two bytes asked at the last give one. A file
+// of size 0 cannot be asked (a direct read there is answered from the cache).
+bool SizeHolds(int fd, off_t size) {
+    if (size == 0 || fcntl(fd, F_SETFL, O_DIRECT) != 0) return true;
+    char two[2];
+    ssize_t got;
+    do got = pread(fd, two, sizeof two, size - 1);
+    while (got < 0 && errno == EINTR);
     fcntl(fd, F_SETFL, 0);
-    return fd;
+    return got == 1;
+}
+
+} // namespace
+
+int OpenRegular(const std::string& path, int flags, struct stat& st) {
+    for (int opens = 1;; ++opens) {
+        const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            errno = EISDIR;
+            return -1;
+        }
+        // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+        fcntl(fd, F_SETFL, 0);
+        // sshfs learns a file's size afresh at an open, unless a write on the
+        // mount crossed it; another open usually does.
+        if (!OnFuse(fd) || SizeHolds(fd, st.st_size)) return fd;
+        close(fd);
+        if (opens == StaleOpens) {
+            errno = ESTALE;
+            return -1;
+        }
+        usleep(1000 * opens);
+    }
 }
 
 uint8_t SyncFile(int handle) {
