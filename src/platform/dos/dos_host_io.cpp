@@ -110,8 +110,9 @@ int OpenRegular(const std::string& path, int flags, struct stat& st) {
         // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
         fcntl(fd, F_SETFL, 0);
         // sshfs learns a file's size afresh at an open, unless a write on the
-        // mount crossed it; another open usually does.
-        if (!OnFuse(fd) || SizeHolds(fd, st.st_size)) return fd;
+        // mount crossed it; another open usually does. A file opened only to be
+        // written is emptied first: its size is not asked (nor can it be read).
+        if ((flags & O_ACCMODE) == O_WRONLY || !OnFuse(fd) || SizeHolds(fd, st.st_size)) return fd;
         close(fd);
         if (opens == StaleOpens) {
             errno = ESTALE;
