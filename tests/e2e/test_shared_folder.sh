@@ -2,9 +2,10 @@
 # The race loops with the drive in a shared folder: one server directory
 # mounted twice with sshfs, over ssh to a private sshd on the loopback, and the
 # racers taking the two mounts in turn. With sshfs's caches off every round
-# must come out as on a local drive. With its default caching a racer may be
-# refused for a view out of date, and the outcomes are counted, but no session
-# may be lost or doubled there either. Prints SKIP when FUSE, sshfs or sshd is
+# must come out as on a local drive. With its default caching, sessions begun
+# on the server itself or through the mounts, a racer may be refused for a view
+# out of date, and the outcomes are counted, but no session may be lost,
+# doubled or torn there either. Prints SKIP when FUSE, sshfs or sshd is
 # not to be had. RACES="begin_end ... cached" runs only the loops named, as in
 # test_races.sh; "cached" names the loops with default caching.
 set -u
@@ -125,14 +126,39 @@ wanted menu_begin && loop_menu_begin 25 strict "$a" "$b"
 wanted menu_end && loop_menu_end 25 strict "$a" "$b"
 
 # ---- sshfs's default caching: refusals are counted, sessions still kept ----
-# Reset through the mounts in turn, as two users would leave the folder.
-RACE_RESET_DIRS=("$c" "$d")
-if wanted cached; then
-    echo "== with sshfs's default caching"
-    loop_begin_end 100 measure "$c" "$d"
-    loop_end_end 100 measure "$c" "$d"
-    loop_begin_begin 60 measure "$c" "$d"
+# cached_group NAME SETUP LOOP ROUNDS: in its own directory of the server, a
+# loop across both mounts, its sessions begun on the server itself (SETUP
+# "server") or through the mounts in turn, as two users would leave the folder
+# ("mounts"). Its counts go to $scratch/NAME.out; fails when a round lost,
+# doubled or tore a session.
+cached_group() {
+    local name=$1 setup=$2 loop=$3 rounds=$4
+    trap - EXIT
+    mkdir -p "$srv/$name" "$RACE_OUT/$name"
+    RACE_OUT=$RACE_OUT/$name RACE_CHECK_DIR=$srv/$name
+    if [ "$setup" = server ]; then RACE_RESET_DIRS=("$srv/$name"); else RACE_RESET_DIRS=("$c/$name" "$d/$name"); fi
+    echo "-- sessions begun through the ${setup/server/server itself}"
+    "$loop" "$rounds" measure "$c/$name" "$d/$name"
     measured_verdict
+}
+if wanted cached; then
+    echo "== with sshfs's default caching, racers 0 to 40 ms apart"
+    RACE_SWEEP_MS=40 RACE_PAUSED_SWEEP_MS=40
+    # Side by side, each on its own files: one after the other they take two minutes.
+    groups=("ends_server server loop_end_end 300" "ends_mounts mounts loop_end_end 300"
+        "begin_end mounts loop_begin_end 100" "begins mounts loop_begin_begin 60")
+    group_pids=()
+    for group in "${groups[@]}"; do
+        read -r -a args <<<"$group"
+        cached_group "${args[@]}" >"$scratch/${args[0]}.out" 2>&1 &
+        group_pids+=($!)
+    done
+    failed=0
+    for i in "${!groups[@]}"; do
+        wait "${group_pids[i]}" || failed=1
+        cat "$scratch/${groups[i]%% *}.out"
+    done
+    [ "$failed" = 0 ] || fail "a race with sshfs's default caching lost, doubled or tore a session"
 fi
 
 echo "PASS"

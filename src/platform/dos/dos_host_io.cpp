@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,17 +51,75 @@ void SyncDirectory(const std::string& hostDir) {
     close(fd);
 }
 
-int OpenRegular(const std::string& path, int flags, struct stat& st) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+int FreshStat(int fd, struct stat& st) {
+    struct statx sx;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx) != 0)
+        return errno == ENOSYS || errno == EINVAL ? fstat(fd, &st) : -1;
+    st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = static_cast<ino_t>(sx.stx_ino);
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+    return 0;
+}
+
+namespace {
+
+constexpr long FuseMagic = 0x65735546;
+// Opens of a file whose size the client cannot be brought to tell truly, before giving up.
+constexpr int StaleOpens = 5;
+
+bool OnFuse(int fd) {
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && fs.f_type == FuseMagic;
+}
+
+// Whether a FUSE file ends at size on the server: a direct read is not cut at
+// the size the client holds, so two bytes asked at the last give one. A file
+// of size 0 cannot be asked (a direct read there is answered from the cache).
+bool SizeHolds(int fd, off_t size) {
+    if (size == 0 || fcntl(fd, F_SETFL, O_DIRECT) != 0) return true;
+    char two[2];
+    ssize_t got;
+    do got = pread(fd, two, sizeof two, size - 1);
+    while (got < 0 && errno == EINTR);
     fcntl(fd, F_SETFL, 0);
-    return fd;
+    return got == 1;
+}
+
+} // namespace
+
+int OpenRegular(const std::string& path, int flags, struct stat& st) {
+    for (int opens = 1;; ++opens) {
+        const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            errno = EISDIR;
+            return -1;
+        }
+        // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
+        fcntl(fd, F_SETFL, 0);
+        // sshfs learns a file's size afresh at an open, unless a write on the
+        // mount crossed it; another open usually does. A file opened only to be
+        // written is emptied first: its size is not asked (nor can it be read).
+        if ((flags & O_ACCMODE) == O_WRONLY || !OnFuse(fd) || SizeHolds(fd, st.st_size)) return fd;
+        close(fd);
+        if (opens == StaleOpens) {
+            errno = ESTALE;
+            return -1;
+        }
+        usleep(1000 * opens);
+    }
 }
 
 uint8_t SyncFile(int handle) {
@@ -70,7 +130,7 @@ uint8_t SyncFile(int handle) {
 uint8_t WriteWhole(int handle, const char* data, size_t size) {
     struct stat st;
     const off_t start = lseek(handle, 0, SEEK_CUR);
-    if (start < 0 || fstat(handle, &st) != 0) return ResultWriteFault;
+    if (start < 0 || FreshStat(handle, st) != 0) return ResultWriteFault;
     ssize_t done;
     do done = write(handle, data, size);
     while (done < 0 && errno == EINTR);

@@ -135,9 +135,15 @@ void NoteCreated(int handle, const std::string& hostDir);
 std::string TakeCreated(int handle); // empty when not created by this layer
 void SyncDirectory(const std::string& hostDir);
 
-// Opens an existing regular file with flags (an access mode), its status in
-// st; -1 with errno set (EISDIR for anything but a regular file) otherwise. A
-// FIFO or a device on a drive can neither block the open nor stream forever.
+// fstat as the file system has it now, not as its client last learnt it: a
+// shared folder's client may answer from a cache (sshfs, FUSE), and reads stop
+// at the size it holds. The kernel's view of the file is brought up to date too.
+int FreshStat(int fd, struct stat& st);
+// Opens an existing regular file with flags (an access mode), its status, as
+// FreshStat has it, in st; -1 with errno set (EISDIR for anything but a regular
+// file) otherwise. A FIFO or a device on a drive can neither block the open nor
+// stream forever. On FUSE the size is confirmed on the server, the file opened
+// again while it is not, and ESTALE given when it never is.
 int OpenRegular(const std::string& path, int flags, struct stat& st);
 // Writes size bytes at the current position in one write(). A short or failed
 // write cuts the file back to its length before it, so a change lands whole or

@@ -41,6 +41,9 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
     text.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
+    // A read stops at the size a shared folder's client last knew: learnt afresh first.
+    struct stat st;
+    Detail::FreshStat(fd, st);
     char buffer[512];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     close(fd);

@@ -191,14 +191,13 @@ void Append(TextFile& file) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
-    const int fd = OpenExisting(where.HostPath, O_RDWR);
+    struct stat st;
+    const int fd = OpenRegular(where.HostPath, O_RDWR, st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
-    if (ReadOnly(fd)) {
+    if ((st.st_mode & 0222) == 0) {
         close(fd);
         return Fail(ResultAccessDenied);
     }
-    struct stat st;
-    fstat(fd, &st);
     const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
     char tail[AppendCutWindow];
     const ssize_t got = pread(fd, tail, sizeof tail, from);
@@ -213,7 +212,12 @@ void Append(TextFile& file) {
         close(fd);
         return Fail(ResultWriteFault);
     }
-    lseek(fd, 0, SEEK_END);
+    // At the end just read, not SEEK_END: on a shared folder that asks the
+    // client's cached size, which may be another client's old one.
+    if (lseek(fd, from + keep, SEEK_SET) < 0) {
+        close(fd);
+        return Fail(ResultWriteFault);
+    }
     OpenForWriting(file, fd);
 }
 

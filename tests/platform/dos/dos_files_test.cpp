@@ -301,6 +301,11 @@ TEST_F(FilesTest, AnOpenFileTellsWhichHostFileItIs) {
     EXPECT_EQ(identity("A.TXT"), identity("C.TXT"));
     EXPECT_NE(identity("A.TXT"), identity("B.TXT"));
     EXPECT_NE(identity("A.TXT").second, 0u);
+    // As the host's stat says it, which the names' identities are taken from.
+    struct stat st;
+    ASSERT_EQ(stat(Drive.HostPath("A.TXT").c_str(), &st), 0);
+    EXPECT_EQ(identity("A.TXT"),
+              std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)));
 }
 
 TEST_F(FilesTest, ReadCharGives26AtTheEndAndClosedFilesAreAtTheirEnd) {
