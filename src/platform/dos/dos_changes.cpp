@@ -44,16 +44,14 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A regular file, never through a link, its size as the file system has it now.
+int OpenFile(const std::string& path, int flags, struct stat& st) {
+    return Detail::OpenRegular(path, flags | O_NOFOLLOW, st);
+}
+
 int OpenFile(const std::string& path, int flags) {
-    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    return fd;
+    return OpenFile(path, flags, st);
 }
 
 bool ReadAt(int fd, std::string& out, off_t at, size_t size) {
@@ -85,13 +83,12 @@ bool WriteAt(int fd, std::string_view bytes, off_t at) {
 
 // The whole of a small file; false when it is not there or is too big to keep.
 bool ReadWhole(const std::string& path, std::string& text, int& error) {
-    const int fd = OpenFile(path, O_RDONLY);
+    struct stat st;
+    const int fd = OpenFile(path, O_RDONLY, st);
     if (fd < 0) {
         error = errno;
         return false;
     }
-    struct stat st;
-    fstat(fd, &st);
     const bool ok = static_cast<size_t>(st.st_size) <= WholeLimit &&
                     ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
     close(fd);
@@ -100,15 +97,15 @@ bool ReadWhole(const std::string& path, std::string& text, int& error) {
 }
 
 // An existing regular file of a name, resolved and open for writing; -1 with the code planned.
-int OpenPlanned(Changes& c, std::string_view name, std::string& path, std::string& dir) {
+int OpenPlanned(Changes& c, std::string_view name, std::string& path, std::string& dir,
+                struct stat& st) {
     if (c.Failure != ResultOk) return -1;
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code), -1;
     if (!where.Found) return Plan(c, ResultBadName), -1;
-    const int fd = OpenFile(where.HostPath, O_RDWR);
+    const int fd = OpenFile(where.HostPath, O_RDWR, st);
     if (fd < 0) return Plan(c, Detail::CodeForOpenError(errno)), -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0) {
+    if ((st.st_mode & 0222) == 0) {
         close(fd);
         return Plan(c, ResultAccessDenied), -1;
     }
@@ -117,10 +114,8 @@ int OpenPlanned(Changes& c, std::string_view name, std::string& path, std::strin
     return fd;
 }
 
-void AddPut(Changes& c, int fd, const std::string& path, const std::string& dir, off_t at,
-            std::string_view bytes, bool ends) {
-    struct stat st;
-    fstat(fd, &st);
+void AddPut(Changes& c, int fd, const struct stat& st, const std::string& path,
+            const std::string& dir, off_t at, std::string_view bytes, bool ends) {
     PlannedChange p;
     p.What = PlannedChange::Kind::Put;
     p.Path = path;
@@ -465,10 +460,9 @@ bool WholeByItself(const std::vector<const PlannedChange*>& steps) {
 
 void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
     std::string path, dir;
-    const int fd = OpenPlanned(c, name, path, dir);
-    if (fd < 0) return;
     struct stat st;
-    fstat(fd, &st);
+    const int fd = OpenPlanned(c, name, path, dir, st);
+    if (fd < 0) return;
     // Only the run that ends the file goes: text after a byte 26 is never cut with it.
     const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
     std::string tail;
@@ -478,23 +472,25 @@ void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
     }
     size_t keep = tail.size();
     while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
-    AddPut(c, fd, path, dir, from + static_cast<off_t>(keep), text, true);
+    AddPut(c, fd, st, path, dir, from + static_cast<off_t>(keep), text, true);
     close(fd);
 }
 
 void PlanOverwrite(Changes& c, std::string_view name, long long at, std::string_view bytes) {
     std::string path, dir;
-    const int fd = OpenPlanned(c, name, path, dir);
+    struct stat st;
+    const int fd = OpenPlanned(c, name, path, dir, st);
     if (fd < 0) return;
-    AddPut(c, fd, path, dir, at, bytes, false);
+    AddPut(c, fd, st, path, dir, at, bytes, false);
     close(fd);
 }
 
 void PlanCut(Changes& c, std::string_view name, long long size) {
     std::string path, dir;
-    const int fd = OpenPlanned(c, name, path, dir);
+    struct stat st;
+    const int fd = OpenPlanned(c, name, path, dir, st);
     if (fd < 0) return;
-    AddPut(c, fd, path, dir, size, {}, true);
+    AddPut(c, fd, st, path, dir, size, {}, true);
     close(fd);
 }
 
@@ -635,10 +631,9 @@ uint8_t FinishChanges(const std::string& hostDir) {
     // Left by a program stopped between making it and putting it in place.
     unlink(SpareOf(hostDir).c_str());
     const std::string path = RecordPath(hostDir);
-    const int fd = OpenFile(path, O_RDONLY);
-    if (fd < 0) return ResultOk; // nothing left unfinished, or nothing this program made
     struct stat st;
-    fstat(fd, &st);
+    const int fd = OpenFile(path, O_RDONLY, st);
+    if (fd < 0) return ResultOk; // nothing left unfinished, or nothing this program made
     std::string text;
     const bool read = static_cast<size_t>(st.st_size) <= RecordLimit &&
                       ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
