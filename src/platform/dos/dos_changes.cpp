@@ -344,16 +344,20 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
     return error;
 }
 
+// Puts bytes at the change's place, the file then ending after them when the change ends it.
+int PutAt(const PlannedChange& s, std::string_view bytes, ToSync& sync) {
+    const int fd = sync.Open(s.Path);
+    if (fd < 0) return errno;
+    if (!WriteAt(fd, bytes, s.At)) return errno;
+    if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(bytes.size())) != 0) return errno;
+    return 0;
+}
+
 // Makes one change; 0 or errno. Again makes a change that may have been made before.
 int Make(const PlannedChange& s, bool again, ToSync& sync) {
     switch (s.What) {
-    case PlannedChange::Kind::Put: {
-        const int fd = sync.Open(s.Path);
-        if (fd < 0) return errno;
-        if (!WriteAt(fd, s.Bytes, s.At)) return errno;
-        if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(s.Bytes.size())) != 0) return errno;
-        return 0;
-    }
+    case PlannedChange::Kind::Put:
+        return PutAt(s, s.Bytes, sync);
     case PlannedChange::Kind::Whole:
         return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again);
     case PlannedChange::Kind::Rename: {
@@ -369,13 +373,8 @@ int Make(const PlannedChange& s, bool again, ToSync& sync) {
 
 int Undo(const PlannedChange& s, ToSync& sync) {
     switch (s.What) {
-    case PlannedChange::Kind::Put: {
-        const int fd = sync.Open(s.Path);
-        if (fd < 0) return errno;
-        if (!WriteAt(fd, s.Old, s.At)) return errno;
-        if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(s.Old.size())) != 0) return errno;
-        return 0;
-    }
+    case PlannedChange::Kind::Put:
+        return PutAt(s, s.Old, sync);
     case PlannedChange::Kind::Whole:
         if (!s.Reversible) return EPERM;
         return SetWhole(s, s.WasPresent, s.Old, false);
