@@ -125,7 +125,7 @@ OpenSession ReadOpenSession() {
     }
     const std::string& name = read.Record.FileName;
     DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {name});
+    DosFiles::LockForReading(lock, {name}, DosFiles::GlanceWaitMs);
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
@@ -197,7 +197,8 @@ int Refuse(std::string_view message) {
 }
 
 int Refuse(const Commands::MessageText& message) {
-    return Refuse(message.Whole());
+    Complain(message);
+    return ExitRefused;
 }
 
 // Which session stands in the way of a new one, in the current directory, and the ways out of it.
@@ -266,7 +267,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         // Read under the readers' lock of the directory and of the log, so a
         // Begin or End in progress is seen done or not begun.
         DosFiles::Lock lock;
-        DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
+        DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::GlanceWaitMs);
         const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
         if (state == ProjectLog::StartTimeState::Absent) continue;
         OpenSession open;
