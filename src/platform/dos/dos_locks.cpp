@@ -34,7 +34,6 @@ struct Holder {
     long Pid = 0;
     std::string Host, Boot, Start;
     bool Carried = false; // its fcntl lock is seen by every client of the file system
-    std::string Line;
 };
 
 // What the kernel tells of a process or of this machine, in /proc.
@@ -68,7 +67,7 @@ SmallFile ReadLockDirFile(int dirFd, const char* name) {
         return file;
     }
     file.Present = true;
-    struct stat st;
+    struct stat st = {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         file.Damage = HeldDamage::NotAFile;
         file.Directory = S_ISDIR(st.st_mode);
@@ -136,7 +135,6 @@ std::string OwnLine(bool carried) {
 
 Holder ParseHolder(const std::string& line) {
     Holder h;
-    h.Line = line;
     char host[256], boot[64], start[32];
     int carried = 0;
     if (std::sscanf(line.c_str(), "%ld %255s %63s %31s %d", &h.Pid, host, boot, start, &carried) ==
