@@ -2,9 +2,9 @@
 # How long the program waits for a lock a stopped local writer holds, with
 # generous bounds: status and the checks before a prompt give up at once and
 # say what the files say, report, export and check within a few seconds, a
-# writer (end, cancel) within its 10 s; the menu's Begin session says who
-# holds the lock within 2 s, its corner clock running all the while, and the
-# keys typed meanwhile are not lost.
+# writer (end, cancel) within its 10 s; the menu's Begin session and Zap
+# project say who holds the lock within 2 s, the corner clock running all the
+# while, and a key typed meanwhile is not lost.
 set -u
 program=$(realpath "${1:?usage: test_lock_waits.sh path/to/quorvant}")
 here=$(dirname "$(realpath "$0")")
@@ -83,6 +83,18 @@ sleep 0.5
 send_keys Escape
 sleep 2
 wait_until 2 menu_idle || fail "the ESC typed during the wait was lost: row 25 is \"$(screen_row 25)\""
+# Zap project waits as briefly, and erases nothing.
+send_keys Z
+answer 9 '^Project to erase:' BETA.LOG "Zap project prompt"
+wait_for_row 3 13 '^Destroy C:\\BETA\.LOG' || fail "no Destroy question"
+started=$(date +%s%N)
+send_keys y
+expect_message "the menu's Zap project" "${busy#quorvant: }"
+took=$((($(date +%s%N) - started) / 1000000))
+echo "the menu's Zap project: $took ms"
+[ "$took" -lt 2500 ] || fail "the menu's Zap project said it after $took ms"
+[ -f beta.log ] || fail "a refused Zap project erased the log"
+dismiss
 send_keys Escape
 [ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
 
