@@ -260,6 +260,34 @@ bool SetLock(int fd, short type) {
 
 enum class Try : uint8_t { Got, Busy, Refused };
 
+// A held file that names nobody, as first seen. Where fcntl locks are kept to
+// one client (FUSE), it may be another client's held file caught while it is
+// written in place, so it is taken for no holder's only once it has stood as
+// it is for SettledDamageMs.
+struct DamageWatch {
+    bool Watching = false;
+    struct stat Seen = {};
+    Clock::time_point Since;
+};
+constexpr int SettledDamageMs = 1000;
+
+bool Settled(int dirFd, DamageWatch& watch) {
+    struct stat st;
+    if (fstatat(dirFd, HeldName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        watch.Watching = false;
+        return false;
+    }
+    const struct stat& was = watch.Seen;
+    const bool same = watch.Watching && st.st_dev == was.st_dev && st.st_ino == was.st_ino &&
+                      st.st_size == was.st_size && st.st_mtim.tv_sec == was.st_mtim.tv_sec &&
+                      st.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+    if (!same) {
+        watch = {true, st, Clock::now()};
+        return false;
+    }
+    return Clock::now() - watch.Since >= std::chrono::milliseconds(SettledDamageMs);
+}
+
 // Removes a held file that names nobody, whatever it is; false when it stays.
 bool RemoveHeld(int dirFd, const SmallFile& held, Refusal& why) {
     if (unlinkat(dirFd, HeldName, held.Directory ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
@@ -271,8 +299,10 @@ bool RemoveHeld(int dirFd, const SmallFile& held, Refusal& why) {
 }
 
 // Makes .quorvant/held name this process, unless it names a live holder; one
-// that names nobody is no holder, as the fcntl lock this process has proves.
-Try TakeHeldFile(int dirFd, Holder& holder, Refusal& why) {
+// that names nobody is no holder, as the fcntl lock this process has proves
+// (where it shows every holder; elsewhere once it has settled). seen: the held
+// file found, when it is Busy for it.
+Try TakeHeldFile(int dirFd, Holder& holder, SmallFile& seen, DamageWatch& watch, Refusal& why) {
     const bool carried = Carried(dirFd);
     const std::string line = OwnLine(carried);
     const mode_t mode = Detail::LockFileMode(dirFd);
@@ -308,17 +338,17 @@ Try TakeHeldFile(int dirFd, Holder& holder, Refusal& why) {
             why = RefusalFor(errno);
             return Try::Refused;
         }
-        if (present.Damage != HeldDamage::None) {
-            if (!RemoveHeld(dirFd, present, why)) return Try::Refused;
-            tookOver = true;
-            continue;
+        SmallFile named = present;
+        if (named.Damage == HeldDamage::None) {
+            holder = ParseHolder(present.Bytes);
+            if (!holder.Parsed) named.Damage = HeldDamage::Garbled;
         }
-        holder = ParseHolder(present.Bytes);
-        if (!holder.Parsed) {
-            // Garbled: named nobody, so no one is waited for.
-            SmallFile garbled = present;
-            garbled.Damage = HeldDamage::Garbled;
-            if (!RemoveHeld(dirFd, garbled, why)) return Try::Refused;
+        if (named.Damage != HeldDamage::None) {
+            if (!carried && !Settled(dirFd, watch)) {
+                seen = named;
+                return Try::Busy;
+            }
+            if (!RemoveHeld(dirFd, named, why)) return Try::Refused;
             tookOver = true;
             continue;
         }
@@ -391,7 +421,8 @@ bool WaitMore(Wait& w) {
 
 // The directory's part of the lock, without waiting. Busy tells what the held
 // file was seen to say, Refused why the lock cannot be had.
-Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& seen, Refusal& why) {
+Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& seen,
+                 DamageWatch& watch, Refusal& why) {
     d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, true);
     if (d.LockDirFd < 0) {
         why = RefusalFor(errno);
@@ -411,7 +442,7 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
             seen.Damage = HeldDamage::Garbled;
         return Try::Busy;
     }
-    const Try held = TakeHeldFile(d.LockDirFd, holder, why);
+    const Try held = TakeHeldFile(d.LockDirFd, holder, seen, watch, why);
     d.Holds = held == Try::Got;
     return held;
 }
@@ -454,6 +485,7 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
     lock.Shared = false;
     const std::vector<Target> targets = Targets(names);
     Wait wait(waitMs);
+    DamageWatch watch;
     LockResult result;
     for (;;) {
         Holder holder;
@@ -469,7 +501,7 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 lock.Dirs.push_back(std::move(d));
                 continue;
             }
-            outcome = TryDirectory(t, d, holder, seen, why);
+            outcome = TryDirectory(t, d, holder, seen, watch, why);
             if (outcome != Try::Got) {
                 Release(d);
                 stopped = &t;
@@ -524,9 +556,12 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         const bool carried = Carried(d.LockDirFd);
         for (;;) {
             const SmallFile held = ReadLockDirFile(d.LockDirFd, HeldName);
-            if (!held.Present || held.Damage != HeldDamage::None) break;
+            if (!held.Present) break;
             const Holder holder = ParseHolder(held.Bytes);
-            if (!holder.Parsed || Gone(holder, carried && locked) || !WaitMore(wait)) break;
+            // One that names nobody is no holder where fcntl locks show them
+            // all; elsewhere it may be one being written.
+            const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
+            if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
         }
         lock.Dirs.push_back(std::move(d));
     }
