@@ -51,7 +51,7 @@ MessageText StartTimeStateText(ProjectLog::StartTimeState state) {
 MessageText SessionRefusal(bool beginning) {
     // A Begin or End of another program is seen done or not begun.
     DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
+    DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::GlanceWaitMs);
     const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
     // End reads ST_TIME.TMP itself: one it cannot use is still there to drop.
     if (!beginning)
@@ -89,10 +89,73 @@ MessageText AlreadyExistsText(std::string_view fileName) {
     return Commands::Message(MessageId::FileAlreadyExists, {fileName});
 }
 
+namespace {
+
+std::string HeldDamageText(DosFiles::HeldDamage damage) {
+    using DosFiles::HeldDamage;
+    switch (damage) {
+    case HeldDamage::Empty:
+        return Commands::Piece(PieceId::HeldEmpty);
+    case HeldDamage::TooLarge:
+        return Commands::Piece(PieceId::HeldTooLarge);
+    case HeldDamage::NotAFile:
+        return Commands::Piece(PieceId::HeldNotAFile);
+    case HeldDamage::Link:
+        return Commands::Piece(PieceId::HeldLink);
+    case HeldDamage::Garbled:
+    case HeldDamage::None:
+        break;
+    }
+    return Commands::Piece(PieceId::HeldGarbled);
+}
+
+// Why a directory cannot be locked, and what would mend it when the user can.
+MessageText UnlockableText(const DosFiles::LockResult& lock) {
+    using Commands::ShellId;
+    using DosFiles::LockProblem;
+    const std::string_view dir = lock.Directory;
+    const std::string lockDir = lock.HostDir + "/.quorvant";
+    MessageText text;
+    switch (lock.Problem) {
+    case LockProblem::NotADirectory:
+        text = Commands::Message(MessageId::LockNotADirectory, {dir});
+        text.Hint = Commands::Shell(ShellId::LockHintNotADirectory, {lockDir});
+        break;
+    case LockProblem::LockNotAFile:
+        text = Commands::Message(MessageId::LockNotAFile, {dir});
+        text.Hint = Commands::Shell(ShellId::LockHintNotAFile, {lockDir + "/lock"});
+        break;
+    case LockProblem::NotPermitted:
+        text = Commands::Message(MessageId::LockNotPermitted, {dir});
+        text.Hint = Commands::Shell(ShellId::LockHintNotPermitted, {lockDir});
+        break;
+    case LockProblem::ReadOnly:
+        text = Commands::Message(MessageId::LockReadOnly, {dir});
+        break;
+    case LockProblem::NoRoom:
+        text = Commands::Message(MessageId::LockNoRoom, {dir});
+        text.Hint = Commands::Shell(ShellId::LockHintNoRoom, {lock.HostDir});
+        break;
+    case LockProblem::HeldDamaged:
+        text = Commands::Message(MessageId::LockHeldDamaged, {dir, HeldDamageText(lock.Damage)});
+        text.Hint = Commands::Shell(ShellId::LockHintHeldDamaged, {lockDir + "/held"});
+        break;
+    case LockProblem::HostFailure:
+    case LockProblem::None:
+        text = Commands::Message(MessageId::LockFailed,
+                                 {dir, HostErrorText(DosFiles::HostErrorOf(lock.Error))});
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
 MessageText BusyText(const DosFiles::LockResult& lock) {
     if (lock.Outcome == DosFiles::LockOutcome::Unfinished)
         return Commands::Message(MessageId::Unfinished,
                                  {lock.Directory, std::to_string(lock.Failure)});
+    if (lock.Outcome == DosFiles::LockOutcome::Unlockable) return UnlockableText(lock);
     const std::string who =
         lock.HolderPid == 0
             ? Commands::Piece(PieceId::AnotherProgram)

@@ -44,7 +44,8 @@ MessageText LogCheckText(const ProjectLog::LogCheckResult& check, std::string_vi
 MessageText NotTheFileShownText(std::string_view fileName);
 // Start project's refusal of a name that is taken.
 MessageText AlreadyExistsText(std::string_view fileName);
-// Another program held the lock of a directory for the whole wait.
+// The lock of a directory was not had: another program held it for the whole
+// wait, or it cannot be taken (then with a hint at what would mend it).
 MessageText BusyText(const DosFiles::LockResult& lock);
 // The menu's refusal of Begin session on a log that does not exist.
 MessageText CannotFindFileText(std::string_view fileName);

@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 #include "screen/corner_clock.h"
 #include "screen/cursor.h"
 #include "screen/shutdown.h"
@@ -32,6 +33,17 @@ void WarnIfTooDeep() {
     if (Input::RoomForNames(here)) return;
     Input::Beep();
     Input::ShowMessage(Input::TooDeepText(here));
+}
+
+// The longest the menu waits for a lock, so its message comes within 2 s.
+constexpr int MenuLockWaitMs = 1500;
+
+// While the menu waits for a lock the corner clock goes on; the keys typed
+// meanwhile stay queued for the menu, unread.
+bool KeepScreenAlive(int waitedMs) {
+    Screen::UpdateClock();
+    Console::ShowScreen();
+    return waitedMs < MenuLockWaitMs;
 }
 
 } // namespace
@@ -67,6 +79,7 @@ void DrawTitleBar() {
 }
 
 void StartUp() {
+    DosFiles::SetLockWaitHook(KeepScreenAlive);
     Screen::HideCursor();
     Console::ClearWindow();
     Screen::ForgetShownClock();

@@ -47,6 +47,13 @@ enum class MessageId : uint8_t {
     // What the sessions and the file commands find.
     Busy,
     Unfinished,
+    LockNotADirectory,
+    LockNotAFile,
+    LockNotPermitted,
+    LockReadOnly,
+    LockNoRoom,
+    LockHeldDamaged,
+    LockFailed,
     NotALog,
     EndMarkInside,
     NotTheFileShown,
@@ -90,7 +97,18 @@ constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> Message
     {MessageId::StartTimeNotMade, "Cannot create \"ST_TIME.TMP\" here !"},
     {MessageId::StartTimeDamaged, "No session can be read from \"ST_TIME.TMP\" !"},
     {MessageId::Busy, "Cannot lock [\"{~}\"|the directory][: {~}|: another program] holds it !"},
-    {MessageId::Unfinished, "Cannot finish the change stopped in [\"{~}\"|the directory][: error #{}] !"},
+    {MessageId::Unfinished,
+     "Cannot finish the change stopped in [\"{~}\"|the directory][: error #{}] !"},
+    {MessageId::LockNotADirectory,
+     "Cannot lock [\"{~}\"|the directory]: .quorvant is no directory !"},
+    {MessageId::LockNotAFile, "Cannot lock [\"{~}\"|the directory]: .quorvant\\lock is no file !"},
+    {MessageId::LockNotPermitted,
+     "Cannot lock [\"{~}\"|the directory]: no right to its .quorvant !"},
+    {MessageId::LockReadOnly, "Cannot lock [\"{~}\"|the directory]: the disk is read-only !"},
+    {MessageId::LockNoRoom, "Cannot lock [\"{~}\"|the directory]: the disk is full !"},
+    {MessageId::LockHeldDamaged,
+     "Cannot lock [\"{~}\"|the directory]: .quorvant\\held [{}|is damaged] !"},
+    {MessageId::LockFailed, "Cannot lock [\"{~}\"|the directory][: {}] !"},
     {MessageId::NotALog, "Cannot use [\"{~}\"|the file]: it is not a project log !"},
     {MessageId::EndMarkInside, "Cannot use [\"{~}\"|the file]: text follows a ^Z in it !"},
     {MessageId::NotTheFileShown, "No change made: [\"{~}\"|the name] now names another file !"},
@@ -141,6 +159,11 @@ enum class ShellId : uint8_t {
     CannotFixChanged,
     CannotWriteOutput,
     CannotWriteOutputWhy,
+    LockHintNotADirectory,
+    LockHintNotAFile,
+    LockHintNotPermitted,
+    LockHintNoRoom,
+    LockHintHeldDamaged,
     Count
 };
 
@@ -186,6 +209,18 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
      "Cannot fix [\"{}\"|the log]: it changed while it was read; check again"},
     {ShellId::CannotWriteOutput, "Cannot write the output"},
     {ShellId::CannotWriteOutputWhy, "Cannot write the output[: {}]"},
+    {ShellId::LockHintNotADirectory, "[\"{}\"|.quorvant] must be a directory, or not be there: "
+                                     "move it aside and the next writer makes it"},
+    {ShellId::LockHintNotAFile, "[\"{}\"|.quorvant\\lock] must be a file, or not be there: move it "
+                                "aside and the next writer makes it"},
+    {ShellId::LockHintNotPermitted,
+     "This user must be able to make files in [\"{}\"|.quorvant] and write those in it: its owner "
+     "can let the "
+     "folder's group do so (chmod -R g+rwX), or remove it for the next writer to make it anew"},
+    {ShellId::LockHintNoRoom, "Make room on the disk[ of \"{}\"], then try again"},
+    {ShellId::LockHintHeldDamaged, "[\"{}\"|.quorvant\\held] names no holder, and another program "
+                                   "holds the lock: once it ends, the next "
+                                   "writer takes the lock over"},
 }};
 
 // ---- Pieces: who holds a lock, why the host refused ----------------------
@@ -206,6 +241,11 @@ enum class PieceId : uint8_t {
     CannotRun,
     EndedBySignal,
     ExitStatus,
+    HeldEmpty,
+    HeldGarbled,
+    HeldTooLarge,
+    HeldNotAFile,
+    HeldLink,
     Count
 };
 
@@ -230,6 +270,11 @@ constexpr std::array<PieceForm, static_cast<size_t>(PieceId::Count)> PieceForms{
     {PieceId::CannotRun, "it cannot be run"},
     {PieceId::EndedBySignal, "ended by [signal {}|a signal]"},
     {PieceId::ExitStatus, "[exit status {}|it failed]"},
+    {PieceId::HeldEmpty, "is empty"},
+    {PieceId::HeldGarbled, "is garbled"},
+    {PieceId::HeldTooLarge, "is too large"},
+    {PieceId::HeldNotAFile, "is no file"},
+    {PieceId::HeldLink, "is a link"},
 }};
 
 // ---- Questions, asked on row 13 with " (Y/N)? " after them ---------------
@@ -287,6 +332,9 @@ struct MessagePiece {
 };
 struct MessageText {
     std::vector<MessagePiece> Pieces;
+    // What would mend it, said by the command line on a line of its own; the
+    // bottom row has no room for it.
+    std::string Hint;
     bool Empty() const;
     // Every piece whole, as the command line prints it.
     std::string Whole() const;

@@ -47,11 +47,12 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
     return result;
 }
 
-FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed) {
+FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed,
+                          int waitMs) {
     FixResult result;
     const std::string name = std::string(fileName);
     DosFiles::Lock lock;
-    result.Lock = DosFiles::LockForWriting(lock, {name});
+    result.Lock = DosFiles::LockForWriting(lock, {name}, waitMs);
     if (result.Lock.Outcome != DosFiles::LockOutcome::Held) {
         result.Outcome = FixOutcome::Busy;
         return result;

@@ -55,7 +55,8 @@ struct FixResult {
 // Sets the running total to seconds, the sum of the log's completed lines
 // counted when the log was sizeWhenSummed bytes long: in place, in one write,
 // under the writers' lock, and only while the log is still that long and has
-// no open session.
-FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed);
+// no open session. Waits at most waitMs for the lock.
+FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed,
+                          int waitMs = DosFiles::LockWaitMs);
 
 } // namespace ProjectLog

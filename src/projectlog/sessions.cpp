@@ -48,8 +48,10 @@ struct LockedSession {
 LockedSession LockSession(DosFiles::Lock& lock) {
     LockedSession s;
     std::string name;
+    const auto end = DosFiles::WaitEnd(DosFiles::LockWaitMs); // one wait for all the rounds
     for (int round = 0; round < 3; ++round) {
-        s.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name});
+        s.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name},
+                                          DosFiles::MsLeft(end));
         if (s.Lock.Outcome != DosFiles::LockOutcome::Held) return s;
         s.State = ProbeStartTimeFile();
         if (s.State != StartTimeState::Present) return s;

@@ -14,7 +14,7 @@ constexpr int MaxLineRead = 255;
 } // namespace
 
 StartTimeState ProbeStartTimeFile() {
-    switch (DosFiles::Probe(Commands::StartTimeFileName)) {
+    switch (DosFiles::Probe(Commands::StartTimeFileName, DosFiles::LinkRule::Refuse)) {
     case DosFiles::FileState::Missing:
         return StartTimeState::Absent;
     case DosFiles::FileState::Readable:
@@ -48,6 +48,7 @@ StartTimeRead ReadStartTimeFile() {
     StartTimeRead read;
     DosFiles::TextFile file;
     DosFiles::Assign(file, Commands::StartTimeFileName);
+    file.Links = DosFiles::LinkRule::Refuse;
     DosFiles::Reset(file);
     const std::string line = DosFiles::ReadString(file, MaxLineRead);
     DosFiles::Close(file);
@@ -58,7 +59,7 @@ StartTimeRead ReadStartTimeFile() {
 
 uint8_t EraseStartTimeFile() {
     // Read-only or not, it is this program's own record and must not outlive the session.
-    DosFiles::Erase(Commands::StartTimeFileName, true);
+    DosFiles::Erase(Commands::StartTimeFileName, true, DosFiles::LinkRule::Refuse);
     return DosFiles::TakeResultCode();
 }
 

@@ -180,4 +180,56 @@ TEST(OutcomeTextsTest, HostRefusalsAreToldInTheProgramsOwnWords) {
     for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want);
 }
 
+// A lock not had says why, on the row; the command line adds what would mend it.
+TEST(OutcomeTextsTest, ALockNotHadSaysWhyAndWhatWouldMendIt) {
+    using DosFiles::HeldDamage;
+    using DosFiles::LockProblem;
+    struct Case {
+        LockProblem Problem;
+        HeldDamage Damage;
+        int Error;
+        std::string Want;
+        std::string HintNames; // empty: no hint
+    };
+    const std::string at = "Cannot lock \"C:\\WORK\": ";
+    const Case cases[] = {
+        {LockProblem::NotADirectory, HeldDamage::None, ENOTDIR, at + ".quorvant is no directory !",
+         "\"/srv/work/.quorvant\""},
+        {LockProblem::LockNotAFile, HeldDamage::None, EISDIR, at + ".quorvant\\lock is no file !",
+         "\"/srv/work/.quorvant/lock\""},
+        {LockProblem::NotPermitted, HeldDamage::None, EACCES, at + "no right to its .quorvant !",
+         "\"/srv/work/.quorvant\""},
+        {LockProblem::ReadOnly, HeldDamage::None, EROFS, at + "the disk is read-only !", ""},
+        {LockProblem::NoRoom, HeldDamage::None, ENOSPC, at + "the disk is full !", "\"/srv/work\""},
+        {LockProblem::HeldDamaged, HeldDamage::Empty, 0, at + ".quorvant\\held is empty !",
+         "\"/srv/work/.quorvant/held\""},
+        {LockProblem::HeldDamaged, HeldDamage::Garbled, 0, at + ".quorvant\\held is garbled !",
+         "\"/srv/work/.quorvant/held\""},
+        {LockProblem::HeldDamaged, HeldDamage::TooLarge, 0, at + ".quorvant\\held is too large !",
+         "\"/srv/work/.quorvant/held\""},
+        {LockProblem::HeldDamaged, HeldDamage::NotAFile, 0, at + ".quorvant\\held is no file !",
+         "\"/srv/work/.quorvant/held\""},
+        {LockProblem::HeldDamaged, HeldDamage::Link, 0, at + ".quorvant\\held is a link !",
+         "\"/srv/work/.quorvant/held\""},
+        {LockProblem::HostFailure, HeldDamage::None, ENOLCK,
+         at + "IO error #" + std::to_string(ENOLCK) + " !", ""},
+    };
+    for (const Case& c : cases) {
+        DosFiles::LockResult lock;
+        lock.Outcome = DosFiles::LockOutcome::Unlockable;
+        lock.Directory = "C:\\WORK";
+        lock.HostDir = "/srv/work";
+        lock.Problem = c.Problem;
+        lock.Damage = c.Damage;
+        lock.Error = c.Error;
+        const Commands::MessageText text = App::BusyText(lock);
+        EXPECT_EQ(text.Whole(), c.Want);
+        if (c.HintNames.empty())
+            EXPECT_EQ(text.Hint, "") << c.Want;
+        else
+            EXPECT_NE(text.Hint.find(c.HintNames), std::string::npos) << text.Hint;
+    }
+    EXPECT_EQ(App::BusyText(BusyLock()).Hint, "") << "a busy lock only waits for its holder";
+}
+
 } // namespace

@@ -64,10 +64,14 @@ racer_env() {
 # session it opens as "log/MODULE/START".
 race_run() {
     local i=$1 dir=$2 at=$3 delay=${RACE_DELAY:-0} paused=${RACE_PAUSED:-0} pause note=""
+    local -a as=()
+    # race_as I, when a test defines it, gives the command that runs racer I as another user.
+    if declare -F race_as >/dev/null; then read -r -a as <<<"$(race_as "$i")"; fi
     shift 3
     racer_env "$at" $((paused * RACE_PAUSE_US))
     printf -v pause '%d.%03d' $((delay / 1000)) $((delay % 1000))
     ((paused)) && note=", pausing"
+    [ "${#as[@]}" = 0 ] || note+=", as ${as[*]}"
     RACE_ARGS[i]="$* (in $dir at ${at#* }, $delay ms late$note)"
     RACE_KIND[i]=$1
     if [ "$1" = begin ]; then
@@ -77,7 +81,7 @@ race_run() {
         RACE_WANT[i]=$RACE_ENDED
     fi
     ( (("$delay" == 0)) || sleep "$pause"
-        cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 env "${RACE_ENV[@]}" "$program" "$@") \
+        cd "$dir" && QUORVANT_DRIVE_C=$dir exec timeout 20 "${as[@]}" env "${RACE_ENV[@]}" "$program" "$@") \
         >"$RACE_OUT/out.$i" 2>"$RACE_OUT/err.$i" &
     RACE_PIDS[i]=$!
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A full disk under drive C: (a small tmpfs; needs root, skipped otherwise).
-# Start project, Begin session and End session each report "--DISK FULL" once
-# and leave the files sound: no log left half made by Start project, no
+# Start project, Begin session and End session each report the full disk once
+# ("--DISK FULL", or the lock's own word when not even it has room) and leave
+# the files sound: no log left half made by Start project, no
 # ST_TIME.TMP and the log at its old length after a failed Begin session, the
 # log untouched and the session still open after a failed End session, which
 # offers to drop it (N keeps it) and ends once room is made (also with ST_TIME.TMP on another file system).
@@ -60,10 +61,9 @@ run_at() {
     fake_clock "$1"
     E2E_DIR=$disk start_menu QUORVANT_DRIVE_C="$disk" "${E2E_CLOCK[@]}" -- "$program"
 }
-# disk_full WHAT [QUESTION]: "--DISK FULL" is shown, once; then, when given,
-# the question to drop the session, answered N.
+# disk_full WHAT [MESSAGE]: "--DISK FULL" (or MESSAGE) is shown, once.
 disk_full() {
-    expect_message "$1" "--DISK FULL"
+    expect_message "$1" "${2:---DISK FULL}"
     dismiss
     if [ -n "${2:-}" ]; then
         wait_for_text 3 "$2 (Y/N)?" || fail "$1: no question \"$2\": $(screen_row 13)"
@@ -74,6 +74,9 @@ disk_full() {
     wait_until 3 rows_empty 9 13 || fail "$1: did not go back to the menu"
 }
 begin_alpha() { begin_session ALPHA.LOG DESIGN; }
+# With no page free not even the lock's held file can be made: nothing is written.
+no_room_to_lock='Cannot lock "C:\": the disk is full !'
+
 quit() {
     send_keys Escape
     [ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
@@ -84,7 +87,7 @@ rm -rf ./*
 fill_to 0
 run_at '1988-03-07 09:00:00'
 start_project ALPHA.LOG ALPHA
-disk_full "Start project on a full disk"
+disk_full "Start project on a full disk" "$no_room_to_lock"
 only_files "Start project on a full disk" FILLER
 # With room again the same name can be started.
 rm FILLER
@@ -102,7 +105,7 @@ cp ALPHA.LOG "$E2E_WORK/before"
 fill_to 0
 run_at '1988-03-07 09:15:00'
 begin_alpha
-disk_full "Begin session with no room for ST_TIME.TMP"
+disk_full "Begin session with no room for ST_TIME.TMP" "$no_room_to_lock"
 only_files "Begin session with no room for ST_TIME.TMP" "ALPHA.LOG FILLER"
 expect_same "Begin session with no room for ST_TIME.TMP" ALPHA.LOG "$E2E_WORK/before"
 quit
@@ -112,7 +115,7 @@ rm -rf ./*
 log_of "$page" >ALPHA.LOG
 [ "$(wc -c <ALPHA.LOG)" = "$page" ] || fail "test log is not one page long"
 cp ALPHA.LOG "$E2E_WORK/before"
-fill_to 1
+fill_to 2 # a page for the lock's held file, one for ST_TIME.TMP
 run_at '1988-03-07 09:15:00'
 begin_alpha
 disk_full "Begin session with no room for the half line"
@@ -134,7 +137,7 @@ printf 'C:\\ALPHA.LOG 09:15:00\r\n' >ST_TIME.TMP
 fill_to 0
 run_at '1988-03-07 10:45:30'
 send_keys E
-disk_full "End session on a full disk" 'Drop the session begun at 09:15:00 in C:\ALPHA.LOG'
+disk_full "End session on a full disk" "$no_room_to_lock"
 only_files "End session on a full disk" "ALPHA.LOG FILLER ST_TIME.TMP"
 expect_same "End session on a full disk" ALPHA.LOG "$E2E_WORK/before"
 expect_bytes "ST_TIME.TMP after End session on a full disk" ST_TIME.TMP 'C:\\ALPHA.LOG 09:15:00\r\n'
@@ -161,8 +164,7 @@ fill_to 0
 fake_clock '1988-03-07 10:45:30'
 E2E_DIR=$here start_menu QUORVANT_DRIVE_C="$here" QUORVANT_DRIVE_D="$disk" "${E2E_CLOCK[@]}" -- "$program"
 send_keys E
-disk_full "End session on a full disk, ST_TIME.TMP elsewhere" \
-    'Drop the session begun at 09:15:00 in D:\ALPHA.LOG'
+disk_full "End session on a full disk, ST_TIME.TMP elsewhere" 'Cannot lock "D:\": the disk is full !'
 expect_same "End session on a full disk, ST_TIME.TMP elsewhere" ALPHA.LOG "$E2E_WORK/before"
 expect_bytes "ST_TIME.TMP elsewhere after the disk-full failure" "$here/ST_TIME.TMP" 'D:\\ALPHA.LOG 09:15:00\r\n'
 rm FILLER

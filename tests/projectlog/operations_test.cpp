@@ -341,6 +341,45 @@ TEST_F(OperationsTest, EndSessionLeavesAStartTimeFileItCannotUse) {
     EXPECT_EQ(Log(), Fresh + Opening);
 }
 
+// A start-time file that is a link, even to a sound one, is never followed
+// nor replaced: every command that would use it is refused, and a drop
+// removes the link itself, never what it leads to.
+TEST_F(OperationsTest, ALinkedStartTimeFileIsRefusedAsUnusable) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    Drive.WriteFile("../elsewhere", Started);
+    const std::string link = Drive.HostPath("ST_TIME.TMP");
+    std::filesystem::create_symlink(Drive.Root() + "/../elsewhere", link);
+    struct Case {
+        const char* What;
+        std::function<bool()> Refused;
+    };
+    const Case cases[] = {
+        {"end",
+         [] {
+             const EndResult r = EndSession("MAR 7, 1988", "10:45:30");
+             return r.Outcome == EndOutcome::StartTimeUnusable &&
+                    r.State == StartTimeState::NotAFile;
+         }},
+        {"begin",
+         [] {
+             return BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00").Outcome ==
+                    BeginOutcome::StartTimeUnusable;
+         }},
+        {"rename", [] { return !RenameProject("ALPHA.LOG", "BETA.LOG").SessionMoved; }},
+        {"zap", [] { return !ZapProject("ALPHA.LOG").SessionRemoved; }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.Refused()) << c.What;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.What;
+        EXPECT_EQ(Drive.ReadFile("../elsewhere"), Started) << c.What;
+    }
+    EXPECT_EQ(ReadStartTimeFile().ReadFailure, DosFiles::ResultAccessDenied);
+    EXPECT_EQ(DropSession().Outcome, DropOutcome::Dropped);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Drive.ReadFile("../elsewhere"), Started);
+    EXPECT_EQ(Log(), Fresh + Opening);
+}
+
 TEST_F(OperationsTest, AFailedEndKeepsTheSessionToEndAgain) {
     Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
     ReadOnly("ALPHA.LOG");

@@ -44,7 +44,8 @@ int Refuse(std::string_view message) {
 }
 
 int Refuse(const Commands::MessageText& message) {
-    return Refuse(message.Whole());
+    Complain(message);
+    return ExitRefused;
 }
 
 // The log a writer may use: resolved, and named on stderr when it cannot be.

@@ -12,6 +12,7 @@
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -41,15 +42,17 @@ struct Log {
 // another and let go before what they gave is written out: writers wait while
 // a log is read, so its total and its lines agree. Taken once for the run, not
 // once a log, it saved a quarter of the time each log of a folder costs.
+// A run waits at most ReadWaitMs in all for its readers' locks.
 struct ReadLock {
     std::string Directory; // the DOS form of the directory held
     DosFiles::Lock Held;
+    DosFiles::LockClock::time_point WaitEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
 };
 
 void LockDirectoryOf(ReadLock& lock, const std::string& path) {
     std::string directory = path.substr(0, path.rfind('\\'));
     if (!lock.Held.Dirs.empty() && directory == lock.Directory) return;
-    DosFiles::LockForReading(lock.Held, {path});
+    DosFiles::LockForReading(lock.Held, {path}, DosFiles::MsLeft(lock.WaitEnd));
     lock.Directory = std::move(directory);
 }
 
@@ -520,6 +523,9 @@ int RunCheck(const std::vector<std::string>& argv) {
     if (!LogsToRead(args.Words, logs)) return ExitError;
     bool failed = false, refused = false, problems = false;
     FilesRead filesRead;
+    // One wait for the run: its reads' locks, and with --fix its writes' too.
+    const auto readEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
+    const auto fixEnd = DosFiles::WaitEnd(DosFiles::LockWaitMs);
     for (const Log& log : logs) {
         // Its length before the lines are summed: a fix is made only to the log they were read
         // from.
@@ -534,6 +540,7 @@ int RunCheck(const std::vector<std::string>& argv) {
         }
         const LogScan scan = [&] {
             ReadLock lock; // let go before a fix, which takes the directory for writing
+            lock.WaitEnd = std::min(readEnd, fixEnd);
             // Read by its DOS name, as the fix finds the file it writes.
             Log byName = log;
             if (!byName.Path.empty()) byName.At.clear();
@@ -567,7 +574,7 @@ int RunCheck(const std::vector<std::string>& argv) {
             continue;
         }
         const ProjectLog::FixResult fix =
-            ProjectLog::FixRunningTotal(log.Path, scan.LineSeconds, size);
+            ProjectLog::FixRunningTotal(log.Path, scan.LineSeconds, size, DosFiles::MsLeft(fixEnd));
         using ProjectLog::FixOutcome;
         switch (fix.Outcome) {
         case FixOutcome::Fixed:

@@ -110,7 +110,8 @@ SessionStart ReadSessionStart() {
     return start;
 }
 
-OpenSession ReadOpenSession() {
+// waitEnd: when the glance at the locks ends, for all of them.
+OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
     OpenSession open;
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
     // Gone when opened, whatever a shared folder's cached view said.
@@ -125,7 +126,7 @@ OpenSession ReadOpenSession() {
     }
     const std::string& name = read.Record.FileName;
     DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {name});
+    DosFiles::LockForReading(lock, {name}, DosFiles::MsLeft(waitEnd));
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
@@ -197,7 +198,8 @@ int Refuse(std::string_view message) {
 }
 
 int Refuse(const Commands::MessageText& message) {
-    return Refuse(message.Whole());
+    Complain(message);
+    return ExitRefused;
 }
 
 // What cancel dropped: the session, with its day when that was not today, or
@@ -283,12 +285,13 @@ int RunStatus(const std::vector<std::string>& argv) {
         // Read under the readers' lock of the directory and of the log, so a
         // Begin or End in progress is seen done or not begun.
         DosFiles::Lock lock;
-        DosFiles::LockForReading(lock, {Commands::StartTimeFileName});
+        const auto waitEnd = DosFiles::WaitEnd(DosFiles::GlanceWaitMs);
+        DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::MsLeft(waitEnd));
         const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
         if (state == ProjectLog::StartTimeState::Absent) continue;
         OpenSession open;
         if (state == ProjectLog::StartTimeState::Present)
-            open = ReadOpenSession();
+            open = ReadOpenSession(waitEnd);
         else
             open.Problem = App::StartTimeStateText(state).Whole();
         if (open.Gone) continue;

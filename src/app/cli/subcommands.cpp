@@ -200,6 +200,7 @@ void Complain(std::string_view text) {
 
 void Complain(const Commands::MessageText& text) {
     Complain(text.Whole());
+    if (!text.Hint.empty()) Complain(text.Hint);
 }
 
 int UsageError(std::string_view subcommand, std::string_view reason) {

@@ -26,6 +26,9 @@ uint8_t CreateError(int error) {
 void ReplaceWhole(std::string_view name, std::string_view bytes) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
+    struct stat st;
+    if (where.Found && lstat(where.HostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return Fail(ResultAccessDenied);
     const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);
     std::string aside = where.Dir.HostPath + "/.quorvant-XXXXXX";
     const int fd = mkostemp(aside.data(), O_CLOEXEC);

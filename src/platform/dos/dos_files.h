@@ -56,8 +56,13 @@ uint8_t TakeResultCode();
 // ---- Text files ----------------------------------------------------------
 enum class TextMode : uint8_t { Closed, Reading, Writing };
 
+// Whether a symbolic link under a name is followed to what it leads to, or
+// refused: the program's own record (ST_TIME.TMP) is never reached through one.
+enum class LinkRule : uint8_t { Follow, Refuse };
+
 struct TextFile {
-    std::string Name; // the DOS name bound to the file
+    std::string Name;                  // the DOS name bound to the file
+    LinkRule Links = LinkRule::Follow; // Refuse: Reset will not open a link
     TextMode Mode = TextMode::Closed;
     int Handle = -1;
     // Reading: the last read, Filled bytes of a chunk left as the read left it.
@@ -148,10 +153,10 @@ enum class FileState : uint8_t {
     Missing,
     Readable,   // a regular file that can be read
     Unreadable, // a regular file that cannot be read
-    NotAFile,   // a directory, a device, or a link to nothing or in a loop
+    NotAFile,   // a directory, a device, or a link to nothing or in a loop (or any link refused)
 };
 // What stands under the name. Leaves the pending result code as it was.
-FileState Probe(std::string_view name);
+FileState Probe(std::string_view name, LinkRule links = LinkRule::Follow);
 // False when the name's directory is certainly closed to new files (it may
 // still fail for other reasons, as on a full disk).
 bool CanCreate(std::string_view name);
@@ -192,9 +197,10 @@ bool StillNames(std::string_view name, const FileId& id);
 void CreateWhole(std::string_view name, std::string_view bytes);
 // Puts a file holding bytes in place of the one of that name, or makes it: a
 // reader, or a program killed on the way, finds the old file or the new, whole.
+// A symbolic link under the name is refused (code 5), never replaced.
 void ReplaceWhole(std::string_view name, std::string_view bytes);
-// A read-only file is refused unless evenReadOnly.
-void Erase(std::string_view name, bool evenReadOnly = false);
+// A read-only file is refused unless evenReadOnly; a symbolic link, under Refuse.
+void Erase(std::string_view name, bool evenReadOnly = false, LinkRule links = LinkRule::Follow);
 // Removes the name itself, whatever stands under it: a link goes as the link
 // (what it leads to stays), a device or an empty directory goes too; a
 // directory with anything in it is refused (code 5).

@@ -154,37 +154,63 @@ int WriteAll(int fd, std::string_view bytes, bool sync) {
     return sync && fsync(fd) != 0 ? errno : 0;
 }
 
+mode_t UsableMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return (0666 & ~mask) | 0600;
+}
+
+// A new file of dirFd under a name no one else uses, for a file made whole before it is linked.
+int OpenAside(int dirFd, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = ".quorvant-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        const int fd =
+            openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 void OwnerCanUse(int fd) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, (0666 & ~mask) | 0600);
+    fchmod(fd, UsableMode());
 }
 
-int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
-                bool sync) {
-    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
+                  mode_t mode) {
+    int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        OwnerCanUse(fd);
+        fchmod(fd, mode);
         int error = WriteAll(fd, bytes, sync);
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
             error = errno;
         close(fd);
         return error;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     // No unnamed files here (as on sshfs): a hard link never replaces a name either.
-    std::string aside = dir + "/.quorvant-XXXXXX";
-    fd = mkostemp(aside.data(), O_CLOEXEC);
+    std::string aside;
+    fd = OpenAside(dirFd, aside);
     if (fd < 0) return errno;
-    OwnerCanUse(fd);
+    fchmod(fd, mode);
     int error = WriteAll(fd, bytes, sync);
     close(fd);
-    if (error == 0 && link(aside.c_str(), target.c_str()) != 0) error = errno;
-    unlink(aside.c_str());
+    if (error == 0 && linkat(dirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
+    unlinkat(dirFd, aside.c_str(), 0);
+    return error;
+}
+
+int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
+                bool sync) {
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return errno;
+    const int error =
+        LinkNewFileAt(dirFd, target.substr(target.rfind('/') + 1), bytes, sync, UsableMode());
+    close(dirFd);
     return error;
 }
 

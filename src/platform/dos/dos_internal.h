@@ -161,6 +161,19 @@ void OwnerCanUse(int fd);
 // failure (EEXIST: target is taken; ENOSPC too for a short write).
 int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
                 bool sync);
+// The same in the directory open as dirFd, under name, made with mode whatever
+// the umask; name is never followed if it is a link, and never replaced.
+int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
+                  mode_t mode);
+
+// ---- The lock directory ------------------------------------------------------
+// The folder's .quorvant, opened O_DIRECTORY|O_NOFOLLOW from the folder
+// (made with the folder's permission bits when create and missing);
+// -1 with errno set, ENOTDIR when it is not a real directory.
+int OpenLockDirectory(const std::string& hostDir, bool create);
+// The mode of a file made in the lock directory: its read and write bits, and
+// the owner's, so every user who may use the directory may use the file.
+mode_t LockFileMode(int lockDirFd);
 
 // Carries out again the changes a writer stopped on the way recorded in the
 // directory's .quorvant, then removes the record; the caller holds the

@@ -20,10 +20,11 @@
 namespace DosFiles {
 namespace {
 
-constexpr const char* LockDirName = "/.quorvant";
+constexpr const char* LockName = "lock";
+constexpr const char* HeldName = "held";
 constexpr long FuseMagic = 0x65735546;
-// A reader gives up waiting for a held file sooner: it only reads.
-constexpr int ReaderWaitMs = 2000;
+// More than any line a holder writes; a file longer is no holder's.
+constexpr size_t SmallFileBound = 512;
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,28 +34,58 @@ struct Holder {
     long Pid = 0;
     std::string Host, Boot, Start;
     bool Carried = false; // its fcntl lock is seen by every client of the file system
-    std::string Line;
 };
 
-// False when the file cannot be opened (it is not there).
-bool ReadSmallFile(const std::string& path, std::string& text) {
-    text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    // A read stops at the size a shared folder's client last knew: learnt afresh first.
-    struct stat st;
-    Detail::FreshStat(fd, st);
-    char buffer[512];
+// What the kernel tells of a process or of this machine, in /proc.
+std::string ReadSmallFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    char buffer[SmallFileBound];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     close(fd);
-    if (n > 0) text.assign(buffer, static_cast<size_t>(n));
-    return true;
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
 }
 
-std::string ReadSmallFile(const std::string& path) {
-    std::string text;
-    ReadSmallFile(path, text);
-    return text;
+// A small regular file of the lock directory, never through a link and never
+// waiting on a FIFO: its bytes, or what keeps it from being read as one.
+struct SmallFile {
+    bool Present = false;
+    HeldDamage Damage = HeldDamage::None; // what is wrong with it when it is present
+    bool Directory = false;
+    std::string Bytes;
+};
+
+SmallFile ReadLockDirFile(int dirFd, const char* name) {
+    SmallFile file;
+    const int fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.Present = errno != ENOENT;
+        // A socket will not be opened; a file this user may not read tells nothing either.
+        file.Damage = errno == ELOOP   ? HeldDamage::Link
+                      : errno == ENXIO ? HeldDamage::NotAFile
+                                       : HeldDamage::Garbled;
+        return file;
+    }
+    file.Present = true;
+    struct stat st = {};
+    // A read stops at the size a shared folder's client last knew: learnt afresh first.
+    if (Detail::FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
+        file.Damage = HeldDamage::NotAFile;
+        file.Directory = S_ISDIR(st.st_mode);
+    } else if (st.st_size == 0) {
+        file.Damage = HeldDamage::Empty;
+    } else if (st.st_size > static_cast<off_t>(SmallFileBound)) {
+        file.Damage = HeldDamage::TooLarge;
+    } else {
+        char buffer[SmallFileBound];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            file.Bytes.assign(buffer, static_cast<size_t>(n));
+        else
+            file.Damage = n == 0 ? HeldDamage::Empty : HeldDamage::Garbled;
+    }
+    close(fd);
+    return file;
 }
 
 // Field 22 of /proc/PID/stat: when the process started, in ticks since boot.
@@ -86,9 +117,9 @@ std::string ThisBoot() {
     return boot.empty() ? "-" : boot;
 }
 
-bool Carried(const std::string& dir) {
+bool Carried(int dirFd) {
     struct statfs fs;
-    return statfs(dir.c_str(), &fs) == 0 && fs.f_type != FuseMagic;
+    return fstatfs(dirFd, &fs) == 0 && fs.f_type != FuseMagic;
 }
 
 std::string OwnLine(bool carried) {
@@ -105,7 +136,6 @@ std::string OwnLine(bool carried) {
 
 Holder ParseHolder(const std::string& line) {
     Holder h;
-    h.Line = line;
     char host[256], boot[64], start[32];
     int carried = 0;
     if (std::sscanf(line.c_str(), "%ld %255s %63s %31s %d", &h.Pid, host, boot, start, &carried) ==
@@ -176,15 +206,47 @@ Held* FindHeld(const Target& t) {
     return nullptr;
 }
 
-int OpenLockFile(const std::string& hostDir) {
-    const std::string dir = hostDir + LockDirName;
-    const std::string path = dir + "/lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno == ENOENT) {
-        if (mkdir(dir.c_str(), 0777) == 0) Detail::Touched(hostDir);
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+// Why a directory cannot be locked, as the result tells it.
+struct Refusal {
+    LockProblem Problem = LockProblem::None;
+    HeldDamage Damage = HeldDamage::None;
+    int Error = 0;
+};
+
+Refusal RefusalFor(int error) {
+    switch (error) {
+    case ENOTDIR:
+        return {LockProblem::NotADirectory, HeldDamage::None, error};
+    case EACCES:
+    case EPERM:
+        return {LockProblem::NotPermitted, HeldDamage::None, error};
+    case EROFS:
+        return {LockProblem::ReadOnly, HeldDamage::None, error};
+    case ENOSPC:
+    case EDQUOT:
+        return {LockProblem::NoRoom, HeldDamage::None, error};
+    default:
+        return {LockProblem::HostFailure, HeldDamage::None, error};
     }
-    return fd;
+}
+
+// The lock file, open for writing, made for every user of the directory when it is missing.
+int OpenLockFile(int dirFd, Refusal& why) {
+    const mode_t mask = umask(0);
+    const int fd =
+        openat(dirFd, LockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+               Detail::LockFileMode(dirFd));
+    const int error = errno;
+    umask(mask);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0) close(fd);
+    // A link (ELOOP), a directory (EISDIR), a socket (ENXIO) or a FIFO opened.
+    if (fd >= 0 || error == ELOOP || error == EISDIR || error == ENXIO)
+        why = {LockProblem::LockNotAFile, HeldDamage::None, error};
+    else
+        why = RefusalFor(error);
+    return -1;
 }
 
 bool SetLock(int fd, short type) {
@@ -197,54 +259,117 @@ bool SetLock(int fd, short type) {
     return false;
 }
 
-enum class Try : uint8_t { Got, Busy, Unlockable };
+enum class Try : uint8_t { Got, Busy, Refused };
 
-// Makes .quorvant/held name this process, unless it names a live holder.
-Try TakeHeldFile(const std::string& hostDir, Holder& holder) {
-    const std::string dir = hostDir + LockDirName;
-    const std::string held = dir + "/held";
-    const bool carried = Carried(dir);
+// A held file that names nobody, as first seen. Where fcntl locks are kept to
+// one client (FUSE), it may be another client's held file caught while it is
+// written in place, so it is taken for no holder's only once it has stood as
+// it is for SettledDamageMs.
+struct DamageWatch {
+    bool Watching = false;
+    struct stat Seen = {};
+    Clock::time_point Since;
+};
+constexpr int SettledDamageMs = 1000;
+
+bool Settled(int dirFd, DamageWatch& watch) {
+    struct stat st;
+    if (fstatat(dirFd, HeldName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        watch.Watching = false;
+        return false;
+    }
+    const struct stat& was = watch.Seen;
+    const bool same = watch.Watching && st.st_dev == was.st_dev && st.st_ino == was.st_ino &&
+                      st.st_size == was.st_size && st.st_mtim.tv_sec == was.st_mtim.tv_sec &&
+                      st.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+    if (!same) {
+        watch = {true, st, Clock::now()};
+        return false;
+    }
+    return Clock::now() - watch.Since >= std::chrono::milliseconds(SettledDamageMs);
+}
+
+// Removes a held file that names nobody, whatever it is; false when it stays.
+bool RemoveHeld(int dirFd, const SmallFile& held, Refusal& why) {
+    if (unlinkat(dirFd, HeldName, held.Directory ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
+        return true;
+    why = errno == EACCES || errno == EPERM || errno == EROFS
+              ? RefusalFor(errno)
+              : Refusal{LockProblem::HeldDamaged, held.Damage, errno};
+    return false;
+}
+
+// Makes .quorvant/held name this process, unless it names a live holder; one
+// that names nobody is no holder, as the fcntl lock this process has proves
+// (where it shows every holder; elsewhere once it has settled). seen: the held
+// file found, when it is Busy for it.
+Try TakeHeldFile(int dirFd, Holder& holder, SmallFile& seen, DamageWatch& watch, Refusal& why) {
+    const bool carried = Carried(dirFd);
     const std::string line = OwnLine(carried);
+    const mode_t mode = Detail::LockFileMode(dirFd);
     bool tookOver = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int linkError = Detail::LinkNewFile(dir, held, line, false);
-        const bool linked = linkError == 0;
-        if (linked) return !tookOver || ReadSmallFile(held) == line ? Try::Got : Try::Busy;
+        const int linkError = Detail::LinkNewFileAt(dirFd, HeldName, line, false, mode);
+        if (linkError == 0)
+            return !tookOver || ReadLockDirFile(dirFd, HeldName).Bytes == line ? Try::Got
+                                                                               : Try::Busy;
         // Opened, not looked up: a shared folder's cached view may still show
         // a held file that is gone, or not yet one that is there.
-        std::string present;
-        if (!ReadSmallFile(held, present)) {
-            if (linkError == ENOSPC || linkError == EDQUOT) return Try::Unlockable;
+        const SmallFile present = ReadLockDirFile(dirFd, HeldName);
+        if (!present.Present) {
+            if (linkError == ENOSPC || linkError == EDQUOT) {
+                why = RefusalFor(linkError);
+                return Try::Refused;
+            }
             // No held file, or a file system without hard links: made in place.
-            const int ex = open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int ex =
+                openat(dirFd, HeldName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (ex >= 0) {
+                fchmod(ex, mode);
                 const bool ok =
                     write(ex, line.data(), line.size()) == static_cast<ssize_t>(line.size());
                 close(ex);
                 if (ok) return Try::Got;
-                unlink(held.c_str());
-                return Try::Unlockable;
+                unlinkat(dirFd, HeldName, 0);
+                why = RefusalFor(ENOSPC);
+                return Try::Refused;
             }
             // sshfs tells a name that is taken on the server as EPERM.
             if (errno == EEXIST || errno == EPERM) continue;
-            return Try::Unlockable;
+            why = RefusalFor(errno);
+            return Try::Refused;
         }
-        holder = ParseHolder(present);
+        SmallFile named = present;
+        if (named.Damage == HeldDamage::None) {
+            holder = ParseHolder(present.Bytes);
+            if (!holder.Parsed) named.Damage = HeldDamage::Garbled;
+        }
+        if (named.Damage != HeldDamage::None) {
+            if (!carried && !Settled(dirFd, watch)) {
+                seen = named;
+                return Try::Busy;
+            }
+            if (!RemoveHeld(dirFd, named, why)) return Try::Refused;
+            tookOver = true;
+            continue;
+        }
         if (!Gone(holder, carried)) return Try::Busy;
         // Taken over: of two programs on different clients that judged it at
         // once, the one whose held file is not there when it looks again gives way.
-        if (ReadSmallFile(held) != holder.Line) continue;
-        unlink(held.c_str());
+        if (ReadLockDirFile(dirFd, HeldName).Bytes != present.Bytes) continue;
+        unlinkat(dirFd, HeldName, 0);
         tookOver = true;
     }
     return Try::Busy;
 }
 
 void Release(DirectoryLock& d) {
-    if (d.Holds) unlink((d.HostDir + LockDirName + "/held").c_str());
+    if (d.Holds) unlinkat(d.LockDirFd, HeldName, 0);
     if (d.Fd >= 0) close(d.Fd);
+    if (d.LockDirFd >= 0) close(d.LockDirFd);
     d.Holds = false;
     d.Fd = -1;
+    d.LockDirFd = -1;
 }
 
 void Forget(Lock& lock) {
@@ -262,28 +387,91 @@ void Forget(Lock& lock) {
     lock.Dirs.clear();
 }
 
-void Pause(int& step, std::mt19937& random) {
-    std::uniform_int_distribution<int> jitter(0, 999);
-    std::this_thread::sleep_for(std::chrono::microseconds(step * 1000 + jitter(random)));
-    step = std::min(step * 2, 16);
+LockWaitHook& Hook() {
+    static LockWaitHook hook = nullptr;
+    return hook;
 }
 
-// The directory's part of the lock, without waiting: Got, Busy, or Unlockable
-// (held, but with nothing to hold it by).
-Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder) {
-    d.Fd = OpenLockFile(t.HostDir);
-    if (d.Fd < 0) return Try::Unlockable;
+// One wait for locks, however many tries and directories it takes.
+struct Wait {
+    Clock::time_point Start = Clock::now();
+    Clock::time_point Deadline;
+    int Step = 1;
+    std::mt19937 Random{static_cast<unsigned>(getpid())};
+    bool Over = false;
+    explicit Wait(int ms) : Deadline(Start + std::chrono::milliseconds(std::max(ms, 0))) {}
+};
+
+// Pauses before the next try; false once the wait is over, its time run out
+// or ended by the hook. Leaves errno as it was.
+bool WaitMore(Wait& w) {
+    const int error = errno;
+    if (!w.Over && Clock::now() < w.Deadline) {
+        std::uniform_int_distribution<int> jitter(0, 999);
+        std::this_thread::sleep_for(std::chrono::microseconds(w.Step * 1000 + jitter(w.Random)));
+        w.Step = std::min(w.Step * 2, 16);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - w.Start);
+        if (Hook() && !Hook()(static_cast<int>(waited.count()))) w.Over = true;
+    } else {
+        w.Over = true;
+    }
+    errno = error;
+    return !w.Over;
+}
+
+// The directory's part of the lock, without waiting. Busy tells what the held
+// file was seen to say, Refused why the lock cannot be had.
+Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& seen,
+                 DamageWatch& watch, Refusal& why) {
+    d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, true);
+    if (d.LockDirFd < 0) {
+        why = RefusalFor(errno);
+        return Try::Refused;
+    }
+    d.Fd = OpenLockFile(d.LockDirFd, why);
+    if (d.Fd < 0) return Try::Refused;
     if (!SetLock(d.Fd, F_WRLCK)) {
         const int error = errno;
-        holder = ParseHolder(ReadSmallFile(t.HostDir + LockDirName + "/held"));
-        return error == EAGAIN || error == EACCES ? Try::Busy : Try::Unlockable;
+        if (error != EAGAIN && error != EACCES) {
+            why = RefusalFor(error);
+            return Try::Refused;
+        }
+        seen = ReadLockDirFile(d.LockDirFd, HeldName);
+        holder = ParseHolder(seen.Bytes);
+        if (seen.Present && seen.Damage == HeldDamage::None && !holder.Parsed)
+            seen.Damage = HeldDamage::Garbled;
+        return Try::Busy;
     }
-    const Try held = TakeHeldFile(t.HostDir, holder);
+    const Try held = TakeHeldFile(d.LockDirFd, holder, seen, watch, why);
     d.Holds = held == Try::Got;
-    return held == Try::Busy ? Try::Busy : Try::Got;
+    return held;
+}
+
+// The lock file for a reader, who only reads it: -1 when there is none to lock by.
+int OpenReadersLock(int dirFd) {
+    const int fd =
+        openat(dirFd, LockName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    if (fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) return fd;
+    close(fd);
+    return -1;
 }
 
 } // namespace
+
+LockClock::time_point WaitEnd(int ms) {
+    return LockClock::now() + std::chrono::milliseconds(ms);
+}
+
+int MsLeft(LockClock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - LockClock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void SetLockWaitHook(LockWaitHook hook) {
+    Hook() = hook;
+}
 
 Lock::~Lock() {
     Unlock(*this);
@@ -297,14 +485,15 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
     Unlock(lock);
     lock.Shared = false;
     const std::vector<Target> targets = Targets(names);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    std::mt19937 random(static_cast<unsigned>(getpid()));
-    int step = 1;
+    Wait wait(waitMs);
+    DamageWatch watch;
     LockResult result;
     for (;;) {
-        bool busy = false;
         Holder holder;
-        const Target* busyAt = nullptr;
+        SmallFile seen;
+        Refusal why;
+        const Target* stopped = nullptr;
+        Try outcome = Try::Got;
         for (const Target& t : targets) {
             DirectoryLock d{t.HostDir, t.Dev, t.Ino};
             d.Counted = true;
@@ -313,16 +502,16 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 lock.Dirs.push_back(std::move(d));
                 continue;
             }
-            if (TryDirectory(t, d, holder) == Try::Busy) {
+            outcome = TryDirectory(t, d, holder, seen, watch, why);
+            if (outcome != Try::Got) {
                 Release(d);
-                busy = true;
-                busyAt = &t;
+                stopped = &t;
                 break;
             }
             HeldHere().push_back({t.Dev, t.Ino, 1});
             lock.Dirs.push_back(std::move(d));
         }
-        if (!busy) {
+        if (!stopped) {
             result.Outcome = LockOutcome::Held;
             for (size_t i = 0; i < targets.size(); ++i) {
                 const uint8_t code = Detail::FinishChanges(targets[i].HostDir);
@@ -337,16 +526,25 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         }
         // All or none: a program holding one directory never waits for the next.
         Unlock(lock);
-        if (Clock::now() >= deadline) {
-            result.Outcome = LockOutcome::Busy;
-            if (holder.Parsed) {
-                result.HolderPid = holder.Pid;
-                result.HolderHost = holder.Host;
-            }
-            result.Directory = busyAt->DosDir;
+        result.Directory = stopped->DosDir;
+        result.HostDir = stopped->HostDir;
+        if (outcome == Try::Busy && WaitMore(wait)) continue;
+        // Held by a program the held file does not name: named by what is wrong with it.
+        if (outcome == Try::Busy && seen.Damage != HeldDamage::None)
+            why = {LockProblem::HeldDamaged, seen.Damage, 0};
+        if (why.Problem != LockProblem::None) {
+            result.Outcome = LockOutcome::Unlockable;
+            result.Problem = why.Problem;
+            result.Damage = why.Damage;
+            result.Error = why.Error;
             return result;
         }
-        Pause(step, random);
+        result.Outcome = LockOutcome::Busy;
+        if (holder.Parsed) {
+            result.HolderPid = holder.Pid;
+            result.HolderHost = holder.Host;
+        }
+        return result;
     }
 }
 
@@ -360,32 +558,27 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         break;
     }
     lock.Shared = true;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    const auto heldDeadline =
-        Clock::now() + std::chrono::milliseconds(std::min(waitMs, ReaderWaitMs));
-    std::mt19937 random(static_cast<unsigned>(getpid()));
+    Wait wait(waitMs);
     for (const Target& t : Targets(names)) {
         // Held for writing by this very program: nothing to wait for.
         if (FindHeld(t)) continue;
         DirectoryLock d{t.HostDir, t.Dev, t.Ino};
-        const std::string dir = t.HostDir + LockDirName;
-        d.Fd = open((dir + "/lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        int step = 1;
+        d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, false);
+        if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
+        d.Fd = OpenReadersLock(d.LockDirFd);
         bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
-        while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) &&
-               Clock::now() < deadline) {
-            Pause(step, random);
+        while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
             locked = SetLock(d.Fd, F_RDLCK);
-        }
         // A writer on another client of a shared folder shows only by its held file.
-        const bool carried = Carried(dir);
-        step = 1;
+        const bool carried = Carried(d.LockDirFd);
         for (;;) {
-            const std::string line = ReadSmallFile(dir + "/held");
-            if (line.empty() || Gone(ParseHolder(line), carried && locked) ||
-                Clock::now() >= heldDeadline)
-                break;
-            Pause(step, random);
+            const SmallFile held = ReadLockDirFile(d.LockDirFd, HeldName);
+            if (!held.Present) break;
+            const Holder holder = ParseHolder(held.Bytes);
+            // One that names nobody is no holder where fcntl locks show them
+            // all; elsewhere it may be one being written.
+            const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
+            if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
         }
         lock.Dirs.push_back(std::move(d));
     }
@@ -396,30 +589,38 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
 namespace DosFiles {
 namespace {
 
-std::string NotePath(std::string_view name) {
+// The current directory's lock directory; -1 when it cannot be had.
+int NotesDirectory(bool create) {
     Detail::ResolvedDir here;
-    if (Detail::ResolveDirectory(".", here) != ResultOk) return "";
-    return here.HostPath + LockDirName + "/" + std::string(name);
+    if (Detail::ResolveDirectory(".", here) != ResultOk) return -1;
+    return Detail::OpenLockDirectory(here.HostPath, create);
 }
 
 } // namespace
 
 void KeepNote(std::string_view name, std::string_view text) {
-    const std::string path = NotePath(name);
-    if (path.empty()) return;
+    const int dirFd = NotesDirectory(true);
+    if (dirFd < 0) return;
+    const std::string file(name);
     // Best effort, as promised: a note not linked is a note not there.
-    unlink(path.c_str());
-    Detail::LinkNewFile(path.substr(0, path.rfind('/')), path, text, false);
+    unlinkat(dirFd, file.c_str(), 0);
+    Detail::LinkNewFileAt(dirFd, file, text, false, Detail::LockFileMode(dirFd));
+    close(dirFd);
 }
 
 std::string ReadNote(std::string_view name) {
-    const std::string path = NotePath(name);
-    return path.empty() ? "" : ReadSmallFile(path);
+    const int dirFd = NotesDirectory(false);
+    if (dirFd < 0) return "";
+    const SmallFile note = ReadLockDirFile(dirFd, std::string(name).c_str());
+    close(dirFd);
+    return note.Damage == HeldDamage::None ? note.Bytes : "";
 }
 
 void DropNote(std::string_view name) {
-    const std::string path = NotePath(name);
-    if (!path.empty()) unlink(path.c_str());
+    const int dirFd = NotesDirectory(false);
+    if (dirFd < 0) return;
+    unlinkat(dirFd, std::string(name).c_str(), 0);
+    close(dirFd);
 }
 
 } // namespace DosFiles

@@ -3,9 +3,16 @@
 // file .quorvant/lock (released by the kernel when the process dies, carried
 // by NFS) and the hidden file .quorvant/held naming it, for shared folders that
 // keep fcntl locks to one client (FUSE, such as sshfs). A held file left by a
-// process that is gone is taken over; one held by a live program, or by one on
-// another machine that may be alive, is waited for a bounded time.
+// process that is gone, or one that names nobody, is taken over; one held by a
+// live program, or by one on another machine that may be alive, is waited for
+// a bounded time. A directory whose lock cannot be taken is not written.
+//
+// .quorvant is made with the directory's own permission bits for group and
+// others, and the files in it with its read and write bits, whatever the
+// umask: everyone who may make files in a team's folder shares its lock.
+// Nothing from the directory down is reached through a symbolic link.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -16,26 +23,65 @@ namespace DosFiles {
 
 enum class LockOutcome : uint8_t {
     Held,
-    Busy, // another program held one of the directories for the whole wait; see HolderPid
+    Busy,       // another program held one of the directories for the whole wait; see HolderPid
+    Unlockable, // one of the directories cannot be locked at all; see Problem
     // A change a stopped program left recorded there can be neither finished
     // nor undone; see Failure. Nothing is written until it is.
     Unfinished,
 };
 
-// The longest wait for a lock, in milliseconds.
+// Why a directory cannot be locked.
+enum class LockProblem : uint8_t {
+    None,
+    NotADirectory, // .quorvant is a file, a link, a FIFO: anything but a real directory
+    LockNotAFile,  // .quorvant/lock is a directory, a link, a FIFO
+    NotPermitted,  // this user may not make or write .quorvant or the files in it
+    ReadOnly,      // the file system takes no changes
+    NoRoom,        // the disk or the quota is full
+    HeldDamaged,   // the held file names nobody while the lock file is held; see Damage
+    HostFailure,   // anything else the host refused; see Error
+};
+
+// What is wrong with a held file that names nobody.
+enum class HeldDamage : uint8_t {
+    None,
+    Empty,
+    Garbled,  // no holder can be read from it
+    TooLarge, // more than a holder's line
+    NotAFile, // a directory, a FIFO, a device
+    Link,
+};
+
+// The longest wait of a writer for its locks, in milliseconds, in all.
 constexpr int LockWaitMs = 10000;
+// The longest wait of a reader that reads logs for a report.
+constexpr int ReadWaitMs = 2000;
+// The longest wait of a glance at what the files say (a status, the checks made
+// before a prompt): they only tell, and are asked again when it matters.
+constexpr int GlanceWaitMs = 200;
+
+// When a wait of ms from now ends, and what is left of one, in milliseconds
+// (0 once it is over): one wait for several locks taken one after another.
+using LockClock = std::chrono::steady_clock;
+LockClock::time_point WaitEnd(int ms);
+int MsLeft(LockClock::time_point end);
 
 struct LockResult {
     LockOutcome Outcome = LockOutcome::Busy;
-    std::string Directory; // the DOS form of the directory that was busy
+    std::string Directory; // the DOS form of the directory that was busy or unlockable
+    std::string HostDir;   // the same, on the host
     long HolderPid = 0;    // who holds it, when known: its process id and machine
     std::string HolderHost;
-    uint8_t Failure = 0; // the result code, when Unfinished
+    LockProblem Problem = LockProblem::None; // when Unlockable
+    HeldDamage Damage = HeldDamage::None;    // when HeldDamaged
+    int Error = 0;                           // the errno behind the problem, when one was
+    uint8_t Failure = 0;                     // the result code, when Unfinished
 };
 
 struct DirectoryLock {
     std::string HostDir;
     uint64_t Dev = 0, Ino = 0;
+    int LockDirFd = -1;   // of .quorvant
     int Fd = -1;          // of .quorvant/lock, locked
     bool Holds = false;   // .quorvant/held is this process's
     bool Counted = false; // a writer's: this process holds the directory until it goes
@@ -51,22 +97,29 @@ struct Lock {
     ~Lock();
 };
 
+// Called now and then while a lock is waited for, with the milliseconds waited
+// so far; the wait ends, as if its time ran out, when it gives false. It must
+// not take a lock itself.
+using LockWaitHook = bool (*)(int waitedMs);
+// One hook for the whole program; null (the default) for none.
+void SetLockWaitHook(LockWaitHook hook);
+
 // Takes the writers' lock of the directory of each named file (ST_TIME.TMP
-// names the current directory), all of them or none, waiting at most
-// LockWaitMs in all; a name that resolves to no directory is passed over. A
-// directory where the lock cannot be made (no room, no right to make files
-// there) is left unlocked. A program may lock a directory it holds again.
-// Leaves the pending result code as it was.
+// names the current directory), all of them or none, waiting at most waitMs
+// in all; a name that resolves to no directory is passed over. A directory
+// whose lock cannot be taken (whatever the reason: see LockProblem) gives
+// Unlockable at once, and nothing is locked. A program may lock a directory
+// it holds again. Leaves the pending result code as it was.
 LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names,
                           int waitMs = LockWaitMs);
 // A writer that holds its directories first finishes what a program stopped
 // on the way left recorded there (dos_changes.h); so does a reader that can
 // lock them at once.
-// Waits while a writer holds one of the directories (a bounded time), then
-// keeps writers out until Unlock. Opens nothing for writing; never fails: a
-// reader that cannot lock reads without.
+// Waits while a writer holds one of the directories (at most waitMs in all),
+// then keeps writers out until Unlock. Opens nothing for writing and makes
+// nothing; never fails: a reader that cannot lock reads without.
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names,
-                    int waitMs = LockWaitMs);
+                    int waitMs = ReadWaitMs);
 void Unlock(Lock& lock);
 
 // A short note kept beside the lock of the current directory, in

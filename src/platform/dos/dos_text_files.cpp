@@ -145,7 +145,8 @@ void Reset(TextFile& file) {
     if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
     struct stat st;
-    const int fd = OpenRegular(where.HostPath, O_RDONLY, st);
+    const int fd = OpenRegular(where.HostPath,
+                               O_RDONLY | (file.Links == LinkRule::Refuse ? O_NOFOLLOW : 0), st);
     if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
     OpenForReading(file, fd, st);
 }

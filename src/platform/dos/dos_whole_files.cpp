@@ -31,12 +31,14 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool directo
 
 } // namespace
 
-void Erase(std::string_view name, bool evenReadOnly) {
+void Erase(std::string_view name, bool evenReadOnly, LinkRule links) {
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Fail(code);
     if (!where.Found) return Fail(ResultBadName);
     struct stat st;
-    if (stat(where.HostPath.c_str(), &st) != 0) return Fail(Detail::CodeForOpenError(errno));
+    const int looked = links == LinkRule::Refuse ? lstat(where.HostPath.c_str(), &st)
+                                                 : stat(where.HostPath.c_str(), &st);
+    if (looked != 0) return Fail(Detail::CodeForOpenError(errno));
     if (!S_ISREG(st.st_mode) || (!evenReadOnly && (st.st_mode & 0222) == 0))
         return Fail(ResultAccessDenied);
     const Detail::DirMark before = Detail::MarkDirectory(where.Dir.HostPath);

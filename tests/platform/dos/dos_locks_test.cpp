@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,7 +130,7 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
          LockOutcome::Held},
         {"a program on another machine of a shared folder", "1 far-away-host other 1 0\n",
          LockOutcome::Busy},
-        {"a held file no program of ours wrote", "garbage\n", LockOutcome::Busy},
+        {"a held file that names nobody", "garbage\n", LockOutcome::Held},
     };
     for (const Case& c : cases) {
         Drive.WriteFile(".quorvant/held", c.Line);
@@ -158,14 +161,210 @@ TEST_F(LocksTest, AProgramMayLockADirectoryItHoldsAgain) {
     EXPECT_FALSE(Drive.Exists(".quorvant/held"));
 }
 
-TEST_F(LocksTest, ADirectoryClosedToNewFilesIsLeftUnlocked) {
-    if (geteuid() == 0) GTEST_SKIP() << "the super-user may write anywhere";
+TEST_F(LocksTest, ADirectoryClosedToNewFilesCannotBeLocked) {
     Drive.MakeDir("SHUT");
     std::filesystem::permissions(Drive.HostPath("SHUT"), std::filesystem::perms::owner_read |
                                                              std::filesystem::perms::owner_exec);
-    Lock lock;
-    EXPECT_EQ(LockForWriting(lock, {"SHUT\\ALPHA.LOG"}, 100).Outcome, LockOutcome::Held);
+    const auto refused = [] {
+        Lock lock;
+        const LockResult r = LockForWriting(lock, {"SHUT\\ALPHA.LOG"}, 100);
+        return r.Outcome == LockOutcome::Unlockable && r.Problem == LockProblem::NotPermitted &&
+               r.Directory == "C:\\SHUT";
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refused());
+    } else {
+        // The super-user may write anywhere: tried by a user who may not.
+        std::filesystem::permissions(Drive.Root() + "/..", std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0 &&
+                          refused()
+                      ? 0
+                      : 1);
+        EXPECT_EQ(Reaped(child), 0);
+    }
+    EXPECT_FALSE(Drive.Exists("SHUT/.quorvant"));
     std::filesystem::permissions(Drive.HostPath("SHUT"), std::filesystem::perms::owner_all);
+}
+
+namespace fs = std::filesystem;
+
+// Every name under dir with its type and size, to see that nothing changed there.
+std::string Snapshot(const std::string& dir) {
+    std::string out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::end(it); it.increment(ec)) {
+        const fs::file_status st = it->symlink_status();
+        out += it->path().string() + " " + std::to_string(static_cast<int>(st.type()));
+        if (st.type() == fs::file_type::regular) out += " " + std::to_string(it->file_size());
+        out += "\n";
+    }
+    return out;
+}
+
+// The lock file's fcntl lock alone, held by a child until it is killed: a
+// holder that wrote no held file.
+pid_t HoldLockFileInChild(const std::string& lockPath) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        const int fd = open(lockPath.c_str(), O_RDWR);
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &fl) != 0) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    return pid;
+}
+
+TEST_F(LocksTest, ABrokenLockDirectoryIsRefusedAndADamagedHeldFileTakenOverWhenFree) {
+    const std::string root = Drive.Root();
+    const std::string elsewhere = root.substr(0, root.rfind('/')) + "/elsewhere";
+    const std::string q = root + "/.quorvant";
+    const auto mkfifoAt = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
+    const auto lockDir = [&] {
+        fs::create_directory(q);
+        std::ofstream(q + "/lock").flush();
+    };
+    struct Case {
+        const char* What;
+        std::function<void()> Make;
+        LockProblem Want; // None: taken over
+        HeldDamage Damage = HeldDamage::None;
+    };
+    const Case cases[] = {
+        {".quorvant a file", [&] { Drive.WriteFile(".quorvant", "x"); },
+         LockProblem::NotADirectory},
+        {".quorvant a link to a directory", [&] { fs::create_directory_symlink(elsewhere, q); },
+         LockProblem::NotADirectory},
+        {".quorvant a link to nothing",
+         [&] { fs::create_directory_symlink(elsewhere + "/none", q); }, LockProblem::NotADirectory},
+        {".quorvant a FIFO", [&] { mkfifoAt(q); }, LockProblem::NotADirectory},
+        {"lock a directory", [&] { fs::create_directories(q + "/lock"); },
+         LockProblem::LockNotAFile},
+        {"lock a FIFO",
+         [&] {
+             fs::create_directory(q);
+             mkfifoAt(q + "/lock");
+         },
+         LockProblem::LockNotAFile},
+        {"lock a link",
+         [&] {
+             fs::create_directory(q);
+             fs::create_symlink(elsewhere + "/file", q + "/lock");
+         },
+         LockProblem::LockNotAFile},
+        {"held garbled",
+         [&] {
+             lockDir();
+             Drive.WriteFile(".quorvant/held", "garbage\n");
+         },
+         LockProblem::None, HeldDamage::Garbled},
+        {"held empty",
+         [&] {
+             lockDir();
+             Drive.WriteFile(".quorvant/held", "");
+         },
+         LockProblem::None, HeldDamage::Empty},
+        {"held 50 MB",
+         [&] {
+             lockDir();
+             Drive.WriteFile(".quorvant/held", "1 host boot 1 1\n");
+             fs::resize_file(q + "/held", 50u << 20);
+         },
+         LockProblem::None, HeldDamage::TooLarge},
+        {"held a FIFO",
+         [&] {
+             lockDir();
+             mkfifoAt(q + "/held");
+         },
+         LockProblem::None, HeldDamage::NotAFile},
+        {"held a link",
+         [&] {
+             lockDir();
+             fs::create_symlink(elsewhere + "/file", q + "/held");
+         },
+         LockProblem::None, HeldDamage::Link},
+        {"held a directory",
+         [&] {
+             lockDir();
+             fs::create_directory(q + "/held");
+         },
+         LockProblem::None, HeldDamage::NotAFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(q);
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        Drive.WriteFile("../elsewhere/file", "1 far-away-host other 1 0\n");
+        c.Make();
+        const std::string outside = Snapshot(elsewhere);
+        const std::string inside = Snapshot(root);
+        {
+            Lock reading;
+            LockForReading(reading, {"ALPHA.LOG"}, 100);
+        }
+        EXPECT_EQ(Snapshot(root), inside) << "a reader makes and removes nothing";
+        if (c.Want != LockProblem::None) {
+            Lock lock;
+            const LockResult r = LockForWriting(lock, {"ALPHA.LOG"}, 100);
+            EXPECT_EQ(r.Outcome, LockOutcome::Unlockable);
+            EXPECT_EQ(r.Problem, c.Want);
+            EXPECT_EQ(r.Directory, "C:\\");
+            EXPECT_TRUE(lock.Dirs.empty());
+            if (c.Want == LockProblem::NotADirectory) KeepNote("session", "x");
+            EXPECT_EQ(Snapshot(root), inside) << "refused, it is left as it was";
+        } else {
+            // Held by a program it does not name: refused, naming what is wrong with it.
+            const pid_t holder = HoldLockFileInChild(q + "/lock");
+            {
+                Lock lock;
+                const LockResult r = LockForWriting(lock, {"ALPHA.LOG"}, 100);
+                EXPECT_EQ(r.Outcome, LockOutcome::Unlockable);
+                EXPECT_EQ(r.Problem, LockProblem::HeldDamaged);
+                EXPECT_EQ(r.Damage, c.Damage);
+            }
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+            EXPECT_EQ(Snapshot(root), inside) << "held, it is left as it was";
+            Lock lock;
+            EXPECT_EQ(LockForWriting(lock, {"ALPHA.LOG"}, 100).Outcome, LockOutcome::Held);
+            EXPECT_EQ(Held().substr(0, std::to_string(getpid()).size() + 1),
+                      std::to_string(getpid()) + " ");
+        }
+        EXPECT_EQ(Snapshot(elsewhere), outside) << "nothing changed outside the folder";
+    }
+    fs::remove_all(q);
+}
+
+TEST_F(LocksTest, TheLockIsMadeForTheFoldersTeamWhateverTheUmask) {
+    const mode_t mask = umask(077);
+    fs::permissions(Drive.Root(), static_cast<fs::perms>(02775));
+    {
+        Lock lock;
+        ASSERT_EQ(LockForWriting(lock, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+        KeepNote("session", "x");
+        struct stat st;
+        ASSERT_EQ(stat(Drive.HostPath(".quorvant").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0775u);
+        for (const char* file : {"lock", "held", "session"}) {
+            ASSERT_EQ(stat(Drive.HostPath(std::string(".quorvant/") + file).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0664u) << file;
+        }
+    }
+    umask(mask);
 }
 
 } // namespace
