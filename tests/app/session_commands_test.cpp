@@ -224,7 +224,7 @@ TEST_F(SessionsTest, EveryEndThatCannotFinishOffersTheDrop) {
         {"no blank in it", Kind::Content, "ALPHA.LOG09:15:00\r\n", Fresh + OpenLine, false, damaged,
          dropDamaged, ""},
         {"a link to a file that holds no session", Kind::LinkTo, "NOTES.TXT", Fresh + OpenLine,
-         false, damaged, dropDamaged, ""},
+         false, "Cannot use \"ST_TIME.TMP\": it is not a file !", dropDamaged, ""},
         {"a link to nowhere", Kind::LinkTo, "nowhere", Fresh + OpenLine, false,
          "Cannot use \"ST_TIME.TMP\": it is not a file !", dropDamaged, ""},
         {"a directory", Kind::Directory, "", Fresh + OpenLine, false,

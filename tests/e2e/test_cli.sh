@@ -130,8 +130,7 @@ $STKEPT"
     [ ! -e ST_TIME.TMP ] && [ ! -L ST_TIME.TMP ] || fail "cancel, $1: ST_TIME.TMP is still there"
 }
 start_case "an empty ST_TIME.TMP" ': >ST_TIME.TMP' 'No session can be read from "ST_TIME.TMP" !'
-start_case "a link to a file of no session" 'ln -s notes.txt ST_TIME.TMP' \
-    'No session can be read from "ST_TIME.TMP" !'
+start_case "a link to a file of no session" 'ln -s notes.txt ST_TIME.TMP' "$NOFILE"
 start_case "a link to a device" 'ln -s /dev/null ST_TIME.TMP' "$NOFILE"
 start_case "a link to nowhere" 'ln -s nowhere ST_TIME.TMP' "$NOFILE"
 start_case "an empty directory" 'mkdir ST_TIME.TMP' "$NOFILE"

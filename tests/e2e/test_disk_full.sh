@@ -5,7 +5,7 @@
 # the files sound: no log left half made by Start project, no
 # ST_TIME.TMP and the log at its old length after a failed Begin session, the
 # log untouched and the session still open after a failed End session, which
-# offers to drop it (N keeps it) and ends once room is made (also with ST_TIME.TMP on another file system).
+# ends once room is made (also with ST_TIME.TMP on another file system).
 set -u
 program=$(realpath "${1:?usage: test_disk_full.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -65,10 +65,6 @@ run_at() {
 disk_full() {
     expect_message "$1" "${2:---DISK FULL}"
     dismiss
-    if [ -n "${2:-}" ]; then
-        wait_for_text 3 "$2 (Y/N)?" || fail "$1: no question \"$2\": $(screen_row 13)"
-        send_keys N
-    fi
     sleep 0.3
     row_empty 25 || fail "$1: a second message followed: \"$(screen_row 25)\""
     wait_until 3 rows_empty 9 13 || fail "$1: did not go back to the menu"

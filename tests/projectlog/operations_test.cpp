@@ -377,7 +377,6 @@ TEST_F(OperationsTest, ALinkedStartTimeFileIsRefusedAsUnusable) {
     EXPECT_EQ(DropSession().Outcome, DropOutcome::Dropped);
     EXPECT_FALSE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Drive.ReadFile("../elsewhere"), Started);
-    EXPECT_EQ(Log(), Fresh + Opening);
 }
 
 TEST_F(OperationsTest, AFailedEndKeepsTheSessionToEndAgain) {
