@@ -81,19 +81,62 @@ bool WriteAt(int fd, std::string_view bytes, off_t at) {
     return true;
 }
 
+constexpr const char* RecordFileName = "changes";
+constexpr const char* SpareFileName = "replacing";
+
+// A directory open for the *at calls: a folder, or its .quorvant.
+struct DirFd {
+    int Fd = -1;
+    explicit DirFd(int fd = -1) : Fd(fd) {}
+    DirFd(const DirFd&) = delete;
+    DirFd& operator=(const DirFd&) = delete;
+    ~DirFd() {
+        if (Fd >= 0) close(Fd);
+    }
+};
+
+// Where a small file of a change stands: its directory and its name there.
+// The folder of the change is the user's own; .quorvant in it is reached
+// without following a link, as is every name in either.
+struct Place {
+    DirFd Dir;
+    std::string Name;
+    bool LockDir = false;
+};
+
+void PlaceOf(const PlannedChange& s, Place& place) {
+    const std::string parent = ParentOf(s.Path);
+    place.Name = s.Path.substr(parent.size() + 1);
+    place.LockDir = parent == s.Dir + "/.quorvant";
+    place.Dir.Fd = place.LockDir ? Detail::OpenLockDirectory(s.Dir, true)
+                                 : open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The whole of a small file; false when it is not there or is too big to keep.
-bool ReadWhole(const std::string& path, std::string& text, int& error) {
-    struct stat st;
-    const int fd = OpenFile(path, O_RDONLY, st);
+bool ReadWholeAt(int dirFd, const std::string& name, std::string& text, int& error) {
+    const int fd =
+        openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return false;
     }
-    const bool ok = static_cast<size_t>(st.st_size) <= WholeLimit &&
-                    ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
+    struct stat st;
+    bool ok = Detail::FreshStat(fd, st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<size_t>(st.st_size) <= WholeLimit;
+    ok = ok && ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
     close(fd);
     error = ok ? 0 : EFBIG;
     return ok;
+}
+
+bool ReadWhole(const PlannedChange& s, std::string& text, int& error) {
+    Place place;
+    PlaceOf(s, place);
+    if (place.Dir.Fd < 0) {
+        error = errno;
+        return false;
+    }
+    return ReadWholeAt(place.Dir.Fd, place.Name, text, error);
 }
 
 // An existing regular file of a name, resolved and open for writing; -1 with the code planned.
@@ -128,12 +171,6 @@ void AddPut(Changes& c, int fd, const struct stat& st, const std::string& path,
         return Plan(c, ResultReadFault);
     p.Reversible = p.Old.size() <= RecordLimit / 4;
     c.Steps.push_back(std::move(p));
-}
-
-// Where a small file is made before it is put in place: in the lock's
-// folder, under one name, as only the lock's holder makes one.
-std::string SpareOf(const std::string& ownerDir) {
-    return ownerDir + "/.quorvant/replacing";
 }
 
 // ---- The record ---------------------------------------------------------------
@@ -315,32 +352,40 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 // Sets a small file to hold text, or removes it; 0 or errno.
 int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver) {
-    const std::string& path = s.Path;
+    Place place;
+    PlaceOf(s, place);
+    const int dir = place.Dir.Fd;
+    if (dir < 0) return errno;
+    const char* name = place.Name.c_str();
     if (!present) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
         if (S_ISDIR(st.st_mode)) return EISDIR;
-        return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+        return unlinkat(dir, name, 0) == 0 || errno == ENOENT ? 0 : errno;
     }
     std::string now;
     int error = 0;
-    if (ReadWhole(path, now, error) && now == text) return 0;
+    if (ReadWholeAt(dir, place.Name, now, error) && now == text) return 0;
+    const mode_t mode = place.LockDir ? Detail::LockFileMode(dir) : Detail::UsableMode();
     if (error == ENOENT) {
-        error = Detail::LinkNewFile(ParentOf(path), path, text, true);
+        error = Detail::LinkNewFileAt(dir, place.Name, text, true, mode);
         if (error != EEXIST) return error;
-        if (ReadWhole(path, now, error) && now == text) return 0;
+        if (ReadWholeAt(dir, place.Name, now, error) && now == text) return 0;
     }
     if (neverOver) return EEXIST;
-    const std::string spare = SpareOf(s.Dir);
-    unlink(spare.c_str());
-    const int fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made under the lock's own spare name, then put in place in one rename.
+    const DirFd lockDir(place.LockDir ? dup(dir) : Detail::OpenLockDirectory(s.Dir, true));
+    if (lockDir.Fd < 0) return errno;
+    unlinkat(lockDir.Fd, SpareFileName, 0);
+    const int fd = openat(lockDir.Fd, SpareFileName,
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
-    Detail::OwnerCanUse(fd);
+    fchmod(fd, mode);
     error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
-    // rename() replaces a link itself, never what it points to.
-    if (error == 0 && rename(spare.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) unlink(spare.c_str());
+    // A rename replaces a link itself, never what it points to.
+    if (error == 0 && renameat(lockDir.Fd, SpareFileName, dir, name) != 0) error = errno;
+    if (error != 0) unlinkat(lockDir.Fd, SpareFileName, 0);
     return error;
 }
 
@@ -418,33 +463,41 @@ std::string RecordPath(const std::string& hostDir) {
     return hostDir + RecordName;
 }
 
+void RemoveRecord(const std::string& hostDir) {
+    const DirFd lockDir(Detail::OpenLockDirectory(hostDir, false));
+    if (lockDir.Fd >= 0) unlinkat(lockDir.Fd, RecordFileName, 0);
+}
+
 // Links the record in whole, then puts it on disk: one sync covers its bytes
 // and, on the journalling file systems, its name too. 0 or errno.
 int PutRecord(const std::string& dir, std::string_view text) {
-    const std::string lockDir = dir + "/.quorvant";
-    const std::string path = RecordPath(dir);
-    mkdir(lockDir.c_str(), 0777);
-    int fd = open(lockDir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const DirFd lockDir(Detail::OpenLockDirectory(dir, true));
+    if (lockDir.Fd < 0) return errno;
+    const mode_t mode = Detail::LockFileMode(lockDir.Fd);
+    int fd = openat(lockDir.Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        fchmod(fd, mode);
         int error = WriteAt(fd, text, 0) ? 0 : errno;
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            linkat(AT_FDCWD, self.c_str(), lockDir.Fd, RecordFileName, AT_SYMLINK_FOLLOW) != 0)
             error = errno;
         if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
         close(fd);
         if (error != ENOENT) return error; // ENOENT: no /proc to link through
     }
-    // No unnamed files here: made under a second name, which only the lock's holder uses.
-    const std::string spare = SpareOf(dir);
-    unlink(spare.c_str());
-    fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // No unnamed files here: made under the spare name, which only the lock's holder uses.
+    unlinkat(lockDir.Fd, SpareFileName, 0);
+    fd = openat(lockDir.Fd, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0600);
     if (fd < 0) return errno;
+    fchmod(fd, mode);
     int error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
-    if (error == 0 && link(spare.c_str(), path.c_str()) != 0) error = errno;
-    unlink(spare.c_str());
-    if (error == 0) Detail::SyncDirectory(lockDir);
+    if (error == 0 && linkat(lockDir.Fd, SpareFileName, lockDir.Fd, RecordFileName, 0) != 0)
+        error = errno;
+    unlinkat(lockDir.Fd, SpareFileName, 0);
+    if (error == 0) fsync(lockDir.Fd);
     return error;
 }
 
@@ -505,7 +558,7 @@ void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view
     s.Bytes = std::string(bytes);
     int error = 0;
     s.WasPresent = where.Found;
-    if (where.Found && !ReadWhole(where.HostPath, s.Old, error)) {
+    if (where.Found && !ReadWhole(s, s.Old, error)) {
         // Not a small regular file: it may be removed (a link as the link), never brought back.
         s.Reversible = false;
         s.Old.clear();
@@ -557,7 +610,7 @@ void PlanNote(Changes& c, std::string_view name, bool keep, std::string_view tex
     s.Present = keep;
     s.Bytes = std::string(text);
     int error = 0;
-    s.WasPresent = ReadWhole(s.Path, s.Old, error);
+    s.WasPresent = ReadWhole(s, s.Old, error);
     if (!s.WasPresent && error != ENOENT) s.Reversible = false;
     if (!keep && !s.WasPresent && error == ENOENT) return;
     c.Steps.push_back(std::move(s));
@@ -609,7 +662,7 @@ uint8_t Commit(Changes& c) {
     }
     // A change stopped half made and not undone stays recorded, for the next program to finish.
     if (error >= 0)
-        for (const std::string& dir : recorded) unlink(RecordPath(dir).c_str());
+        for (const std::string& dir : recorded) RemoveRecord(dir);
     for (const PlannedChange* s : all) {
         if (s->What == PlannedChange::Kind::Put) continue;
         Detail::Touched(ParentOf(s->Path));
@@ -627,27 +680,30 @@ uint8_t Commit(Changes& c) {
 namespace Detail {
 
 uint8_t FinishChanges(const std::string& hostDir) {
+    const DirFd lockDir(OpenLockDirectory(hostDir, false));
+    if (lockDir.Fd < 0) return ResultOk; // nothing left unfinished
     // Left by a program stopped between making it and putting it in place.
-    unlink(SpareOf(hostDir).c_str());
-    const std::string path = RecordPath(hostDir);
+    unlinkat(lockDir.Fd, SpareFileName, 0);
+    const int fd = openat(lockDir.Fd, RecordFileName,
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ResultOk;
     struct stat st;
-    const int fd = OpenFile(path, O_RDONLY, st);
-    if (fd < 0) return ResultOk; // nothing left unfinished, or nothing this program made
     std::string text;
-    const bool read = static_cast<size_t>(st.st_size) <= RecordLimit &&
+    const bool read = FreshStat(fd, st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<size_t>(st.st_size) <= RecordLimit &&
                       ReadAt(fd, text, 0, static_cast<size_t>(st.st_size));
     close(fd);
     std::vector<PlannedChange> steps;
     if (!read || !ParseRecord(hostDir, text, steps)) {
         // Not whole: its bytes never reached the disk, and no change is made before they do.
-        unlink(path.c_str());
+        unlinkat(lockDir.Fd, RecordFileName, 0);
         return ResultOk;
     }
     std::vector<const PlannedChange*> all;
     for (const PlannedChange& s : steps) all.push_back(&s);
     const int error = Run(all, true);
     if (error < 0) return CodeFor(error);
-    unlink(path.c_str());
+    unlinkat(lockDir.Fd, RecordFileName, 0);
     Touched(hostDir);
     for (const PlannedChange& s : steps)
         if (s.What != PlannedChange::Kind::Put) {

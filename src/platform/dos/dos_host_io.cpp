@@ -154,12 +154,6 @@ int WriteAll(int fd, std::string_view bytes, bool sync) {
     return sync && fsync(fd) != 0 ? errno : 0;
 }
 
-mode_t UsableMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return (0666 & ~mask) | 0600;
-}
-
 // A new file of dirFd under a name no one else uses, for a file made whole before it is linked.
 int OpenAside(int dirFd, std::string& name) {
     static unsigned counter = 0;
@@ -173,6 +167,12 @@ int OpenAside(int dirFd, std::string& name) {
 }
 
 } // namespace
+
+mode_t UsableMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return (0666 & ~mask) | 0600;
+}
 
 void OwnerCanUse(int fd) {
     fchmod(fd, UsableMode());

@@ -151,6 +151,9 @@ int OpenRegular(const std::string& path, int flags, struct stat& st);
 uint8_t WriteWhole(int handle, const char* data, size_t size);
 // Puts a file's data on disk; 0 or the result code.
 uint8_t SyncFile(int handle);
+// The mode of a file made for the user: as the umask allows, and the owner's
+// reading and writing whatever it says.
+mode_t UsableMode();
 // Whatever the umask, the owner can read and write what is made here: a file
 // that cannot be reopened for writing would be one nobody can take back.
 void OwnerCanUse(int fd);
