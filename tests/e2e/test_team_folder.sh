@@ -18,7 +18,6 @@ source "$here/races_lib.sh"
 umask 022
 
 other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-"${other[@]}" "$program" --version >/dev/null 2>&1 || { echo "SKIP: the other user cannot run $program"; exit 0; }
 # Racers take turns being the other user, so each user is first in some rounds.
 race_as() { (((RACE_ROUND + $1) % 2)) && echo "${other[*]}"; }
 # The other user reaches the pausing library and the logs the test makes.
@@ -40,6 +39,9 @@ reset_drive() {
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-team.XXXXXX")
 trap 'e2e_cleanup; rm -rf "$scratch"' EXIT
 chmod 0755 "$scratch"
+# A copy both users can run, wherever the build lies (a clone in a private folder, say).
+cp "$program" "$scratch/quorvant" && chmod 0755 "$scratch/quorvant" && program=$scratch/quorvant
+"${other[@]}" "$program" --version >/dev/null 2>&1 || { echo "SKIP: the other user cannot run $program"; exit 0; }
 
 # mode_of PATH: its permission bits in octal.
 mode_of() { stat -c %a "$1"; }
