@@ -20,6 +20,7 @@ fresh_drive "$drive" new
 # A Start project that pauses after each file call, stopped as soon as its
 # held file names it: it keeps the lock of the drive's directory.
 QUORVANT_DRIVE_C=$drive QUORVANT_RACE_PAUSE_US=300000 LD_PRELOAD=$RACE_PAUSER \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     "$program" start zeta.log ZETA >"$E2E_WORK/holder.out" 2>&1 &
 holder=$!
 holds() { [ "$(cut -d' ' -f1 .quorvant/held 2>/dev/null)" = "$holder" ]; }
