@@ -38,11 +38,13 @@ void WarnIfTooDeep() {
 // The longest the menu waits for a lock, so its message comes within 2 s.
 constexpr int MenuLockWaitMs = 1500;
 
-// While the menu waits for a lock the corner clock goes on; the keys typed
-// meanwhile stay queued for the menu, unread.
+// While the menu waits for a lock the corner clock goes on, and the keys typed
+// meanwhile are taken in as they come, so an ESC and the key after it stay two
+// keys, queued for the menu.
 bool KeepScreenAlive(int waitedMs) {
     Screen::UpdateClock();
     Console::ShowScreen();
+    Console::KeyWaiting();
     return waitedMs < MenuLockWaitMs;
 }
 

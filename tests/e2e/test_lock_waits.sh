@@ -77,16 +77,17 @@ echo "the menu's Begin session: $took ms"
 [ "$took" -lt 2500 ] || fail "the menu's Begin session said it after $took ms"
 [ -n "$ticked" ] || fail "the corner clock stood still while the lock was waited for"
 dismiss
-# ESC typed while the lock is waited for is the message's, once it comes.
+# ESC typed while the lock is waited for is the message's, once it comes, and
+# the key typed after it a key of its own: Z, the next command.
 begin_typed
 send_keys Enter
 sleep 0.5
 send_keys Escape
-sleep 2
-wait_until 2 menu_idle || fail "the ESC typed during the wait was lost: row 25 is \"$(screen_row 25)\""
-# Zap project waits as briefly, and erases nothing.
+sleep 0.3
 send_keys Z
-answer 9 '^Project to erase:' BETA.LOG "Zap project prompt"
+sleep 2
+# Zap project waits as briefly, and erases nothing.
+answer 9 '^Project to erase:' BETA.LOG "Zap project prompt typed during the wait"
 wait_for_row 3 13 '^Destroy C:\\BETA\.LOG' || fail "no Destroy question"
 started=$(date +%s%N)
 send_keys y
