@@ -265,7 +265,9 @@ TEST_F(SessionsTest, EveryEndThatCannotFinishOffersTheDrop) {
             EXPECT_EQ(fs::symlink_status(Drive.HostPath("ST_TIME.TMP")).type() !=
                           fs::file_type::not_found,
                       answer == 'N');
-            if (c.LogBefore != "-") EXPECT_EQ(Log(), c.LogBefore) << "the log is never changed";
+            if (c.LogBefore != "-") {
+                EXPECT_EQ(Log(), c.LogBefore) << "the log is never changed";
+            }
         }
     }
     EXPECT_EQ(Drive.ReadFile("NOTES.TXT"), "milk,eggs\r\n") << "a link goes, never its file";

@@ -84,33 +84,25 @@ bool WriteAt(int fd, std::string_view bytes, off_t at) {
 constexpr const char* RecordFileName = "changes";
 constexpr const char* SpareFileName = "replacing";
 
-// A directory open for the *at calls: a folder, or its .quorvant.
-struct DirFd {
-    int Fd = -1;
-    explicit DirFd(int fd = -1) : Fd(fd) {}
-    DirFd(const DirFd&) = delete;
-    DirFd& operator=(const DirFd&) = delete;
-    ~DirFd() {
-        if (Fd >= 0) close(Fd);
+// The .quorvant of the folders a run of changes touches, each opened once,
+// never through a link.
+struct LockDirs {
+    std::map<std::string, int> Open;
+    LockDirs() = default;
+    LockDirs(const LockDirs&) = delete;
+    LockDirs& operator=(const LockDirs&) = delete;
+    ~LockDirs() {
+        for (const auto& d : Open) close(d.second);
+    }
+    // -1 with errno set when it cannot be had.
+    int Of(const std::string& folder) {
+        const auto it = Open.find(folder);
+        if (it != Open.end()) return it->second;
+        const int fd = Detail::OpenLockDirectory(folder, true);
+        if (fd >= 0) Open[folder] = fd;
+        return fd;
     }
 };
-
-// Where a small file of a change stands: its directory and its name there.
-// The folder of the change is the user's own; .quorvant in it is reached
-// without following a link, as is every name in either.
-struct Place {
-    DirFd Dir;
-    std::string Name;
-    bool LockDir = false;
-};
-
-void PlaceOf(const PlannedChange& s, Place& place) {
-    const std::string parent = ParentOf(s.Path);
-    place.Name = s.Path.substr(parent.size() + 1);
-    place.LockDir = parent == s.Dir + "/.quorvant";
-    place.Dir.Fd = place.LockDir ? Detail::OpenLockDirectory(s.Dir, true)
-                                 : open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
 
 // The whole of a small file; false when it is not there or is too big to keep.
 bool ReadWholeAt(int dirFd, const std::string& name, std::string& text, int& error) {
@@ -129,14 +121,9 @@ bool ReadWholeAt(int dirFd, const std::string& name, std::string& text, int& err
     return ok;
 }
 
-bool ReadWhole(const PlannedChange& s, std::string& text, int& error) {
-    Place place;
-    PlaceOf(s, place);
-    if (place.Dir.Fd < 0) {
-        error = errno;
-        return false;
-    }
-    return ReadWholeAt(place.Dir.Fd, place.Name, text, error);
+// A small file of the folder itself (its last name never followed).
+bool ReadWhole(const std::string& path, std::string& text, int& error) {
+    return ReadWholeAt(AT_FDCWD, path, text, error);
 }
 
 // An existing regular file of a name, resolved and open for writing; -1 with the code planned.
@@ -246,8 +233,8 @@ std::string RecordOf(const std::string& dir, std::vector<const PlannedChange*> s
             break;
         case PlannedChange::Kind::Whole:
             text += std::string("W ") + (s->Present ? "1" : "0") + (s->WasPresent ? "1" : "0") +
-                    (s->Reversible ? "1 " : "0 ") + Hex(s->Path) + " " + Hex(s->Bytes) + " " +
-                    Hex(s->Old) + "\n";
+                    (s->Reversible ? "1" : "0") + (s->Hint ? "1 " : "0 ") + Hex(s->Path) + " " +
+                    Hex(s->Bytes) + " " + Hex(s->Old) + "\n";
             break;
         case PlannedChange::Kind::Rename:
             text += "R " + Hex(s->Path) + " " + Hex(s->To) + "\n";
@@ -292,11 +279,12 @@ bool ParseRecord(const std::string& dir, std::string_view text, std::vector<Plan
             s.At = std::atoll(std::string(w[1]).c_str());
             s.Ends = w[2] == "1";
             if (!Unhex(w[3], s.Path) || !Unhex(w[4], s.Bytes) || !Unhex(w[5], s.Old)) return false;
-        } else if (w[0] == "W" && w.size() == 5 && w[1].size() == 3) {
+        } else if (w[0] == "W" && w.size() == 5 && w[1].size() == 4) {
             s.What = PlannedChange::Kind::Whole;
             s.Present = w[1][0] == '1';
             s.WasPresent = w[1][1] == '1';
             s.Reversible = w[1][2] == '1';
+            s.Hint = w[1][3] == '1';
             if (!Unhex(w[2], s.Path) || !Unhex(w[3], s.Bytes) || !Unhex(w[4], s.Old)) return false;
         } else if (w[0] == "R" && w.size() == 3) {
             s.What = PlannedChange::Kind::Rename;
@@ -322,6 +310,7 @@ bool ParseRecord(const std::string& dir, std::string_view text, std::vector<Plan
 // and the record makes them again.
 struct ToSync {
     std::map<std::string, int> Files; // open for writing
+    LockDirs Locks;
     ~ToSync() {
         for (const auto& f : Files) close(f.second);
     }
@@ -350,42 +339,46 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
-// Sets a small file to hold text, or removes it; 0 or errno.
-int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver) {
-    Place place;
-    PlaceOf(s, place);
-    const int dir = place.Dir.Fd;
-    if (dir < 0) return errno;
-    const char* name = place.Name.c_str();
+// Sets a small file to hold text, or removes it; 0 or errno. A file of the
+// folder is named by its path, one of .quorvant from that directory.
+int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool neverOver,
+             ToSync& sync) {
+    const std::string parent = ParentOf(s.Path);
+    const bool inLockDir = parent == s.Dir + "/.quorvant";
+    const int dir = inLockDir ? sync.Locks.Of(s.Dir) : AT_FDCWD;
+    if (dir == -1) return errno;
+    const std::string name = inLockDir ? s.Path.substr(parent.size() + 1) : s.Path;
     if (!present) {
         struct stat st;
-        if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : errno;
         if (S_ISDIR(st.st_mode)) return EISDIR;
-        return unlinkat(dir, name, 0) == 0 || errno == ENOENT ? 0 : errno;
+        return unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
     }
     std::string now;
     int error = 0;
-    if (ReadWholeAt(dir, place.Name, now, error) && now == text) return 0;
-    const mode_t mode = place.LockDir ? Detail::LockFileMode(dir) : Detail::UsableMode();
+    if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
+    const int lockDir = sync.Locks.Of(s.Dir);
+    if (lockDir < 0) return errno;
+    const mode_t mode = inLockDir ? Detail::LockFileMode(lockDir) : Detail::UsableMode();
     if (error == ENOENT) {
-        error = Detail::LinkNewFileAt(dir, place.Name, text, true, mode);
+        error = inLockDir ? Detail::LinkNewFileAt(lockDir, name, text, true, mode)
+                          : Detail::LinkNewFile(parent, s.Path, text, true);
         if (error != EEXIST) return error;
-        if (ReadWholeAt(dir, place.Name, now, error) && now == text) return 0;
+        if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
     }
     if (neverOver) return EEXIST;
     // Made under the lock's own spare name, then put in place in one rename.
-    const DirFd lockDir(place.LockDir ? dup(dir) : Detail::OpenLockDirectory(s.Dir, true));
-    if (lockDir.Fd < 0) return errno;
-    unlinkat(lockDir.Fd, SpareFileName, 0);
-    const int fd = openat(lockDir.Fd, SpareFileName,
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    unlinkat(lockDir, SpareFileName, 0);
+    const int fd =
+        openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     fchmod(fd, mode);
     error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
     // A rename replaces a link itself, never what it points to.
-    if (error == 0 && renameat(lockDir.Fd, SpareFileName, dir, name) != 0) error = errno;
-    if (error != 0) unlinkat(lockDir.Fd, SpareFileName, 0);
+    if (error == 0 && renameat(lockDir, SpareFileName, dir, name.c_str()) != 0) error = errno;
+    if (error != 0) unlinkat(lockDir, SpareFileName, 0);
     return error;
 }
 
@@ -404,7 +397,7 @@ int Make(const PlannedChange& s, bool again, ToSync& sync) {
     case PlannedChange::Kind::Put:
         return PutAt(s, s.Bytes, sync);
     case PlannedChange::Kind::Whole:
-        return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again);
+        return SetWhole(s, s.Present, s.Bytes, !s.WasPresent && !again && !s.Hint, sync);
     case PlannedChange::Kind::Rename: {
         const int error = RenameNoReplace(s.Path, s.To);
         struct stat st;
@@ -421,8 +414,10 @@ int Undo(const PlannedChange& s, ToSync& sync) {
     case PlannedChange::Kind::Put:
         return PutAt(s, s.Old, sync);
     case PlannedChange::Kind::Whole:
+        // A hint undone is a hint gone: its absence misleads nobody.
+        if (s.Hint) return SetWhole(s, false, {}, false, sync), 0;
         if (!s.Reversible) return EPERM;
-        return SetWhole(s, s.WasPresent, s.Old, false);
+        return SetWhole(s, s.WasPresent, s.Old, false, sync);
     case PlannedChange::Kind::Rename: {
         const int error = RenameNoReplace(s.To, s.Path);
         return error == ENOENT ? 0 : error;
@@ -432,12 +427,11 @@ int Undo(const PlannedChange& s, ToSync& sync) {
 }
 
 bool CanUndo(const PlannedChange& s) {
-    return s.Reversible;
+    return s.Reversible || s.Hint;
 }
 
 // Makes the steps; on a failure undoes those made, when it can. 0 or errno.
-int Run(const std::vector<const PlannedChange*>& steps, bool again) {
-    ToSync sync;
+int Run(const std::vector<const PlannedChange*>& steps, bool again, ToSync& sync) {
     size_t made = 0;
     int error = 0;
     for (; made < steps.size(); ++made)
@@ -463,41 +457,40 @@ std::string RecordPath(const std::string& hostDir) {
     return hostDir + RecordName;
 }
 
-void RemoveRecord(const std::string& hostDir) {
-    const DirFd lockDir(Detail::OpenLockDirectory(hostDir, false));
-    if (lockDir.Fd >= 0) unlinkat(lockDir.Fd, RecordFileName, 0);
+void RemoveRecord(const std::string& hostDir, LockDirs& locks) {
+    const int lockDir = locks.Of(hostDir);
+    if (lockDir >= 0) unlinkat(lockDir, RecordFileName, 0);
 }
 
 // Links the record in whole, then puts it on disk: one sync covers its bytes
 // and, on the journalling file systems, its name too. 0 or errno.
-int PutRecord(const std::string& dir, std::string_view text) {
-    const DirFd lockDir(Detail::OpenLockDirectory(dir, true));
-    if (lockDir.Fd < 0) return errno;
-    const mode_t mode = Detail::LockFileMode(lockDir.Fd);
-    int fd = openat(lockDir.Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
+    const int lockDir = locks.Of(dir);
+    if (lockDir < 0) return errno;
+    const mode_t mode = Detail::LockFileMode(lockDir);
+    int fd = openat(lockDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
         fchmod(fd, mode);
         int error = WriteAt(fd, text, 0) ? 0 : errno;
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), lockDir.Fd, RecordFileName, AT_SYMLINK_FOLLOW) != 0)
+            linkat(AT_FDCWD, self.c_str(), lockDir, RecordFileName, AT_SYMLINK_FOLLOW) != 0)
             error = errno;
         if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
         close(fd);
         if (error != ENOENT) return error; // ENOENT: no /proc to link through
     }
     // No unnamed files here: made under the spare name, which only the lock's holder uses.
-    unlinkat(lockDir.Fd, SpareFileName, 0);
-    fd = openat(lockDir.Fd, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                0600);
+    unlinkat(lockDir, SpareFileName, 0);
+    fd = openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     fchmod(fd, mode);
     int error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
-    if (error == 0 && linkat(lockDir.Fd, SpareFileName, lockDir.Fd, RecordFileName, 0) != 0)
+    if (error == 0 && linkat(lockDir, SpareFileName, lockDir, RecordFileName, 0) != 0)
         error = errno;
-    unlinkat(lockDir.Fd, SpareFileName, 0);
-    if (error == 0) fsync(lockDir.Fd);
+    unlinkat(lockDir, SpareFileName, 0);
+    if (error == 0) fsync(lockDir);
     return error;
 }
 
@@ -558,7 +551,7 @@ void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view
     s.Bytes = std::string(bytes);
     int error = 0;
     s.WasPresent = where.Found;
-    if (where.Found && !ReadWhole(s, s.Old, error)) {
+    if (where.Found && !ReadWhole(s.Path, s.Old, error)) {
         // Not a small regular file: it may be removed (a link as the link), never brought back.
         s.Reversible = false;
         s.Old.clear();
@@ -609,10 +602,8 @@ void PlanNote(Changes& c, std::string_view name, bool keep, std::string_view tex
     s.Dir = here.HostPath;
     s.Present = keep;
     s.Bytes = std::string(text);
-    int error = 0;
-    s.WasPresent = ReadWhole(s, s.Old, error);
-    if (!s.WasPresent && error != ENOENT) s.Reversible = false;
-    if (!keep && !s.WasPresent && error == ENOENT) return;
+    // A hint: made over whatever stands there, and undone by its removal.
+    s.Hint = true;
     c.Steps.push_back(std::move(s));
 }
 
@@ -630,12 +621,14 @@ uint8_t Commit(Changes& c) {
 
     std::vector<std::string> recorded;
     uint8_t code = ResultOk;
+    ToSync sync;
     for (auto it = all.begin(); it != all.end();) {
         if (Recordable(**it)) {
             ++it;
             continue;
         }
-        if (const int error = Run({*it}, false)) return CodeFor(error);
+        ToSync alone;
+        if (const int error = Run({*it}, false, alone)) return CodeFor(error);
         Detail::Touched(ParentOf((*it)->Path));
         Detail::Touched(ParentOf((*it)->To));
         Detail::SyncDirectory(ParentOf((*it)->Path));
@@ -648,7 +641,7 @@ uint8_t Commit(Changes& c) {
             std::vector<const PlannedChange*> mine;
             for (const PlannedChange* s : all)
                 if (s->Dir == dir) mine.push_back(s);
-            if (const int error = PutRecord(dir, RecordOf(dir, mine))) {
+            if (const int error = PutRecord(dir, RecordOf(dir, mine), sync.Locks)) {
                 code = CodeFor(error);
                 break;
             }
@@ -657,12 +650,12 @@ uint8_t Commit(Changes& c) {
     }
     int error = 0;
     if (code == ResultOk) {
-        error = Run(all, false);
+        error = Run(all, false, sync);
         code = error == 0 ? ResultOk : CodeFor(error);
     }
     // A change stopped half made and not undone stays recorded, for the next program to finish.
     if (error >= 0)
-        for (const std::string& dir : recorded) RemoveRecord(dir);
+        for (const std::string& dir : recorded) RemoveRecord(dir, sync.Locks);
     for (const PlannedChange* s : all) {
         if (s->What == PlannedChange::Kind::Put) continue;
         Detail::Touched(ParentOf(s->Path));
@@ -679,13 +672,15 @@ uint8_t Commit(Changes& c) {
 
 namespace Detail {
 
-uint8_t FinishChanges(const std::string& hostDir) {
-    const DirFd lockDir(OpenLockDirectory(hostDir, false));
-    if (lockDir.Fd < 0) return ResultOk; // nothing left unfinished
+uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
+    ToSync sync;
+    const int lockDir = lockDirFd >= 0 ? dup(lockDirFd) : OpenLockDirectory(hostDir, false);
+    if (lockDir < 0) return ResultOk; // nothing left unfinished
+    sync.Locks.Open[hostDir] = lockDir;
     // Left by a program stopped between making it and putting it in place.
-    unlinkat(lockDir.Fd, SpareFileName, 0);
-    const int fd = openat(lockDir.Fd, RecordFileName,
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    unlinkat(lockDir, SpareFileName, 0);
+    const int fd =
+        openat(lockDir, RecordFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return ResultOk;
     struct stat st;
     std::string text;
@@ -696,14 +691,14 @@ uint8_t FinishChanges(const std::string& hostDir) {
     std::vector<PlannedChange> steps;
     if (!read || !ParseRecord(hostDir, text, steps)) {
         // Not whole: its bytes never reached the disk, and no change is made before they do.
-        unlinkat(lockDir.Fd, RecordFileName, 0);
+        unlinkat(lockDir, RecordFileName, 0);
         return ResultOk;
     }
     std::vector<const PlannedChange*> all;
     for (const PlannedChange& s : steps) all.push_back(&s);
-    const int error = Run(all, true);
+    const int error = Run(all, true, sync);
     if (error < 0) return CodeFor(error);
-    unlinkat(lockDir.Fd, RecordFileName, 0);
+    unlinkat(lockDir, RecordFileName, 0);
     Touched(hostDir);
     for (const PlannedChange& s : steps)
         if (s.What != PlannedChange::Kind::Put) {

@@ -30,6 +30,7 @@ struct PlannedChange {
     bool Present = false;    // Whole: a file is left (else it is removed)
     bool WasPresent = false; // Whole: a file stood there before
     bool Reversible = true;  // false when what is replaced cannot be brought back
+    bool Hint = false;       // Whole: a note, made over what is there, undone by its removal
 };
 
 struct Changes {

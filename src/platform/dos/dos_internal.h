@@ -182,7 +182,8 @@ mode_t LockFileMode(int lockDirFd);
 // directory's .quorvant, then removes the record; the caller holds the
 // directory's writers' lock. 0, or the result code when they can be neither
 // made nor undone (the record then stays).
-uint8_t FinishChanges(const std::string& hostDir);
+// lockDirFd: its .quorvant, already open, or -1.
+uint8_t FinishChanges(const std::string& hostDir, int lockDirFd = -1);
 // True when such a record is there.
 bool HasUnfinishedChanges(const std::string& hostDir);
 

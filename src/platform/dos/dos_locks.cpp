@@ -514,7 +514,10 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         if (!stopped) {
             result.Outcome = LockOutcome::Held;
             for (size_t i = 0; i < targets.size(); ++i) {
-                const uint8_t code = Detail::FinishChanges(targets[i].HostDir);
+                int lockDirFd = -1;
+                for (const DirectoryLock& d : lock.Dirs)
+                    if (d.HostDir == targets[i].HostDir) lockDirFd = d.LockDirFd;
+                const uint8_t code = Detail::FinishChanges(targets[i].HostDir, lockDirFd);
                 if (code == ResultOk) continue;
                 Unlock(lock);
                 result.Outcome = LockOutcome::Unfinished;

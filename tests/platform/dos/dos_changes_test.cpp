@@ -44,7 +44,7 @@ class ChangesTest : public ::testing::Test {
                std::to_string(TotalAt) + " 0 " + Hex("ALPHA.LOG") + " " +
                Hex("001:00:00") + " " + Hex("000:10:00") +
                "\n"
-               "W 011 " +
+               "W 0110 " +
                Hex("ST_TIME.TMP") + " - " + Hex(StartLine) +
                "\n"
                "E 3\n";
