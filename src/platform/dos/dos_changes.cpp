@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char* RecordName = "/.quorvant/changes";
 constexpr const char* RecordTitle = "QUORVANT CHANGES 1";
-constexpr off_t AppendCutWindow = 128;
-constexpr char EndOfFile = 26;
 // A whole file kept in a record to be brought back: ST_TIME.TMP and notes are far smaller.
 constexpr size_t WholeLimit = 4096;
 // What a record may hold: a cut half-line or an added line is short.
@@ -508,16 +506,12 @@ void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
     struct stat st;
     const int fd = OpenPlanned(c, name, path, dir, st);
     if (fd < 0) return;
-    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
-    const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
-    std::string tail;
-    if (!ReadAt(fd, tail, from, static_cast<size_t>(st.st_size - from))) {
+    const off_t end = Detail::AppendPoint(fd, st.st_size);
+    if (end < 0) {
         close(fd);
         return Plan(c, ResultReadFault);
     }
-    size_t keep = tail.size();
-    while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
-    AddPut(c, fd, st, path, dir, from + static_cast<off_t>(keep), text, true);
+    AddPut(c, fd, st, path, dir, end, text, true);
     close(fd);
 }
 

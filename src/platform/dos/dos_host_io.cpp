@@ -2,6 +2,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,6 +121,20 @@ int OpenRegular(const std::string& path, int flags, struct stat& st) {
         }
         usleep(1000 * opens);
     }
+}
+
+off_t AppendPoint(int fd, off_t size) {
+    constexpr off_t Window = 128;
+    constexpr char EndMark = 26;
+    const off_t from = std::max<off_t>(0, size - Window);
+    char tail[Window];
+    ssize_t got;
+    do got = pread(fd, tail, static_cast<size_t>(size - from), from);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return -1;
+    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
+    while (got > 0 && tail[got - 1] == EndMark) --got;
+    return from + got;
 }
 
 uint8_t SyncFile(int handle) {

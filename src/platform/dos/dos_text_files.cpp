@@ -21,7 +21,6 @@ using Detail::Fail;
 
 constexpr size_t ReadChunk = 64 * 1024;
 constexpr char EndOfFile = 26;
-constexpr off_t AppendCutWindow = 128;
 
 void Drop(TextFile& file) {
     if (file.Handle >= 0) close(file.Handle);
@@ -199,23 +198,18 @@ void Append(TextFile& file) {
         close(fd);
         return Fail(ResultAccessDenied);
     }
-    const off_t from = std::max<off_t>(0, st.st_size - AppendCutWindow);
-    char tail[AppendCutWindow];
-    const ssize_t got = pread(fd, tail, sizeof tail, from);
-    if (got < 0) {
+    const off_t end = Detail::AppendPoint(fd, st.st_size);
+    if (end < 0) {
         close(fd);
         return Fail(ResultReadFault);
     }
-    // Only the run that ends the file goes: text after a byte 26 is never cut with it.
-    ssize_t keep = got;
-    while (keep > 0 && tail[keep - 1] == EndOfFile) --keep;
-    if (keep != got && ftruncate(fd, from + keep) != 0) {
+    if (end != st.st_size && ftruncate(fd, end) != 0) {
         close(fd);
         return Fail(ResultWriteFault);
     }
     // At the end just read, not SEEK_END: on a shared folder that asks the
     // client's cached size, which may be another client's old one.
-    if (lseek(fd, from + keep, SEEK_SET) < 0) {
+    if (lseek(fd, end, SEEK_SET) < 0) {
         close(fd);
         return Fail(ResultWriteFault);
     }
