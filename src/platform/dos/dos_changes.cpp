@@ -524,6 +524,19 @@ void PlanOverwrite(Changes& c, std::string_view name, long long at, std::string_
     close(fd);
 }
 
+void PlanReplaceFrom(Changes& c, std::string_view name, long long at, std::string_view bytes) {
+    std::string path, dir;
+    struct stat st;
+    const int fd = OpenPlanned(c, name, path, dir, st);
+    if (fd < 0) return;
+    if (at > st.st_size) {
+        close(fd);
+        return Plan(c, ResultReadFault);
+    }
+    AddPut(c, fd, st, path, dir, at, bytes, true);
+    close(fd);
+}
+
 void PlanCut(Changes& c, std::string_view name, long long size) {
     std::string path, dir;
     struct stat st;
@@ -635,7 +648,13 @@ uint8_t Commit(Changes& c) {
             std::vector<const PlannedChange*> mine;
             for (const PlannedChange* s : all)
                 if (s->Dir == dir) mine.push_back(s);
-            if (const int error = PutRecord(dir, RecordOf(dir, mine), sync.Locks)) {
+            const std::string record = RecordOf(dir, mine);
+            // One too large would be taken for a damaged one: nothing is begun.
+            if (record.size() > RecordLimit) {
+                code = ResultWriteFault;
+                break;
+            }
+            if (const int error = PutRecord(dir, record, sync.Locks)) {
                 code = CodeFor(error);
                 break;
             }

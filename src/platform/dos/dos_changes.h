@@ -45,6 +45,10 @@ void PlanAppend(Changes& changes, std::string_view name, std::string_view text);
 void PlanOverwrite(Changes& changes, std::string_view name, long long at, std::string_view bytes);
 // Cutting an existing file after its first size bytes.
 void PlanCut(Changes& changes, std::string_view name, long long size);
+// An existing file from offset at to its end replaced by bytes (a line put
+// before another, a line taken out): what it replaces is kept in the record,
+// so it is for the end of a file, as far back as a few hundred kilobytes.
+void PlanReplaceFrom(Changes& changes, std::string_view name, long long at, std::string_view bytes);
 // A small file made holding bytes (never over a file that is there), put in
 // place of the one there, or removed (present false).
 void PlanWhole(Changes& changes, std::string_view name, bool present, std::string_view bytes = {});
@@ -55,7 +59,8 @@ void PlanRename(Changes& changes, std::string_view from, std::string_view to);
 void PlanNote(Changes& changes, std::string_view name, bool keep, std::string_view text = {});
 
 // Makes the planned changes, all or none; gives 0 or the result code of the
-// first failure. Every directory named must be held with LockForWriting.
+// first failure (101 for changes too large to record, and nothing made).
+// Every directory named must be held with LockForWriting.
 uint8_t Commit(Changes& changes);
 
 } // namespace DosFiles

@@ -37,12 +37,11 @@ class ChangesTest : public ::testing::Test {
     std::string EndRecord() const {
         return "QUORVANT CHANGES 1\n"
                "P " +
-               std::to_string(Log.size()) + " 1 " + Hex("ALPHA.LOG") + " " +
-               Hex("X\r\n") +
+               std::to_string(Log.size()) + " 1 " + Hex("ALPHA.LOG") + " " + Hex("X\r\n") +
                " -\n"
                "P " +
-               std::to_string(TotalAt) + " 0 " + Hex("ALPHA.LOG") + " " +
-               Hex("001:00:00") + " " + Hex("000:10:00") +
+               std::to_string(TotalAt) + " 0 " + Hex("ALPHA.LOG") + " " + Hex("001:00:00") + " " +
+               Hex("000:10:00") +
                "\n"
                "W 0110 " +
                Hex("ST_TIME.TMP") + " - " + Hex(StartLine) +
@@ -185,6 +184,28 @@ TEST_F(ChangesTest, ARecordNamesItsFolderFromItself) {
         EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), c.Obeyed ? Log + "X\r\n" : Log);
         EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChangesTest, ALineIsPutBeforeTheLastAndTooLargeAChangeIsNotBegun) {
+    const std::string open = "DESIGN  09:15:00";
+    Drive.WriteFile("ALPHA.LOG", Log + open);
+    Changes c;
+    PlanReplaceFrom(c, "ALPHA.LOG", static_cast<long long>(Log.size()), "X\r\n" + open);
+    PlanOverwrite(c, "ALPHA.LOG", TotalAt, "001:00:00");
+    ASSERT_EQ(Commit(c), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended() + open);
+
+    Changes big;
+    PlanAppend(big, "ALPHA.LOG", std::string(600 * 1024, 'x'));
+    PlanWhole(big, "ST_TIME.TMP", true, StartLine);
+    EXPECT_EQ(Commit(big), ResultWriteFault);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended() + open);
+    EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
+    EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
 }
 
 } // namespace
