@@ -360,7 +360,7 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
     if (lockDir < 0) return errno;
     const mode_t mode = inLockDir ? Detail::LockFileMode(lockDir) : Detail::UsableMode();
     if (error == ENOENT) {
-        error = inLockDir ? Detail::LinkNewFileAt(lockDir, name, text, true, mode)
+        error = inLockDir ? Detail::LinkNewFileAt(lockDir, name, text, !s.Hint, mode)
                           : Detail::LinkNewFile(parent, s.Path, text, true);
         if (error != EEXIST) return error;
         if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
