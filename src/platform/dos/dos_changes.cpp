@@ -1,14 +1,15 @@
 // Planned changes, their record in .quorvant/changes, and carrying out a record
 // left by a program that was stopped. See dos_changes.h for the promise.
 //
-// The order that makes it whole: (1) the record of each directory is made
-// whole under a hidden name, put on disk, linked in as .quorvant/changes and
-// the directory put on disk; (2) the changes are made; (3) every file changed
-// and every directory whose names changed is put on disk; (4) the records are
-// removed. Stopped before (1) is done, no record and no change; after it, the
-// record is there until (4), so whoever comes next makes the changes again, and
-// since each change says what the file holds after it, not what to add, twice
-// is the same as once.
+// The order that makes it whole: (1) the record of each folder is written
+// under no name, linked in as .quorvant/changes and put on disk; (2) the
+// changes are made; (3) every file whose bytes changed is put on disk; (4) the
+// records are removed. Stopped before (1) is done, no record and no change;
+// after it, the record is there until (4), so whoever comes next makes the
+// changes again, and since each change says what the file holds after it, not
+// what to add, twice is the same as once. Names made, moved or removed need no
+// sync of their folder: a file system keeps such changes in the order they
+// were made, so one that lost them lost the record's removal after them too.
 #include "platform/dos/dos_changes.h"
 
 #include "platform/dos/dos_files.h"
