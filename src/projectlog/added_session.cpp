@@ -22,16 +22,30 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
     }
     const LogEnds ends = ReadLogEnds(name);
     if (RefusedLog(CheckLogEnds(ends), result, AddOutcome::Failed)) return result;
-    // A line added now would land behind the open session's half-line.
-    if (ends.Open) {
+    const SessionFields open = ends.Open ? ParseSessionLine(ends.LastLine) : SessionFields{};
+    int64_t openDay = 0, finishDay = 0;
+    // Appended, a line would land behind the open session's half-line; before
+    // it, only when the order of the two can be told.
+    if (ends.Open && (!open.Found || open.Closed || !IsTimeText(open.Start) ||
+                      !DateTextDays(open.Date, openDay) || !DateTextDays(finishDate, finishDay))) {
         result.Outcome = AddOutcome::OpenLine;
         return result;
     }
+    if (ends.Open &&
+        finishDay * 86400 + TimeToSeconds(finish) > openDay * 86400 + TimeToSeconds(open.Start)) {
+        result.Outcome = AddOutcome::IntoOpenSession;
+        result.OpenDate = open.Date;
+        result.OpenStart = open.Start;
+        return result;
+    }
     result.Elapsed = SessionElapsed(startDate, start, finishDate, finish);
+    const std::string line = SessionOpening(Screen::Cut80(module), startDate, start) +
+                             SessionClosing(finish, result.Elapsed);
     DosFiles::Changes changes;
-    DosFiles::PlanAppend(changes, name,
-                         SessionOpening(Screen::Cut80(module), startDate, start) +
-                             SessionClosing(finish, result.Elapsed));
+    if (ends.Open)
+        DosFiles::PlanReplaceFrom(changes, name, ends.LastLineAt, line + ends.LastLine);
+    else
+        DosFiles::PlanAppend(changes, name, line);
     const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);
     result.Total = update.Total;
     result.Failure = update.Failure;

@@ -15,23 +15,27 @@ enum class AddOutcome : uint8_t {
     TotalClamped,  // added; the total passed 999:59:59 and stays there
     NotALog,       // line 2 is no running-total line; nothing is written
     EndMarkInside, // a ^Z with text after it; nothing is written
-    OpenLine,      // the log's last line is an open session; nothing is written
-    Busy,          // another program is changing the log's directory; see Lock
-    Failed,        // see Failure; a line that reached the log stays, without the total
+    OpenLine,      // the log's last line is an open session that cannot be read; nothing is written
+    IntoOpenSession, // the finish lies after the open session's start; nothing is written
+    Busy,            // another program is changing the log's directory; see Lock
+    Failed,          // see Failure; a line that reached the log stays, without the total
 };
 
 struct AddResult {
     AddOutcome Outcome = AddOutcome::Failed;
     uint8_t Failure = 0;
-    std::string Elapsed; // from start to finish, the days counted
-    std::string Total;   // the running total now in the log
+    std::string Elapsed;             // from start to finish, the days counted
+    std::string Total;               // the running total now in the log
+    std::string OpenDate, OpenStart; // IntoOpenSession: when the open session began
     DosFiles::LockResult Lock;
 };
 
-// Appends module, start date and time, finish and elapsed time as one line in
-// one write, then adds the elapsed time to the running total, under the
-// writers' lock of the log's directory. The finish must not lie before the
-// start (the caller checks).
+// Appends module, start date and time, finish and elapsed time as one line,
+// and adds the elapsed time to the running total, all in one commit, under the
+// writers' lock of the log's directory. When the log ends in an open session,
+// a line that finishes no later than that session began goes before it; one
+// that finishes later is refused. The finish must not lie before the start
+// (the caller checks).
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
                      std::string_view start, std::string_view finishDate, std::string_view finish);
 

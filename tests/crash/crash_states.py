@@ -94,6 +94,10 @@ SCENARIOS = [
     ("add", "closed", ["q", "add", "ALPHA.LOG", "test", "--from", "2026-12-22 08:00",
                        "--to", "2026-12-22 08:45:00"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
+    # Put in before the open line, which end then completes.
+    ("add-before-open", "open", ["q", "add", "ALPHA.LOG", "test", "--from", "8:00",
+                                 "--to", "8:45"],
+     [["q", "end"]]),
     ("check-fix", "wrong-total", ["q", "check", "--fix", "ALPHA.LOG"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
     ("rename", "open", ["ops", "rename", "ALPHA.LOG", "GAMMA.LOG"], [["q", "end"]]),

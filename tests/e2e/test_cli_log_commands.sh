@@ -28,7 +28,12 @@ a title that is no ASCII|start beta.log "caf$(printf '\303\251')"|2|quorvant: TI
 no title|start beta.log|2|quorvant: start takes a LOG and a TITLE
 an end before the start|add alpha.log design --from "1988-03-07 10:00" --to "1988-03-07 09:00"|2|quorvant: --to lies before --from
 an end still ahead|add alpha.log design --from "1988-03-07 10:00" --to "1988-03-07 12:30"|2|quorvant: --to lies ahead of now
-a time that is no time|add alpha.log design --from "1988-03-07 25:00" --to "1988-03-07 11:00"|2|quorvant: --from takes "YYYY-MM-DD HH:MM[:SS]"
+a time that is no time|add alpha.log design --from "1988-03-07 25:00" --to "1988-03-07 11:00"|2|quorvant: --from takes HH:MM[:SS] (today) or "YYYY-MM-DD HH:MM[:SS]"
+a date that is no date|add alpha.log design --from "1988-02-30 09:00" --to 11:00|2|quorvant: --from takes HH:MM[:SS] (today) or "YYYY-MM-DD HH:MM[:SS]"
+a date alone|add alpha.log design --from 9:00 --to 1988-03-07|2|quorvant: --to takes HH:MM[:SS] (today) or "YYYY-MM-DD HH:MM[:SS]"
+no --to|add alpha.log design --from 9:00|2|quorvant: --to takes HH:MM[:SS] (today) or "YYYY-MM-DD HH:MM[:SS]"
+an end of today still ahead|add alpha.log design --from 11:00 --to 12:00:01|2|quorvant: --to lies ahead of now
+an end of today before a dated start|add alpha.log design --from "1988-03-07 11:00" --to 10:00|2|quorvant: --to lies before --from
 a log that is not there|add gone.log design --from "1988-03-07 09:00" --to "1988-03-07 10:00"|1|quorvant: Cannot find file "C:\GONE.LOG" !
 ROWS
 [ ! -e BETA.LOG ] || fail "a refused start made its log"
@@ -41,8 +46,8 @@ expect_bytes "the log after two adds" ALPHA.LOG '%37sALPHA\r\n  Time used so far
     'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30' \
     'CODE           MAR 7, 1988      23:00:00      01:00:10         02:00:10'
 run '1988-03-08 12:00:00' begin alpha.log design
-run '1988-03-08 12:30:00' add alpha.log code --from "1988-03-08 09:00" --to "1988-03-08 10:00"
-expect_first "add while a session is open" 1 "" 'quorvant: Cannot add to "C:\ALPHA.LOG" while its session is open !'
+run '1988-03-08 12:30:00' add alpha.log code --from "1988-03-08 12:10" --to "1988-03-08 12:20"
+expect_first "add into the open session" 1 "" 'quorvant: Cannot add to "C:\ALPHA.LOG" a session that ends after its open one began, 1988-03-08 12:00:00 !'
 
 # check reads every line as report does and, with --fix, sets the total to the lines' sum.
 run '1988-03-08 12:30:00' cancel
@@ -64,5 +69,38 @@ sed -i '2s/003:30:40/000:00:00/' ALPHA.LOG
 run '1988-03-08 13:30:00' check --fix alpha.log
 expect_first "check --fix while the session is open" 1 "" 'quorvant: alpha.log:6: not a session line'
 grep -q 'while its session is open' "$E2E_WORK/err" || fail "check --fix said $(cat "$E2E_WORK/err")"
+run '1988-03-08 13:30:00' cancel
+
+# add while the log's session is open: a session done before it began goes in
+# before the open line, one that reaches into it is refused. Each row: what,
+# arguments, exit status, stdout, first line of stderr.
+run '1988-03-08 12:00:00' start open.log open
+run '1988-03-08 12:00:00' begin open.log design
+while IFS='|' read -r what args rc out err; do
+    eval "set -- $args"
+    run '1988-03-08 12:30:00' "$@"
+    expect_first "$what" "$rc" "$out" "$err"
+done <<'ROWS'
+today, before the open session|add open.log code --from 9:00 --to 10:00|0|Added CODE in C:\OPEN.LOG: 01:00:00, time used so far 001:00:00|
+ending as it began|add open.log test --from 11:00 --to 12:00|0|Added TEST in C:\OPEN.LOG: 01:00:00, time used so far 002:00:00|
+a day before|add open.log plan --from "1988-03-07 23:30" --to "1988-03-08 0:15:20"|0|Added PLAN in C:\OPEN.LOG: 00:45:20, time used so far 002:45:20|
+ending a second into it|add open.log code --from 11:30 --to 12:00:01|1||quorvant: Cannot add to "C:\OPEN.LOG" a session that ends after its open one began, 1988-03-08 12:00:00 !
+wholly inside it|add open.log code --from 12:10 --to "1988-03-08 12:20"|1||quorvant: Cannot add to "C:\OPEN.LOG" a session that ends after its open one began, 1988-03-08 12:00:00 !
+ROWS
+OPEN_LINE='DESIGN         MAR 8, 1988      12:00:00'
+expect_bytes "the log after adds while open" OPEN.LOG '%37sOPEN\r\n  Time used so far :002:45:20\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s' '' "$HEADINGS" \
+    'CODE           MAR 8, 1988      09:00:00      10:00:00         01:00:00' \
+    'TEST           MAR 8, 1988      11:00:00      12:00:00         01:00:00' \
+    'PLAN           MAR 7, 1988      23:30:00      00:15:20         00:45:20' \
+    "$OPEN_LINE"
+run '1988-03-08 12:30:00' end
+expect_first "end after adds while open" 0 'Ended DESIGN in C:\OPEN.LOG: 00:30:00, time used so far 003:15:20' ""
+[ "$(tail -n 1 OPEN.LOG)" = "$OPEN_LINE      12:30:00         00:30:00"$'\r' ] || fail "end after adds wrote $(tail -n 1 OPEN.LOG | od -c)"
+# A half-line that is no session cannot be ordered, and nothing is written.
+printf 'a note' >>OPEN.LOG
+cp OPEN.LOG "$E2E_WORK/open.saved"
+run '1988-03-08 12:30:00' add open.log code --from 9:00 --to 10:00
+expect_first "add after a half-line" 1 "" 'quorvant: Cannot add to "C:\OPEN.LOG" while its session is open !'
+cmp -s OPEN.LOG "$E2E_WORK/open.saved" || fail "a refused add changed the log"
 
 echo "PASS"

@@ -2,7 +2,7 @@
 # The subcommands' names and times: LOG as a host path (aliases, "..", absolute,
 # outside every drive) or as a DOS name; status, end and cancel run from a
 # directory below the session's; begin refused under an open session; words
-# the prompt could not take refused; begin and end --at.
+# the prompt could not take refused; begin and end --at, of today and dated.
 set -u
 program=$(realpath "${1:?usage: test_cli_names.sh path/to/quorvant}")
 source "$(dirname "$0")/lib.sh"
@@ -153,10 +153,10 @@ grep -q '^DESIGN *MAR 7, 1988 *09:00:00 *09:45:00 *00:45:00' ALPHA.LOG || fail "
 run '1988-03-07 09:00:00' begin --at 09:00:01 ALPHA.LOG design
 expect_run "begin --at after now" 1 "" "quorvant: --at 09:00:01 is later than now, 09:00:00"
 no_session . "begin --at after now"
-for bad in 25:00 9 9:5 '' 09:15:00pm; do
+for bad in 25:00 9 9:5 '' 09:15:00pm '1988-03-07' '1988-3-7 9:00' '1988-03-07T09:00' '1988-02-30 09:00'; do
     run '1988-03-07 09:00:00' begin --at "$bad" ALPHA.LOG design
-    expect_run "begin --at '$bad'" 2 "" "quorvant: --at takes a time of today, HH:MM or HH:MM:SS
-Usage: quorvant begin [--at HH:MM[:SS]] LOG MODULE"
+    expect_run "begin --at '$bad'" 2 "" "quorvant: --at takes HH:MM[:SS] (today) or \"YYYY-MM-DD HH:MM[:SS]\"
+Usage: quorvant begin [--at TIME] LOG MODULE"
 done
 no_session . "begin --at with no time"
 # Begun on an earlier day, --at is a time of today, earlier in the day than the start.
@@ -174,6 +174,32 @@ quorvant: --at 07:59:00 is before the session began, 1988-03-08 08:00:00"
 ) || exit 1
 run '1988-03-08 09:00:00' end --at 8:15 extra
 expect_run "end with a word" 2 "" "quorvant: end takes no arguments
-Usage: quorvant end [--at HH:MM[:SS]]"
+Usage: quorvant end [--at TIME]"
+
+# Dated times: a session left open over two nights ends on the day it was
+# done with, and begin takes a day gone by. Each row: what, clock, arguments,
+# exit status, stdout, stderr; a refused row leaves the session as it was.
+run '1988-03-07 22:00:00' begin ALPHA.LOG late
+while IFS='|' read -r what clock args rc out err; do
+    eval "set -- $args"
+    run "$clock" "$@"
+    expect_run "$what" "$rc" "$out" "$err"
+done <<'ROWS'
+end before the start, dated|1988-03-09 10:00:00|end --at "1988-03-07 21:59"|1||quorvant: --at 1988-03-07 21:59:00 is before the session began, 1988-03-07 22:00:00
+end after now, dated|1988-03-09 10:00:00|end --at "1988-03-09 10:00:01"|1||quorvant: --at 1988-03-09 10:00:01 is later than now, 1988-03-09 10:00:00
+end on a day to come|1988-03-09 10:00:00|end --at "1988-03-10 08:00"|1||quorvant: --at 1988-03-10 08:00:00 is later than now, 1988-03-09 10:00:00
+end on the day after the start|1988-03-09 10:00:00|end --at "1988-03-08 17:30"|0|Ended LATE in C:\CLI\ALPHA.LOG: 19:30:00, time used so far 033:00:30|
+begin on a day gone by|1988-03-09 10:00:00|begin --at "1988-03-08 23:00:05" ALPHA.LOG night|0|Began NIGHT in C:\CLI\ALPHA.LOG at 1988-03-08 23:00:05|
+end with no time|1988-03-09 10:00:00|end|0|Ended NIGHT in C:\CLI\ALPHA.LOG: 10:59:55, time used so far 044:00:25|
+begin later than now, dated|1988-03-09 10:00:00|begin --at "1988-03-09 10:00:01" ALPHA.LOG night|1||quorvant: --at 1988-03-09 10:00:01 is later than now, 1988-03-09 10:00:00
+begin dated today|1988-03-09 10:00:00|begin --at "1988-03-09 9:30" ALPHA.LOG day|0|Began DAY in C:\CLI\ALPHA.LOG at 09:30:00|
+end dated today|1988-03-09 10:00:00|end --at "1988-03-09 09:45"|0|Ended DAY in C:\CLI\ALPHA.LOG: 00:15:00, time used so far 044:15:25|
+ROWS
+no_session . "the dated times"
+printf '%s\r\n' \
+    'LATE           MAR 7, 1988      22:00:00      17:30:00         19:30:00' \
+    'NIGHT          MAR 8, 1988      23:00:05      10:00:00         10:59:55' \
+    'DAY            MAR 9, 1988      09:30:00      09:45:00         00:15:00' >"$E2E_WORK/lines"
+tail -n 3 ALPHA.LOG | cmp -s - "$E2E_WORK/lines" || fail "the dated times wrote $(tail -n 3 ALPHA.LOG | od -c)"
 
 echo "PASS"

@@ -200,6 +200,10 @@ expect_run "help of an unknown subcommand" 2 "" "quorvant: unknown subcommand 'b
 run "$NOW" help report
 [ "$(cat "$E2E_WORK/rc")" = 0 ] && grep -q '^  quorvant report ' "$E2E_WORK/out" || fail "help report: $(cat "$E2E_WORK/err")"
 [ "$(grep -c '^  quorvant ' "$E2E_WORK/out")" = 1 ] || fail "help report shows more than report: $(cat "$E2E_WORK/out")"
+! grep -q 'TIME' "$E2E_WORK/out" || fail "help report tells of a TIME it does not take: $(cat "$E2E_WORK/out")"
+run "$NOW" help end
+[ "$(tail -n 1 "$E2E_WORK/out")" = 'A TIME is HH:MM[:SS] (today) or "YYYY-MM-DD HH:MM[:SS]".' ] ||
+    fail "help end does not say what a TIME is: $(cat "$E2E_WORK/out")"
 # --help names every subcommand that help lists
 run "$NOW" help
 listed=$(sed -n 's/^  quorvant \([a-z]*\).*/\1/p' "$E2E_WORK/out" | paste -sd, | sed 's/,/, /g')

@@ -574,6 +574,10 @@ TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
         SessionOpening("CODE", "MAR 7, 1988", "23:00:00") + SessionClosing("01:00:10", "02:00:10");
     std::string added = Fresh + line;
     added.replace(64, 9, "002:00:10");
+    // An open line put in after the added one: what the log holds then.
+    const auto later = [](int days, const char* start) {
+        return SessionOpening("DESIGN", "MAR " + std::to_string(7 + days) + ", 1988", start);
+    };
     struct Case {
         const char* What;
         std::string Before, After;
@@ -581,7 +585,22 @@ TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
     };
     const Case cases[] = {
         {"a project log", Fresh, added, AddOutcome::Added},
-        {"a log with its session open", Fresh + Opening, Fresh + Opening, AddOutcome::OpenLine},
+        {"a session open before the finish", Fresh + Opening, Fresh + Opening,
+         AddOutcome::IntoOpenSession},
+        {"a session open from a second before the finish",
+         Fresh + SessionOpening("DESIGN", "MAR 8, 1988", "01:00:09"),
+         Fresh + SessionOpening("DESIGN", "MAR 8, 1988", "01:00:09"), AddOutcome::IntoOpenSession},
+        {"a session open since the finish", Fresh + later(1, "01:00:10"),
+         added + later(1, "01:00:10"), AddOutcome::Added},
+        {"a session open later, ^Z after it", Fresh + later(1, "09:15:00") + "\x1a\x1a",
+         added + later(1, "09:15:00"), AddOutcome::Added},
+        {"a session open days later, past lines before it", Fresh + line + later(3, "08:00:00"),
+         added + line + later(3, "08:00:00"), AddOutcome::Added},
+        {"a half-line that is no session", Fresh + "a note", Fresh + "a note",
+         AddOutcome::OpenLine},
+        {"an open line with no date to order it by",
+         Fresh + SessionOpening("DESIGN", "MAR 88", "09:15:00"),
+         Fresh + SessionOpening("DESIGN", "MAR 88", "09:15:00"), AddOutcome::OpenLine},
         {"no project log", notes, notes, AddOutcome::NotALog},
         {"text after a ^Z", Fresh + "\x1a" + "x\r\n", Fresh + "\x1a" + "x\r\n",
          AddOutcome::EndMarkInside},

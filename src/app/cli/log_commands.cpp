@@ -1,6 +1,7 @@
 // start and add: a new log, and a session that was not recorded at the time.
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
+#include "app/cli/time_argument.h"
 #include "app/outcome_messages.h"
 #include "commands/commands.h"
 #include "platform/dos/dos_files.h"
@@ -8,8 +9,6 @@
 #include "projectlog/log_format.h"
 #include "projectlog/session_record.h"
 #include "projectlog/start_project.h"
-#include "screen/date_time_text.h"
-#include "screen/text_format.h"
 
 #include <cstdio>
 
@@ -18,25 +17,6 @@ namespace {
 
 constexpr size_t TypedLength = 55; // what the line editor takes
 constexpr size_t ModuleLength = 14;
-
-// The date and time texts a log writes for "YYYY-MM-DD HH:MM[:SS]".
-struct Moment {
-    int64_t Day = 0;
-    int32_t Seconds = 0;
-    std::string Date, Time;
-};
-
-bool ParseMoment(std::string_view text, Moment& m) {
-    const size_t blank = text.find(' ');
-    if (blank == std::string_view::npos || !ParseIsoDate(text.substr(0, blank), m.Day) ||
-        !ParseClockTime(text.substr(blank + 1), m.Time))
-        return false;
-    int year = 0, month = 0, day = 0;
-    ProjectLog::DayToDate(m.Day, year, month, day);
-    m.Date = Screen::FormatDate(year, month, day);
-    m.Seconds = ProjectLog::TimeToSeconds(m.Time);
-    return true;
-}
 
 int Refuse(std::string_view message) {
     Complain(message);
@@ -67,6 +47,13 @@ bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
     }
     path = log.Path;
     return true;
+}
+
+// "1988-03-08 12:00:00", or the time alone when the date cannot be read.
+std::string OpenStartText(std::string_view date, std::string_view time) {
+    int64_t day = 0;
+    if (!ProjectLog::DateTextDays(date, day)) return std::string(time);
+    return ProjectLog::IsoDate(day) + " " + std::string(time);
 }
 
 } // namespace
@@ -101,16 +88,16 @@ int RunAdd(const std::vector<std::string>& argv) {
     if (module.empty()) return UsageError("add", "the MODULE is empty");
     if (const std::string bad = NotTypable(args.Words[1], "MODULE"); !bad.empty())
         return UsageError("add", bad);
-    Moment from, to, now;
-    if (!args.Has("--from") || !ParseMoment(args.Value("--from"), from))
-        return UsageError("add", "--from takes \"YYYY-MM-DD HH:MM[:SS]\"");
-    if (!args.Has("--to") || !ParseMoment(args.Value("--to"), to))
-        return UsageError("add", "--to takes \"YYYY-MM-DD HH:MM[:SS]\"");
-    const auto at = [](const Moment& m) { return m.Day * 86400 + m.Seconds; };
-    if (at(to) < at(from)) return UsageError("add", "--to lies before --from");
-    ProjectLog::DateTextDays(TodayText(), now.Day);
-    now.Seconds = ProjectLog::TimeToSeconds(NowText());
-    if (at(to) > at(now)) return UsageError("add", "--to lies ahead of now");
+    const Instant now = CurrentInstant();
+    Instant from, to;
+    if (!args.Has("--from") || !ParseInstant(args.Value("--from"), now.Day, from))
+        return UsageError("add", TimeUsage("--from"));
+    if (!args.Has("--to") || !ParseInstant(args.Value("--to"), now.Day, to))
+        return UsageError("add", TimeUsage("--to"));
+    if (InstantSeconds(to) < InstantSeconds(from))
+        return UsageError("add", "--to lies before --from");
+    if (InstantSeconds(to) > InstantSeconds(now))
+        return UsageError("add", "--to lies ahead of now");
 
     std::string path;
     int refusal = 0;
@@ -135,6 +122,9 @@ int RunAdd(const std::vector<std::string>& argv) {
             App::LogCheckText({LogCheck::EndMarkInside, 0}, path, Commands::EndSessionCommand));
     case AddOutcome::OpenLine:
         return Refuse(Commands::Shell(Commands::ShellId::CannotAddWhileOpen, {path}));
+    case AddOutcome::IntoOpenSession:
+        return Refuse(Commands::Shell(Commands::ShellId::CannotAddIntoOpen,
+                                      {path, OpenStartText(r.OpenDate, r.OpenStart)}));
     case AddOutcome::Busy:
         return Refuse(App::BusyText(r.Lock));
     case AddOutcome::Failed:

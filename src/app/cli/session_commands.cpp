@@ -1,6 +1,7 @@
 // status, begin, end and cancel: the menu's session commands from the shell.
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
+#include "app/cli/time_argument.h"
 #include "app/outcome_messages.h"
 #include "commands/commands.h"
 #include "input/messages.h"
@@ -33,8 +34,6 @@ struct OpenSession {
     std::string Problem; // empty when the session could be read
     std::string Log, Path, Module, Start, Elapsed, Project;
 };
-
-constexpr std::string_view AtUsage = "--at takes a time of today, HH:MM or HH:MM:SS";
 
 // "2026-12-22 09:15:00" from a date text and a time text.
 std::string StartText(std::string_view date, std::string_view time) {
@@ -243,22 +242,19 @@ bool ParseClockTime(std::string_view text, std::string& time) {
     return true;
 }
 
-std::string AtRefusal(std::string_view at, std::string_view now) {
-    if (ProjectLog::TimeToSeconds(at) <= ProjectLog::TimeToSeconds(now)) return "";
-    return "--at " + std::string(at) + " is later than now, " + std::string(now);
+std::string AtRefusal(const Instant& at, const Instant& now) {
+    if (InstantSeconds(at) <= InstantSeconds(now)) return "";
+    const std::string nowText = at.Dated ? ProjectLog::IsoDate(now.Day) + " " + now.Time : now.Time;
+    return "--at " + InstantText(at) + " is later than now, " + nowText;
 }
 
-std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_view today,
-                         std::string_view startDate, std::string_view start) {
+std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
+                         std::string_view start) {
     if (std::string refusal = AtRefusal(at, now); !refusal.empty()) return refusal;
-    int64_t startDay = 0, finishDay = 0;
-    if (!ProjectLog::DateTextDays(startDate, startDay) ||
-        !ProjectLog::DateTextDays(today, finishDay))
-        startDay = finishDay;
-    if (finishDay > startDay || (finishDay == startDay &&
-                                 ProjectLog::TimeToSeconds(at) >= ProjectLog::TimeToSeconds(start)))
-        return "";
-    return "--at " + std::string(at) + " is before the session began, " +
+    int64_t startDay = 0;
+    if (!ProjectLog::DateTextDays(startDate, startDay)) startDay = at.Day;
+    if (InstantSeconds(at) >= startDay * 86400 + ProjectLog::TimeToSeconds(start)) return "";
+    return "--at " + InstantText(at) + " is before the session began, " +
            StartText(startDate, start);
 }
 
@@ -311,17 +307,16 @@ int RunBegin(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--at", true}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
-    std::string at;
-    if (args.Has("--at") && !ParseClockTime(args.Value("--at"), at))
-        return UsageError("begin", AtUsage);
+    const Instant now = CurrentInstant();
+    Instant at = now;
+    if (args.Has("--at") && !ParseInstant(args.Value("--at"), now.Day, at))
+        return UsageError("begin", TimeUsage("--at"));
     for (const auto& [word, what] : {std::pair{args.Words[0], "LOG"}, {args.Words[1], "MODULE"}})
         if (const std::string refusal = NotTypable(word, what); !refusal.empty()) {
             Complain(refusal);
             return ExitError;
         }
-    if (!at.empty())
-        if (const std::string refusal = AtRefusal(at, NowText()); !refusal.empty())
-            return Refuse(refusal);
+    if (const std::string refusal = AtRefusal(at, now); !refusal.empty()) return Refuse(refusal);
     // The same guards as the menu, in the same order.
     if (const std::string refusal = App::SessionRefusal(true).Whole(); !refusal.empty())
         return refusal == Commands::Message(Commands::MessageId::AlreadyStarted).Whole()
@@ -343,15 +338,17 @@ int RunBegin(const std::vector<std::string>& argv) {
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
-    const std::string time = at.empty() ? NowText() : at;
     const ProjectLog::BeginResult result =
-        ProjectLog::BeginSession(log.Path, module, TodayText(), time);
+        ProjectLog::BeginSession(log.Path, module, at.Date, at.Time);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
         return RefuseWhileOpen(App::BeginSessionMessage(result).Text.Whole());
     if (result.Outcome != ProjectLog::BeginOutcome::Began)
         return Refuse(App::BeginSessionMessage(result).Text);
+    // Begun on another day, the day is told too.
+    const std::string when =
+        at.Day == now.Day ? at.Time : ProjectLog::IsoDate(at.Day) + " " + at.Time;
     std::printf("%s\n", Commands::Shell(Commands::ShellId::Began,
-                                        {FromCp437(module), FromCp437(result.FileName), time})
+                                        {FromCp437(module), FromCp437(result.FileName), when})
                             .c_str());
     return ExitOk;
 }
@@ -360,17 +357,18 @@ int RunEnd(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--at", true}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
-    std::string at;
-    if (args.Has("--at") && !ParseClockTime(args.Value("--at"), at))
-        return UsageError("end", AtUsage);
+    const Instant now = CurrentInstant();
+    Instant at = now;
+    const bool given = args.Has("--at");
+    if (given && !ParseInstant(args.Value("--at"), now.Day, at))
+        return UsageError("end", TimeUsage("--at"));
     if (!EnterNearestSession()) return ExitError;
     if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
         return Refuse(refusal);
 
-    const std::string today = TodayText(), now = NowText();
     // Held from the check of the time given to the end, so both see one session.
     DosFiles::Lock lock;
-    if (!at.empty()) {
+    if (given) {
         const ProjectLog::StartTimeRead first = ProjectLog::ReadStartTimeFile();
         const std::string log = first.Record.Found ? first.Record.FileName : "";
         const DosFiles::LockResult held =
@@ -378,10 +376,10 @@ int RunEnd(const std::vector<std::string>& argv) {
         if (held.Outcome != DosFiles::LockOutcome::Held) return Refuse(App::BusyText(held));
         const SessionStart start = ReadSessionStart();
         const std::string refusal =
-            start.Known ? EndAtRefusal(at, now, today, start.Date, start.Time) : AtRefusal(at, now);
+            start.Known ? EndAtRefusal(at, now, start.Date, start.Time) : AtRefusal(at, now);
         if (!refusal.empty()) return Refuse(refusal);
     }
-    const ProjectLog::EndResult result = ProjectLog::EndSession(today, at.empty() ? now : at);
+    const ProjectLog::EndResult result = ProjectLog::EndSession(at.Date, at.Time);
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;

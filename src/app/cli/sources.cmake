@@ -6,4 +6,5 @@ set(QV_CLI_SOURCES
   src/app/cli/export_writer.cpp
   src/app/cli/cli_text.cpp
   src/app/cli/completion.cpp
+  src/app/cli/time_argument.cpp
 )

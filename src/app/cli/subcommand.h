@@ -1,6 +1,7 @@
 // What the subcommands share: their arguments, options, output and the way a
 // typed log name becomes a file.
 #pragma once
+#include "app/cli/time_argument.h"
 #include "commands/message_texts.h"
 
 #include <cstdint>
@@ -71,17 +72,18 @@ bool ParseIsoDate(std::string_view text, int64_t& day);
 // The local date and time now, as the logs write them.
 std::string TodayText();
 std::string NowText();
+// Now, as an instant typed with no date.
+Instant CurrentInstant();
 
 // "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
 bool ParseClockTime(std::string_view text, std::string& time);
-// Why a session cannot begin, or end, today at the time at: it is after now.
-// Empty when it can.
-std::string AtRefusal(std::string_view at, std::string_view now);
-// Why a session begun on startDate (a log's date text) at start cannot end
-// today at the time at: after now, or before its start. Empty when it can. A
-// date that cannot be read counts as today.
-std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_view today,
-                         std::string_view startDate, std::string_view start);
+// Why a session cannot begin, or end, at: it is after now. Empty when it can.
+std::string AtRefusal(const Instant& at, const Instant& now);
+// Why a session begun on startDate (a log's date text) at start cannot end at:
+// after now, or before its start. Empty when it can. A date that cannot be
+// read counts as the day of at.
+std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
+                         std::string_view start);
 
 int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);

@@ -30,13 +30,12 @@ struct Subcommand {
 constexpr std::array<Subcommand, 10> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "[--at HH:MM[:SS]] LOG MODULE",
-     "begin a session on LOG, as the menu's Begin session does", "--at", RunBegin},
-    {"end", "[--at HH:MM[:SS]]", "end the open session, as the menu's End session does", "--at",
-     RunEnd},
+    {"begin", "[--at TIME] LOG MODULE", "begin a session on LOG, as the menu's Begin session does",
+     "--at", RunBegin},
+    {"end", "[--at TIME]", "end the open session, as the menu's End session does", "--at", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
-    {"add", "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\"",
+    {"add", "LOG MODULE --from TIME --to TIME",
      "add a session that was not recorded, as one complete line", "--from --to", RunAdd},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
@@ -99,9 +98,13 @@ int RunHelp(const std::vector<std::string>& args) {
     if (args.empty())
         std::printf("Usage: quorvant [C|M|B]       the full-screen program\n"
                     "       quorvant SUBCOMMAND ...\n\nSubcommands:\n");
+    bool timeShown = false;
     for (const Subcommand& s : Subcommands)
-        if (args.empty() || std::find(args.begin(), args.end(), s.Name) != args.end())
+        if (args.empty() || std::find(args.begin(), args.end(), s.Name) != args.end()) {
             std::printf("  %s\n      %s\n", UsageLine(s).c_str(), std::string(s.Summary).c_str());
+            timeShown = timeShown || s.Usage.find("TIME") != std::string_view::npos;
+        }
+    if (timeShown) std::printf("\nA TIME is %s.\n", std::string(TimeForms).c_str());
     return ExitOk;
 }
 
@@ -343,6 +346,14 @@ std::string TodayText() {
 
 std::string NowText() {
     return Screen::TimeText();
+}
+
+Instant CurrentInstant() {
+    int64_t today = 0;
+    ProjectLog::DateTextDays(TodayText(), today);
+    Instant now;
+    ParseInstant(NowText(), today, now);
+    return now;
 }
 
 } // namespace Cli

@@ -1,5 +1,5 @@
 // The words begin and end take: which LOGs are host paths and which DOS names,
-// and what each resolves to; what the prompt could not take; times of day.
+// and what each resolves to; what the prompt could not take; the times they take.
 #include "app/cli/subcommand.h"
 #include "platform/dos/dos_files.h"
 #include "support/temp_drive.h"
@@ -133,7 +133,55 @@ TEST(ClockTimeTest, TimesOfDay) {
     }
 }
 
+TEST(ClockTimeTest, InstantsOfTodayOrOfADate) {
+    int64_t today = 0;
+    ASSERT_TRUE(ParseIsoDate("1988-03-08", today));
+    struct Case {
+        const char* Text;
+        const char* Date; // as the log writes it; nullptr: no instant
+        const char* Time;
+        int DaysFromToday;
+    };
+    const Case cases[] = {
+        {"9:15", "MAR 8, 1988", "09:15:00", 0},
+        {"23:59:59", "MAR 8, 1988", "23:59:59", 0},
+        {"1988-03-07 17:30", "MAR 7, 1988", "17:30:00", -1},
+        {"1988-03-08 9:05:07", "MAR 8, 1988", "09:05:07", 0},
+        {"1987-12-31 23:59:59", "DEC 31, 1987", "23:59:59", -68},
+        {"1988-02-29 12:00", "FEB 29, 1988", "12:00:00", -8},
+        {"1988-03-09 00:00", "MAR 9, 1988", "00:00:00", 1},
+        {"1987-02-29 12:00", nullptr, nullptr, 0},
+        {"1988-13-01 12:00", nullptr, nullptr, 0},
+        {"1988-3-7 12:00", nullptr, nullptr, 0},
+        {"1988-03-07", nullptr, nullptr, 0},
+        {"1988-03-07 ", nullptr, nullptr, 0},
+        {"1988-03-07  12:00", nullptr, nullptr, 0},
+        {"1988-03-07T12:00", nullptr, nullptr, 0},
+        {"1988-03-07 25:00", nullptr, nullptr, 0},
+        {"12:00 1988-03-07", nullptr, nullptr, 0},
+        {"24:00", nullptr, nullptr, 0},
+        {"", nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        Instant at;
+        at.Time = "unchanged";
+        ASSERT_EQ(ParseInstant(c.Text, today, at), c.Date != nullptr) << c.Text;
+        if (c.Date == nullptr) {
+            EXPECT_EQ(at.Time, "unchanged") << c.Text;
+            continue;
+        }
+        EXPECT_EQ(at.Date, c.Date) << c.Text;
+        EXPECT_EQ(at.Time, c.Time) << c.Text;
+        EXPECT_EQ(at.Day, today + c.DaysFromToday) << c.Text;
+        EXPECT_EQ(at.Dated, std::string_view(c.Text).find(' ') != std::string_view::npos) << c.Text;
+    }
+}
+
 TEST(ClockTimeTest, AnEndGivenMayLieNeitherAfterNowNorBeforeTheStart) {
+    int64_t today = 0;
+    ASSERT_TRUE(ParseIsoDate("1988-03-08", today));
+    Instant now;
+    ASSERT_TRUE(ParseInstant("10:45:30", today, now));
     struct Case {
         const char* What;
         const char* At;
@@ -141,28 +189,40 @@ TEST(ClockTimeTest, AnEndGivenMayLieNeitherAfterNowNorBeforeTheStart) {
         const char* Start;
         const char* Refusal; // "" when it may
     };
-    // Now is 10:45:30 on MAR 8, 1988.
     const Case cases[] = {
         {"between start and now", "10:00:00", "MAR 8, 1988", "09:15:00", ""},
         {"right at the start", "09:15:00", "MAR 8, 1988", "09:15:00", ""},
         {"right now", "10:45:30", "MAR 8, 1988", "09:15:00", ""},
+        {"right now, dated", "1988-03-08 10:45:30", "MAR 8, 1988", "09:15:00", ""},
         {"before the start", "09:14:59", "MAR 8, 1988", "09:15:00",
          "--at 09:14:59 is before the session began, 1988-03-08 09:15:00"},
         {"after now", "10:45:31", "MAR 8, 1988", "09:15:00",
          "--at 10:45:31 is later than now, 10:45:30"},
+        {"a day to come", "1988-03-09 08:00", "MAR 7, 1988", "09:15:00",
+         "--at 1988-03-09 08:00:00 is later than now, 1988-03-08 10:45:30"},
         {"begun the day before: earlier in the day than the start", "08:00:00", "MAR 7, 1988",
          "09:15:00", ""},
+        {"the day before, later than the start", "1988-03-07 17:30", "MAR 7, 1988", "09:15:00", ""},
+        {"the day before, before the start", "1988-03-07 09:00", "MAR 7, 1988", "09:15:00",
+         "--at 1988-03-07 09:00:00 is before the session began, 1988-03-07 09:15:00"},
+        {"a day before the start's", "1988-03-06 23:00", "MAR 7, 1988", "09:15:00",
+         "--at 1988-03-06 23:00:00 is before the session began, 1988-03-07 09:15:00"},
         {"begun the year before", "00:00:00", "DEC 31, 1987", "23:59:59", ""},
         {"begun on a day to come", "10:00:00", "MAR 9, 1988", "09:15:00",
          "--at 10:00:00 is before the session began, 1988-03-09 09:15:00"},
-        {"a date spoilt counts as today", "09:00:00", "MAR 88", "09:15:00",
+        {"a date spoilt counts as the day of the end", "09:00:00", "MAR 88", "09:15:00",
          "--at 09:00:00 is before the session began, 09:15:00"},
+        {"a date spoilt, the day before", "1988-03-07 09:30", "MAR 88", "09:15:00", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(EndAtRefusal(c.At, "10:45:30", "MAR 8, 1988", c.StartDate, c.Start), c.Refusal)
-            << c.What;
-    EXPECT_EQ(AtRefusal("10:45:30", "10:45:30"), "");
-    EXPECT_EQ(AtRefusal("10:45:31", "10:45:30"), "--at 10:45:31 is later than now, 10:45:30");
+    for (const Case& c : cases) {
+        Instant at;
+        ASSERT_TRUE(ParseInstant(c.At, today, at)) << c.What;
+        EXPECT_EQ(EndAtRefusal(at, now, c.StartDate, c.Start), c.Refusal) << c.What;
+    }
+    EXPECT_EQ(AtRefusal(now, now), "");
+    Instant later;
+    ASSERT_TRUE(ParseInstant("10:45:31", today, later));
+    EXPECT_EQ(AtRefusal(later, now), "--at 10:45:31 is later than now, 10:45:30");
 }
 
 } // namespace
