@@ -20,7 +20,9 @@ size_t Holes(std::string_view form) {
 void ExpectNoHole(std::string_view form, const std::string& text) {
     SCOPED_TRACE(std::string(form) + " -> [" + text + "]");
     EXPECT_EQ(text.find("\"\""), std::string::npos);
-    if (form.find("  ") == std::string_view::npos) EXPECT_EQ(text.find("  "), std::string::npos);
+    if (form.find("  ") == std::string_view::npos) {
+        EXPECT_EQ(text.find("  "), std::string::npos);
+    }
     EXPECT_EQ(text.find(" at  in "), std::string::npos);
     EXPECT_EQ(text.find_first_of("{}[]|"), std::string::npos);
     for (const char* gap : {" :", " ,", ": !", ":  ", "( ", " )"})
