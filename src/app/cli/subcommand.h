@@ -71,6 +71,8 @@ bool ParseIsoDate(std::string_view text, int64_t& day);
 // The local date and time now, as the logs write them.
 std::string TodayText();
 std::string NowText();
+// The clock's instant, seconds since 1970 UTC.
+int64_t NowUtc();
 
 // "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
 bool ParseClockTime(std::string_view text, std::string& time);

@@ -345,4 +345,8 @@ std::string NowText() {
     return Screen::TimeText();
 }
 
+int64_t NowUtc() {
+    return Screen::UtcSeconds();
+}
+
 } // namespace Cli
