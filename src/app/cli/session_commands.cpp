@@ -241,11 +241,14 @@ std::string AtRefusal(std::string_view at, std::string_view now) {
 
 std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_view today,
                          std::string_view startDate, std::string_view start) {
-    if (std::string refusal = AtRefusal(at, now); !refusal.empty()) return refusal;
     int64_t startDay = 0, finishDay = 0;
     if (!ProjectLog::DateTextDays(startDate, startDay) ||
         !ProjectLog::DateTextDays(today, finishDay))
         startDay = finishDay;
+    // A clock set back before the start tells nothing of when the session ended.
+    const bool setBack = finishDay == startDay &&
+                         ProjectLog::TimeToSeconds(now) < ProjectLog::TimeToSeconds(start);
+    if (std::string refusal = AtRefusal(at, now); !refusal.empty() && !setBack) return refusal;
     if (finishDay > startDay || (finishDay == startDay &&
                                  ProjectLog::TimeToSeconds(at) >= ProjectLog::TimeToSeconds(start)))
         return "";
