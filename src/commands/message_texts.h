@@ -82,7 +82,7 @@ struct MessageForm {
 
 constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> MessageForms{{
     {MessageId::AlreadyStarted, "One project already has been started !"},
-    {MessageId::StartedAbove, "One project already has been started[ in \"{~}\"] above !"},
+    {MessageId::StartedAbove, "A project has been started above[ in \"{~}\"] !"},
     {MessageId::NoStartTime, "There is no starting time yet !"},
     {MessageId::FileAlreadyExists, "[File \"{~}\"|The file] already exists !"},
     {MessageId::CannotFindFile, "Cannot find [file \"{~}\"|the file] !"},
