@@ -30,6 +30,11 @@ expect_run "begin before the autumn change" 0 'Began DESIGN in C:\ALPHA.LOG at 0
 expect_bytes "ST_TIME.TMP" ST_TIME.TMP 'C:\\ALPHA.LOG 02:50:00\r\n'
 at '2026-10-25 01:05:00' status --format '{start} {elapsed}'
 expect_run "status after the change" 0 "2026-10-25 02:50:00 00:15:00" ""
+head_lines BETA 000:00:00 >beta.log
+at '2026-10-25 01:10:00' report --open beta.log alpha.log
+expect_run "report of the open session after the change" 0 "Module      Time    Sessions
+DESIGN  00:20:00  1 (1 open)
+Total   00:20:00           1" ""
 at '2026-10-25 01:10:00' end
 expect_run "end after the autumn change" 0 \
     'Ended DESIGN in C:\ALPHA.LOG: 00:20:00, time used so far 000:20:00' ""
