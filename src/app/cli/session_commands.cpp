@@ -246,8 +246,8 @@ std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_
         !ProjectLog::DateTextDays(today, finishDay))
         startDay = finishDay;
     // A clock set back before the start tells nothing of when the session ended.
-    const bool setBack = finishDay == startDay &&
-                         ProjectLog::TimeToSeconds(now) < ProjectLog::TimeToSeconds(start);
+    const bool setBack =
+        finishDay == startDay && ProjectLog::TimeToSeconds(now) < ProjectLog::TimeToSeconds(start);
     if (std::string refusal = AtRefusal(at, now); !refusal.empty() && !setBack) return refusal;
     if (finishDay > startDay || (finishDay == startDay &&
                                  ProjectLog::TimeToSeconds(at) >= ProjectLog::TimeToSeconds(start)))
