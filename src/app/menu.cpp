@@ -9,6 +9,7 @@
 #include "picker/resolve_name.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/program_files.h"
+#include "projectlog/session_directory.h"
 #include "screen/text_output.h"
 #include "screen/windows.h"
 
@@ -102,6 +103,12 @@ void DispatchCommand(CommandCode code) {
             Refuse(refusal);
             return;
         }
+        // The same rule as the command line's begin: one session at a time down a tree.
+        if (code == BeginSessionCommand)
+            if (const std::string above = ProjectLog::SessionDirectoryAbove(); !above.empty()) {
+                Refuse(Commands::Message(Commands::MessageId::StartedAbove, {above}));
+                return;
+            }
         if (code == EndSessionCommand) {
             RunEndSession();
             return;

@@ -291,6 +291,8 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
         return Beeped(MessageId::OtherSession, {Screen::Cut80(result.Start), result.FileName});
     case EndOutcome::OtherFile:
         return Beeped(NotTheFileShownText(result.FileName));
+    case EndOutcome::ClockSetBack:
+        return Beeped(MessageId::ClockSetBack);
     case EndOutcome::AlreadyEnded:
         return Beeped(MessageId::AlreadyEnded, {result.FileName});
     case EndOutcome::Failed:

@@ -28,13 +28,13 @@ std::string NameToShow(const std::string& fileName) {
 
 void RunBeginSession(std::string_view fileName, std::string_view module,
                      const DosFiles::FileId& shown) {
-    Show(BeginSessionMessage(
-        ProjectLog::BeginSession(fileName, module, Screen::DateText(), Screen::TimeText(), shown)));
+    Show(BeginSessionMessage(ProjectLog::BeginSession(
+        fileName, module, Screen::DateText(), Screen::TimeText(), shown, Screen::UtcSeconds())));
 }
 
 void RunEndSession() {
     const ProjectLog::EndResult result =
-        ProjectLog::EndSession(Screen::DateText(), Screen::TimeText());
+        ProjectLog::EndSession(Screen::DateText(), Screen::TimeText(), Screen::UtcSeconds());
     Show(EndSessionMessage(result));
     // The session stays until the user lets it go: only Y drops it.
     if (!ProjectLog::CanOnlyBeDropped(result.Outcome)) return;

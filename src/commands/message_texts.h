@@ -24,6 +24,7 @@ namespace Commands {
 enum class MessageId : uint8_t {
     // Refusals before a command starts.
     AlreadyStarted,
+    StartedAbove,
     NoStartTime,
     FileAlreadyExists,
     CannotFindFile,
@@ -60,6 +61,7 @@ enum class MessageId : uint8_t {
     NoTotal,
     NoOpenLine,
     OtherSession,
+    ClockSetBack,
     AlreadyEnded,
     TotalAtLimit,
     NothingDropped,
@@ -80,6 +82,7 @@ struct MessageForm {
 
 constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> MessageForms{{
     {MessageId::AlreadyStarted, "One project already has been started !"},
+    {MessageId::StartedAbove, "A project has been started above[ in \"{~}\"] !"},
     {MessageId::NoStartTime, "There is no starting time yet !"},
     {MessageId::FileAlreadyExists, "[File \"{~}\"|The file] already exists !"},
     {MessageId::CannotFindFile, "Cannot find [file \"{~}\"|the file] !"},
@@ -116,6 +119,7 @@ constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> Message
     {MessageId::NoOpenLine, "No session is open in [\"{~}\"|the log] !"},
     {MessageId::OtherSession,
      "[No session begun at {}|Another session] is open in [\"{~}\"|the log] !"},
+    {MessageId::ClockSetBack, "The clock reads earlier than the session's start !"},
     {MessageId::AlreadyEnded, "The session in [\"{~}\"|the log] was ended already !"},
     {MessageId::TotalAtLimit, "Cannot count the time used so far past 999:59:59"},
     {MessageId::NothingDropped, "No session dropped: another program changed it !"},
@@ -140,6 +144,7 @@ enum class ShellId : uint8_t {
     SessionAboveRefusal,
     SessionOpenHint,
     SessionKept,
+    SessionKeptClock,
     StartTimeKept,
     Began,
     Ended,
@@ -190,6 +195,9 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
      "drops it"},
     {ShellId::SessionKept,
      "The session is kept: end it once the log is mended, or drop it with 'quorvant cancel'"},
+    {ShellId::SessionKeptClock,
+     "The session is kept: end it at a time you give with 'quorvant end --at HH:MM', or drop it "
+     "with 'quorvant cancel'"},
     {ShellId::StartTimeKept, "\"ST_TIME.TMP\" is kept: drop it with 'quorvant cancel'"},
     {ShellId::Began, "Began [{}|a session] in [{}|the log][ at {}]"},
     {ShellId::Ended, "Ended [{}|the session] in [{}|the log][: {}][, time used so far {}]"},

@@ -215,6 +215,10 @@ std::string SessionElapsed(std::string_view startDate, std::string_view start,
     const int64_t seconds =
         (to - from) * SecondsPerDay + TimeToSeconds(finish) - TimeToSeconds(start);
     if (seconds < 0) return ElapsedTime(start, finish);
+    return ElapsedText(seconds);
+}
+
+std::string ElapsedText(int64_t seconds) {
     const int64_t hours = seconds / 3600;
     const int32_t rest = static_cast<int32_t>(seconds % 3600);
     const std::string h = hours < 10 ? "0" + std::to_string(hours) : std::to_string(hours);

@@ -81,6 +81,8 @@ std::string ElapsedTime(std::string_view start, std::string_view finish);
 // finish lies before the start, the time within one day of ElapsedTime.
 std::string SessionElapsed(std::string_view startDate, std::string_view start,
                            std::string_view finishDate, std::string_view finish);
+// hh:mm:ss of seconds (0 or more), with as many hour digits as needed, at least two.
+std::string ElapsedText(int64_t seconds);
 
 struct NewTotal {
     std::string Text;     // always 9 characters

@@ -6,6 +6,7 @@
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
 #include "projectlog/running_total.h"
+#include "projectlog/session_elapsed.h"
 #include "screen/text_format.h"
 
 namespace ProjectLog {
@@ -27,13 +28,13 @@ EndResult Removed(EndResult result, EndOutcome outcome) {
 
 // False when the log's name has come to stand for another host file (a case
 // twin, a renumbered alias) since the session began in it.
+bool StillTheSessionsFile(const StartTimeRecord& record, const SessionNoteFields& note) {
+    if (!note.Found) return true; // a note of another session
+    return DosFiles::IdentityOf(record.FileName).Host == note.Host;
+}
+
 bool StillTheSessionsFile(const StartTimeRecord& record) {
-    const std::string note = DosFiles::ReadNote(SessionNote);
-    const std::string line = StartTimeLine(record.FileName, record.Start);
-    if (note.compare(0, line.size(), line) != 0) return true; // a note of another session
-    std::string host = note.substr(line.size());
-    if (!host.empty() && host.back() == '\n') host.pop_back();
-    return DosFiles::IdentityOf(record.FileName).Host == host;
+    return StillTheSessionsFile(record, ReadSessionNote(record));
 }
 
 // What ST_TIME.TMP says, under the lock of its directory and its log's: the
@@ -100,6 +101,7 @@ bool CanOnlyBeDropped(EndOutcome outcome) {
     case EndOutcome::NoOpenLine:
     case EndOutcome::OtherSession:
     case EndOutcome::OtherFile:
+    case EndOutcome::ClockSetBack:
     case EndOutcome::NotWritten:
         return true;
     default:
@@ -120,7 +122,8 @@ LogCheckResult CheckSessionLog(std::string_view fileName) {
 }
 
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
-                         std::string_view time, const DosFiles::FileId& shown) {
+                         std::string_view time, const DosFiles::FileId& shown,
+                         std::optional<int64_t> startUtc) {
     BeginResult result;
     result.FileName = std::string(fileName);
     const std::string& name = result.FileName;
@@ -151,8 +154,9 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     DosFiles::Changes changes;
     PlanClaimStartTimeFile(changes, StartTimeLine(name, time));
     DosFiles::PlanAppend(changes, name, ends.Open ? std::string(LineEnd) + opening : opening);
+    const std::string line = StartTimeLine(name, time), host = DosFiles::IdentityOf(name).Host;
     DosFiles::PlanNote(changes, SessionNote, true,
-                       StartTimeLine(name, time) + DosFiles::IdentityOf(name).Host + "\n");
+                       startUtc ? SessionNoteText(line, host, *startUtc) : line + host + "\n");
     if (const uint8_t code = DosFiles::Commit(changes)) {
         // Nothing was changed: ST_TIME.TMP, or a log that cannot take the line.
         const bool claimed = ProbeStartTimeFile() == StartTimeState::Absent;
@@ -167,7 +171,8 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     return result;
 }
 
-EndResult EndSession(std::string_view date, std::string_view time) {
+EndResult EndSession(std::string_view date, std::string_view time,
+                     std::optional<int64_t> finishUtc) {
     EndResult result;
     DosFiles::Lock lock;
     const LockedSession session = LockSession(lock);
@@ -181,7 +186,8 @@ EndResult EndSession(std::string_view date, std::string_view time) {
     }
     result.FileName = record.FileName;
     const std::string& name = result.FileName;
-    if (!StillTheSessionsFile(record)) {
+    const SessionNoteFields note = ReadSessionNote(record);
+    if (!StillTheSessionsFile(record, note)) {
         result.Outcome = EndOutcome::OtherFile;
         return result;
     }
@@ -213,7 +219,15 @@ EndResult EndSession(std::string_view date, std::string_view time) {
 
     result.Module = line.Module;
     result.Finish = std::string(time);
-    result.Elapsed = SessionElapsed(line.Date, result.Start, date, result.Finish);
+    // The instant noted is of the start ST_TIME.TMP holds, not of one taken from the line.
+    const std::optional<int64_t> startUtc = validStart ? note.StartUtc : std::nullopt;
+    const ElapsedReading elapsed =
+        ElapsedBetween({line.Date, result.Start, startUtc}, {date, result.Finish, finishUtc});
+    if (elapsed.ClockSetBack) {
+        result.Outcome = EndOutcome::ClockSetBack;
+        return result;
+    }
+    result.Elapsed = elapsed.Elapsed;
     DosFiles::Changes changes;
     DosFiles::PlanAppend(changes, name, SessionClosing(result.Finish, result.Elapsed));
     const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);

@@ -8,6 +8,7 @@
 #include "projectlog/start_time_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,9 +77,11 @@ bool RefusedLog(const LogCheckResult& check, Result& result, Outcome unusable) {
 // line was left open, while fileName still stands for the host file shown
 // (any, when shown is not Known). The log is never created, and nothing is written to a
 // file that is no project log. Holds the writers' lock of the current
-// directory and the log's throughout.
+// directory and the log's throughout. startUtc, the instant of date and time,
+// is noted for End session to count real time from.
 BeginResult BeginSession(std::string_view fileName, std::string_view module, std::string_view date,
-                         std::string_view time, const DosFiles::FileId& shown = {});
+                         std::string_view time, const DosFiles::FileId& shown = {},
+                         std::optional<int64_t> startUtc = std::nullopt);
 
 enum class EndOutcome : uint8_t {
     Ended,
@@ -97,6 +100,7 @@ enum class EndOutcome : uint8_t {
     NoOpenLine,       // the log's last line is not open
     OtherSession,     // the open line began at another time
     OtherFile,        // the log's name stands for another host file than the session began in
+    ClockSetBack,     // the finish reads earlier than the start: the clock was set back
     NotWritten,       // the line could not be completed; see Failure; the log is as it was
     Failed,           // see Failure and FileName; the line is complete, but its total was
                       // not added, or ST_TIME.TMP not removed (End again removes it)
@@ -125,7 +129,10 @@ struct EndResult {
 // ST_TIME.TMP last, so a failure on the way keeps the session to end again.
 // A start time in ST_TIME.TMP that is no time gives way to the open line's own.
 // Holds the writers' lock of the current directory and the log's throughout.
-EndResult EndSession(std::string_view date, std::string_view time);
+// finishUtc, the instant of date and time, counts the elapsed time from the
+// start's instant when Begin session noted one (see ElapsedBetween).
+EndResult EndSession(std::string_view date, std::string_view time,
+                     std::optional<int64_t> finishUtc = std::nullopt);
 
 enum class DropOutcome : uint8_t {
     Dropped,

@@ -6,6 +6,8 @@ set(QV_PROJECTLOG_SOURCES
   src/projectlog/running_total.cpp
   src/projectlog/report.cpp
   src/projectlog/session_record.cpp
+  src/projectlog/session_directory.cpp
+  src/projectlog/session_elapsed.cpp
   src/projectlog/sessions.cpp
   src/projectlog/start_project.cpp
   src/projectlog/start_time_file.cpp

@@ -2,6 +2,7 @@
 
 #include "commands/commands.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 
 #include <string>
 
@@ -11,7 +12,45 @@ namespace {
 // Longer than any line Begin session writes (80 + 1 + 8), so a real line is read whole.
 constexpr int MaxLineRead = 255;
 
+constexpr std::string_view UtcTag = "\nutc ";
+
 } // namespace
+
+std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc) {
+    return std::string(startLine) + std::string(host) + std::string(UtcTag) +
+           std::to_string(startUtc) + "\n";
+}
+
+SessionNoteFields ParseSessionNote(std::string_view note, std::string_view startLine) {
+    SessionNoteFields fields;
+    if (note.substr(0, startLine.size()) != startLine) return fields;
+    fields.Found = true;
+    std::string_view rest = note.substr(startLine.size());
+    if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+    // The instant is the last line; a host name is read whole up to it.
+    if (const size_t tag = rest.rfind(UtcTag); tag != std::string_view::npos) {
+        const std::string_view digits = rest.substr(tag + UtcTag.size());
+        int64_t value = 0;
+        bool number = !digits.empty() && digits.size() <= 18;
+        for (size_t i = 0; number && i < digits.size(); ++i) {
+            const char c = digits[i];
+            if (c == '-' && i == 0 && digits.size() > 1) continue;
+            number = c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (number) {
+            fields.StartUtc = digits[0] == '-' ? -value : value;
+            rest = rest.substr(0, tag);
+        }
+    }
+    fields.Host = std::string(rest);
+    return fields;
+}
+
+SessionNoteFields ReadSessionNote(const StartTimeRecord& record) {
+    return ParseSessionNote(DosFiles::ReadNote(SessionNote),
+                            StartTimeLine(record.FileName, record.Start));
+}
 
 StartTimeState ProbeStartTimeFile() {
     switch (DosFiles::Probe(Commands::StartTimeFileName, DosFiles::LinkRule::Refuse)) {

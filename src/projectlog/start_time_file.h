@@ -4,13 +4,29 @@
 #include "projectlog/log_format.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ProjectLog {
 
 // Which host file the open session's half-line went to, kept beside the lock
-// (DosFiles::KeepNote): ST_TIME.TMP's line, then the host spelling of the log's name.
+// (DosFiles::KeepNote): ST_TIME.TMP's line, then the host spelling of the log's
+// name, then (from this version on) "utc " and the start as seconds since 1970.
 constexpr std::string_view SessionNote = "session";
+
+// The note's text for the session whose ST_TIME.TMP line is startLine.
+std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc);
+
+struct SessionNoteFields {
+    bool Found = false; // the note is of the session of the line given
+    std::string Host;
+    std::optional<int64_t> StartUtc; // absent in a note of an older version
+};
+// Reads a note against the ST_TIME.TMP line it must begin with.
+SessionNoteFields ParseSessionNote(std::string_view note, std::string_view startLine);
+// The note of the current directory read against record.
+SessionNoteFields ReadSessionNote(const StartTimeRecord& record);
 
 enum class StartTimeState : uint8_t {
     Absent,

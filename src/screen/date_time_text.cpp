@@ -27,4 +27,8 @@ std::string TimeText() {
     return FormatTime(h, m, s);
 }
 
+int64_t UtcSeconds() {
+    return SystemClock::UtcSeconds();
+}
+
 } // namespace Screen

@@ -1,5 +1,6 @@
 // The date and time texts of the screen and the project logs.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace Screen {
@@ -8,6 +9,8 @@ namespace Screen {
 std::string DateText();
 // "09:05:07", 24-hour clock. Reads the clock afresh.
 std::string TimeText();
+// The clock's instant, seconds since 1970 UTC, read afresh.
+int64_t UtcSeconds();
 // Pure forms of the two, for given values.
 std::string FormatDate(int year, int month, int day);
 std::string FormatTime(int hour, int minute, int second);

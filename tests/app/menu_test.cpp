@@ -75,6 +75,29 @@ TEST_F(MenuTest, SessionPreconditionsFollowTheStartTimeFile) {
     EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
 }
 
+TEST_F(MenuTest, BeginRefusesUnderASessionOpenAbove) {
+    TempDrive drive;
+    drive.MakeDir("WORK");
+    drive.MakeDir("WORK/SUB");
+    drive.WriteFile("WORK/SUB/ALPHA.LOG", "x");
+    drive.WriteFile("WORK/ST_TIME.TMP", "C:\\WORK\\A.LOG 09:00:00\r\n");
+    DosFiles::ChangeDirectory("C:\\WORK\\SUB");
+    EXPECT_EQ(Trimmed(RunCommand(Commands::BeginSessionCommand)),
+              "A project has been started above in \"C:\\WORK\" !--Press ESC to continue.");
+    EXPECT_EQ(Headless::BellCount(), 1);
+    EXPECT_TRUE(AllBlank(1, 9, 80, 13)) << "no prompt was shown";
+    EXPECT_FALSE(drive.Exists("WORK/SUB/ST_TIME.TMP"));
+
+    // Two levels up, and the drive's root, count as above; a session below does not.
+    std::filesystem::rename(drive.HostPath("WORK/ST_TIME.TMP"), drive.HostPath("ST_TIME.TMP"));
+    EXPECT_EQ(Trimmed(RunCommand(Commands::BeginSessionCommand)),
+              "A project has been started above in \"C:\\\" !--Press ESC to continue.");
+    std::filesystem::rename(drive.HostPath("ST_TIME.TMP"), drive.HostPath("WORK/SUB/ST_TIME.TMP"));
+    DosFiles::ChangeDirectory("C:\\");
+    Headless::PushKeys("\x1b");
+    EXPECT_EQ(RunCommand(Commands::BeginSessionCommand), "") << "the file prompt is shown";
+}
+
 // End session names it too, then offers to drop it (the session tests show that).
 TEST_F(MenuTest, AStartTimeFileThatCannotBeUsedIsNamedBeforeBeginsPrompts) {
     TempDrive drive;

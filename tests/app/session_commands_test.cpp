@@ -273,6 +273,26 @@ TEST_F(SessionsTest, EveryEndThatCannotFinishOffersTheDrop) {
     EXPECT_EQ(Drive.ReadFile("NOTES.TXT"), "milk,eggs\r\n") << "a link goes, never its file";
 }
 
+TEST_F(SessionsTest, AClockSetBackKeepsTheSessionUntilItReadsTrueAgain) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    Headless::SetClock(1988, 3, 7, 10, 0, 30);
+    RunBeginSession("ALPHA.LOG", "DESIGN");
+    Headless::SetClock(1988, 3, 7, 10, 0, 0);
+    RunEndSession();
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{"The clock reads earlier than the session's start !"});
+    EXPECT_EQ(Questions,
+              std::vector<std::string>{"Drop the session begun at 10:00:30 in ALPHA.LOG"});
+    EXPECT_TRUE(SessionOpen()) << "N keeps it";
+    EXPECT_EQ(Log(), Fresh + SessionOpening("DESIGN", "MAR 7, 1988", "10:00:30"));
+
+    Messages.clear();
+    Headless::SetClock(1988, 3, 7, 10, 30, 30);
+    RunEndSession();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Log().substr(Log().size() - 10), "00:30:00\r\n");
+}
+
 TEST_F(SessionsTest, DroppingASessionItCannotEndLeavesTheLogAsItIs) {
     struct Case {
         const char* What;

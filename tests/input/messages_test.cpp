@@ -144,6 +144,7 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
     };
     const Case cases[] = {
         with(MessageId::AlreadyStarted),
+        with(MessageId::StartedAbove, {name}),
         with(MessageId::NoStartTime),
         with(MessageId::FileAlreadyExists, {name}),
         with(MessageId::CannotFindFile, {name}),
@@ -175,6 +176,7 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
         with(MessageId::NoTotal, {name}),
         with(MessageId::NoOpenLine, {name}),
         with(MessageId::OtherSession, {time, name}),
+        with(MessageId::ClockSetBack),
         with(MessageId::AlreadyEnded, {name}),
         with(MessageId::TotalAtLimit),
         with(MessageId::NothingDropped),

@@ -330,6 +330,41 @@ TEST_F(OperationsTest, EndSessionCountsTheDays) {
     }
 }
 
+TEST_F(OperationsTest, EndSessionCountsRealTimeFromTheInstantBeginNoted) {
+    // 02:50 CEST to 02:10 CET on the night summer time ends: twenty minutes.
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    const int64_t begun = 1792889400;
+    ASSERT_EQ(BeginSession("ALPHA.LOG", "DESIGN", "OCT 25, 2026", "02:50:00", {}, begun).Outcome,
+              BeginOutcome::Began);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "ALPHA.LOG 02:50:00\r\n") << "its bytes as ever";
+    EXPECT_EQ(Log(), Fresh + SessionOpening("DESIGN", "OCT 25, 2026", "02:50:00"));
+
+    // A clock set back before the start: nothing is written, the session stays.
+    const EndResult back = EndSession("OCT 25, 2026", "02:49:00", begun - 60);
+    EXPECT_EQ(back.Outcome, EndOutcome::ClockSetBack);
+    EXPECT_TRUE(CanOnlyBeDropped(back.Outcome));
+    EXPECT_EQ(Log(), Fresh + SessionOpening("DESIGN", "OCT 25, 2026", "02:50:00"));
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), "ALPHA.LOG 02:50:00\r\n");
+
+    const EndResult r = EndSession("OCT 25, 2026", "02:10:00", begun + 1200);
+    ASSERT_EQ(r.Outcome, EndOutcome::Ended);
+    EXPECT_EQ(r.Elapsed, "00:20:00");
+    const std::string line = SessionOpening("DESIGN", "OCT 25, 2026", "02:50:00") +
+                             SessionClosing("02:10:00", "00:20:00");
+    EXPECT_TRUE(Log().ends_with(line)) << "the log keeps the wall clock's times: " << Log();
+    EXPECT_EQ(Log().substr(64, 9), "000:20:00");
+
+    // A session begun by an older copy has no instant: the wall clock tells.
+    Drive.WriteFile("ALPHA.LOG", Fresh + SessionOpening("CODE", "MAR 7, 1988", "10:00:30"));
+    Drive.WriteFile("ST_TIME.TMP", StartTimeLine("ALPHA.LOG", "10:00:30"));
+    Drive.WriteFile(".quorvant/session",
+                    "ALPHA.LOG 10:00:30\r\n" + DosFiles::IdentityOf("ALPHA.LOG").Host + "\n");
+    EXPECT_EQ(EndSession("MAR 7, 1988", "10:00:00", 0).Outcome, EndOutcome::ClockSetBack);
+    const EndResult wall = EndSession("MAR 7, 1988", "10:30:30", 0);
+    EXPECT_EQ(wall.Outcome, EndOutcome::Ended);
+    EXPECT_EQ(wall.Elapsed, "00:30:00");
+}
+
 TEST_F(OperationsTest, EndSessionLeavesAStartTimeFileItCannotUse) {
     Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
     EXPECT_EQ(EndSession("MAR 7, 1988", "10:45:30").Outcome, EndOutcome::NoStartTime);

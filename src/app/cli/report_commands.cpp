@@ -11,6 +11,7 @@
 #include "projectlog/log_format.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
+#include "projectlog/start_time_file.h"
 
 #include <algorithm>
 #include <array>
@@ -267,8 +268,36 @@ std::string ReadRange(const Arguments& args, Range& range) {
     return "";
 }
 
-// Seconds of an open session from its start to now.
-int64_t OpenSoFar(const ProjectLog::SessionRecord& s) {
+// The session ST_TIME.TMP of the current directory holds, with the UTC
+// instant noted for its start; not Found when there is none or no instant.
+struct NotedSession {
+    bool Found = false;
+    std::string FileName;
+    int32_t Start = 0;
+    int64_t StartUtc = 0;
+};
+
+NotedSession ReadNotedSession() {
+    NotedSession noted;
+    if (ProjectLog::ProbeStartTimeFile() != ProjectLog::StartTimeState::Present) return noted;
+    const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
+    if (read.ReadFailure != DosFiles::ResultOk || !read.Record.Found ||
+        !ProjectLog::IsTimeText(read.Record.Start))
+        return noted;
+    const std::optional<int64_t> utc = ProjectLog::ReadSessionNote(read.Record).StartUtc;
+    if (!utc) return noted;
+    noted = {true, read.Record.FileName, ProjectLog::TimeToSeconds(read.Record.Start), *utc};
+    return noted;
+}
+
+// Seconds of an open session from its start to now: in real time for the
+// session noted here, when it is this one; none for a clock set back.
+int64_t OpenSoFar(const ProjectLog::SessionRecord& s, const Log& log, const NotedSession& noted) {
+    if (noted.Found && s.Start == noted.Start && !log.Path.empty() &&
+        DosFiles::SameFile(noted.FileName, log.Path)) {
+        const int64_t seconds = NowUtc() - noted.StartUtc;
+        return seconds > 0 ? seconds : 0;
+    }
     int64_t today = 0;
     if (!ProjectLog::DateTextDays(TodayText(), today)) return 0;
     const int64_t seconds =
@@ -436,6 +465,7 @@ int RunReport(const std::vector<std::string>& argv) {
     if (!LogsToRead(args.Words, logs)) return ExitError;
 
     const bool countOpen = args.Has("--open");
+    const NotedSession noted = countOpen ? ReadNotedSession() : NotedSession{};
     int warnings = 0, read = 0;
     std::vector<std::string> notes;
     ReadLock lock;
@@ -443,7 +473,7 @@ int RunReport(const std::vector<std::string>& argv) {
     for (const Log& log : logs) {
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (!range.Holds(s.StartDay)) return;
-            const int64_t seconds = s.Open ? (countOpen ? OpenSoFar(s) : 0) : s.Elapsed;
+            const int64_t seconds = s.Open ? (countOpen ? OpenSoFar(s, log, noted) : 0) : s.Elapsed;
             ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };

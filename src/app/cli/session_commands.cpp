@@ -9,6 +9,8 @@
 #include "platform/dos/dos_locks.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
+#include "projectlog/session_directory.h"
+#include "projectlog/session_elapsed.h"
 #include "projectlog/session_record.h"
 #include "projectlog/sessions.h"
 #include "projectlog/start_time_file.h"
@@ -42,34 +44,12 @@ std::string StartText(std::string_view date, std::string_view time) {
     return ProjectLog::IsoDate(day) + " " + std::string(time);
 }
 
-bool IsDriveRoot(std::string_view dir) {
-    return dir.size() <= 3;
-}
-
-// The DOS form of the directory that holds dir, which is no drive root.
-std::string Parent(std::string_view dir) {
-    const size_t slash = dir.rfind('\\');
-    return std::string(dir.substr(0, slash <= 2 ? 3 : slash));
-}
-
-// The nearest directory, from dir up to the top of its drive, where
-// ST_TIME.TMP stands; empty when there is none.
-std::string SessionDirectoryFrom(std::string dir) {
-    for (;;) {
-        const std::string name =
-            (IsDriveRoot(dir) ? dir : dir + "\\") + std::string(Commands::StartTimeFileName);
-        if (DosFiles::Probe(name) != DosFiles::FileState::Missing) return dir;
-        if (IsDriveRoot(dir)) return "";
-        dir = Parent(dir);
-    }
-}
-
 // Makes the directory of the nearest session, from the current one up, the
 // current directory, and names it when it is another. False after saying why
 // it cannot be entered; true also when there is no session, leaving all as it was.
 bool EnterNearestSession() {
     const std::string here = DosFiles::CurrentDirectory(0);
-    const std::string dir = SessionDirectoryFrom(here);
+    const std::string dir = ProjectLog::SessionDirectoryFrom(here);
     if (dir.empty() || dir == here) return true;
     DosFiles::ChangeDirectory(dir);
     if (const uint8_t code = DosFiles::TakeResultCode()) {
@@ -149,7 +129,18 @@ OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
     }
     open.Module = FromCp437(line.Module);
     open.Start = StartText(line.Date, line.Start);
-    open.Elapsed = ProjectLog::SessionElapsed(line.Date, line.Start, TodayText(), NowText());
+    // Read as End would read it, to the UTC instant noted for the start when there is one.
+    const std::optional<int64_t> startUtc = ProjectLog::IsTimeText(read.Record.Start)
+                                                ? ProjectLog::ReadSessionNote(read.Record).StartUtc
+                                                : std::nullopt;
+    const std::string today = TodayText(), now = NowText();
+    const ProjectLog::ElapsedReading elapsed =
+        ProjectLog::ElapsedBetween({line.Date, line.Start, startUtc}, {today, now, NowUtc()});
+    if (elapsed.ClockSetBack) {
+        open.Problem = Commands::Message(Commands::MessageId::ClockSetBack).Whole();
+        return open;
+    }
+    open.Elapsed = elapsed.Elapsed;
     const size_t titleEnd = ends.Head.find_first_of("\r\n");
     open.Project = FromCp437(Trimmed(std::string_view(ends.Head).substr(0, titleEnd)));
     return open;
@@ -250,10 +241,13 @@ std::string AtRefusal(const Instant& at, const Instant& now) {
 
 std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
                          std::string_view start) {
-    if (std::string refusal = AtRefusal(at, now); !refusal.empty()) return refusal;
     int64_t startDay = 0;
     if (!ProjectLog::DateTextDays(startDate, startDay)) startDay = at.Day;
-    if (InstantSeconds(at) >= startDay * 86400 + ProjectLog::TimeToSeconds(start)) return "";
+    const int64_t began = startDay * 86400 + ProjectLog::TimeToSeconds(start);
+    // A clock set back before the start tells nothing of when the session ended.
+    const bool setBack = InstantSeconds(now) < began;
+    if (std::string refusal = AtRefusal(at, now); !refusal.empty() && !setBack) return refusal;
+    if (InstantSeconds(at) >= began) return "";
     return "--at " + InstantText(at) + " is before the session began, " +
            StartText(startDate, start);
 }
@@ -323,13 +317,12 @@ int RunBegin(const std::vector<std::string>& argv) {
                    ? RefuseWhileOpen(refusal)
                    : Refuse(refusal);
     // A session below an open one would hide it from end and status run there.
-    if (const std::string here = DosFiles::CurrentDirectory(0); !IsDriveRoot(here))
-        if (const std::string above = SessionDirectoryFrom(Parent(here)); !above.empty()) {
-            DosFiles::ChangeDirectory(above);
-            DosFiles::TakeResultCode();
-            return RefuseWhileOpen(Commands::Shell(Commands::ShellId::SessionAboveRefusal,
-                                                   {DosFiles::CurrentHostDirectory()}));
-        }
+    if (const std::string above = ProjectLog::SessionDirectoryAbove(); !above.empty()) {
+        DosFiles::ChangeDirectory(above);
+        DosFiles::TakeResultCode();
+        return RefuseWhileOpen(Commands::Shell(Commands::ShellId::SessionAboveRefusal,
+                                               {DosFiles::CurrentHostDirectory()}));
+    }
     const LogName log = ResolveLogName(args.Words[0]);
     if (!log.FromHost && args.Words[0].size() > TypedLength)
         return Refuse(Commands::Message(Commands::MessageId::NameTooLong, {args.Words[0]}));
@@ -338,8 +331,10 @@ int RunBegin(const std::vector<std::string>& argv) {
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
+    // A start given earlier is that much before now in real time too.
+    const int64_t startUtc = NowUtc() - (InstantSeconds(now) - InstantSeconds(at));
     const ProjectLog::BeginResult result =
-        ProjectLog::BeginSession(log.Path, module, at.Date, at.Time);
+        ProjectLog::BeginSession(log.Path, module, at.Date, at.Time, {}, startUtc);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
         return RefuseWhileOpen(App::BeginSessionMessage(result).Text.Whole());
     if (result.Outcome != ProjectLog::BeginOutcome::Began)
@@ -379,14 +374,19 @@ int RunEnd(const std::vector<std::string>& argv) {
             start.Known ? EndAtRefusal(at, now, start.Date, start.Time) : AtRefusal(at, now);
         if (!refusal.empty()) return Refuse(refusal);
     }
-    const ProjectLog::EndResult result = ProjectLog::EndSession(at.Date, at.Time);
+    // A finish given is taken on the wall clock: the way out for a clock set back.
+    const ProjectLog::EndResult result = given ? ProjectLog::EndSession(at.Date, at.Time)
+                                               : ProjectLog::EndSession(now.Date, now.Time, NowUtc());
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
     if (ProjectLog::CanOnlyBeDropped(result.Outcome)) {
         Complain(message.Text);
-        return Refuse(Commands::Shell(result.Session.Found ? Commands::ShellId::SessionKept
-                                                           : Commands::ShellId::StartTimeKept));
+        const Commands::ShellId kept = result.Outcome == ProjectLog::EndOutcome::ClockSetBack
+                                           ? Commands::ShellId::SessionKeptClock
+                                       : result.Session.Found ? Commands::ShellId::SessionKept
+                                                              : Commands::ShellId::StartTimeKept;
+        return Refuse(Commands::Shell(kept));
     }
     if (!ended) return Refuse(message.Text);
     std::printf("%s\n", Commands::Shell(Commands::ShellId::Ended,

@@ -74,6 +74,8 @@ std::string TodayText();
 std::string NowText();
 // Now, as an instant typed with no date.
 Instant CurrentInstant();
+// The clock's instant, seconds since 1970 UTC.
+int64_t NowUtc();
 
 // "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
 bool ParseClockTime(std::string_view text, std::string& time);

@@ -356,4 +356,8 @@ Instant CurrentInstant() {
     return now;
 }
 
+int64_t NowUtc() {
+    return Screen::UtcSeconds();
+}
+
 } // namespace Cli

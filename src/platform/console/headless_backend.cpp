@@ -159,4 +159,9 @@ void GetTime(int& hour, int& minute, int& second) {
     second = t.tm_sec;
 }
 
+// The fake clock knows no zone: its local time is taken as UTC.
+long long UtcSeconds() {
+    return State.Millis / 1000;
+}
+
 } // namespace SystemClock

@@ -662,4 +662,10 @@ void GetTime(int& hour, int& minute, int& second) {
     second = t.tm_sec;
 }
 
+long long UtcSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 } // namespace SystemClock
