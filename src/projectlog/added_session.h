@@ -3,6 +3,7 @@
 // beeps, draws or waits for a key.
 #pragma once
 #include "platform/dos/dos_locks.h"
+#include "projectlog/overlaps.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@ enum class AddOutcome : uint8_t {
     NotALog,       // line 2 is no running-total line; nothing is written
     EndMarkInside, // a ^Z with text after it; nothing is written
     OpenLine,      // the log's last line is an open session; nothing is written
+    Overlaps,      // a completed session of the log shares its time (see Overlap); nothing is written
     Busy,          // another program is changing the log's directory; see Lock
     Failed,        // see Failure; a line that reached the log stays, without the total
 };
@@ -25,15 +27,18 @@ struct AddResult {
     uint8_t Failure = 0;
     std::string Elapsed; // from start to finish, the days counted
     std::string Total;   // the running total now in the log
+    FoundOverlap Overlap;
     DosFiles::LockResult Lock;
 };
 
 // Appends module, start date and time, finish and elapsed time as one line in
 // one write, then adds the elapsed time to the running total, under the
 // writers' lock of the log's directory. The finish must not lie before the
-// start (the caller checks).
+// start (the caller checks). A session that overlaps a completed one of the
+// log is refused unless overlap allows it.
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
-                     std::string_view start, std::string_view finishDate, std::string_view finish);
+                     std::string_view start, std::string_view finishDate, std::string_view finish,
+                     bool overlap = false);
 
 enum class FixOutcome : uint8_t {
     Fixed,

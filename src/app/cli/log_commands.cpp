@@ -94,7 +94,8 @@ int RunStart(const std::vector<std::string>& argv) {
 }
 
 int RunAdd(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--from", true}, {"--to", true}});
+    const Arguments args =
+        ParseArguments(argv, {{"--from", true}, {"--to", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("add", args.Error);
     if (args.Words.size() != 2) return UsageError("add", "add takes a LOG and a MODULE");
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
@@ -117,7 +118,8 @@ int RunAdd(const std::vector<std::string>& argv) {
     if (!WritableLog(args.Words[0], path, refusal)) return refusal;
     if (!DosFiles::FileExists(path)) return Refuse(App::CannotFindFileText(path));
     const ProjectLog::AddResult r =
-        ProjectLog::AddSession(path, module, from.Date, from.Time, to.Date, to.Time);
+        ProjectLog::AddSession(path, module, from.Date, from.Time, to.Date, to.Time,
+                               args.Has("--overlap"));
     using ProjectLog::AddOutcome;
     using ProjectLog::LogCheck;
     switch (r.Outcome) {
@@ -135,6 +137,9 @@ int RunAdd(const std::vector<std::string>& argv) {
             App::LogCheckText({LogCheck::EndMarkInside, 0}, path, Commands::EndSessionCommand));
     case AddOutcome::OpenLine:
         return Refuse(Commands::Shell(Commands::ShellId::CannotAddWhileOpen, {path}));
+    case AddOutcome::Overlaps:
+        return Refuse(OverlapText(path, r.Overlap.Line, r.Overlap.Module, r.Overlap.Span.From,
+                                  r.Overlap.Span.To));
     case AddOutcome::Busy:
         return Refuse(App::BusyText(r.Lock));
     case AddOutcome::Failed:

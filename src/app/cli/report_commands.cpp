@@ -9,6 +9,7 @@
 #include "platform/dos/dos_locks.h"
 #include "projectlog/added_session.h"
 #include "projectlog/log_format.h"
+#include "projectlog/overlaps.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 namespace Cli {
 namespace {
@@ -111,7 +113,8 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
 // which is read on past, and a session whose elapsed time disagrees with its
 // start and finish. A log found in the directory whose line 2 is no running
 // total is left at once, NotALog, and nothing said. each(session, title) is
-// called directly, not through a std::function: that took 4.5% of a report.
+// called directly, not through a std::function: that took 4.5% of a report;
+// each(session, title, line) also gets a completed session's line number.
 template <typename Each>
 LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
     const std::string& shown = log.Shown;
@@ -186,7 +189,11 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
             ++scan.Warnings;
         }
         scan.LineSeconds += record.Elapsed;
-        each(record, scan.Title);
+        if constexpr (std::is_invocable_v<Each, const ProjectLog::SessionRecord&, std::string_view,
+                                          long long>)
+            each(record, scan.Title, number);
+        else
+            each(record, scan.Title);
     };
     std::string spill;
     std::string_view line;
@@ -226,8 +233,10 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
     if (const uint8_t code = DosFiles::TakeResultCode())
         scan.Problem =
             Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
-    if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
-        each(record, scan.Title);
+    if constexpr (!std::is_invocable_v<Each, const ProjectLog::SessionRecord&, std::string_view,
+                                       long long>)
+        if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
+            each(record, scan.Title);
     return scan;
 }
 
@@ -526,6 +535,7 @@ int RunCheck(const std::vector<std::string>& argv) {
     // One wait for the run: its reads' locks, and with --fix its writes' too.
     const auto readEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
     const auto fixEnd = DosFiles::WaitEnd(DosFiles::LockWaitMs);
+    std::vector<ProjectLog::SpanEntry> spans; // of one log, its room kept for the next
     for (const Log& log : logs) {
         // Its length before the lines are summed: a fix is made only to the log they were read
         // from.
@@ -545,7 +555,9 @@ int RunCheck(const std::vector<std::string>& argv) {
             Log byName = log;
             if (!byName.Path.empty()) byName.At.clear();
             return ScanLog(byName, lock, filesRead,
-                           [](const ProjectLog::SessionRecord&, std::string_view) {});
+                           [&](const ProjectLog::SessionRecord& s, std::string_view, long long line) {
+                               spans.push_back(ProjectLog::EntryOf(ProjectLog::SpanOf(s), line));
+                           });
         }();
         if (scan.ReadBefore) continue;
         if (!scan.Problem.empty()) {
@@ -553,6 +565,12 @@ int RunCheck(const std::vector<std::string>& argv) {
             failed = true;
             continue;
         }
+        for (const ProjectLog::LineOverlap& o : ProjectLog::OverlapsAmong(spans)) {
+            Warn(log.Shown, o.Line,
+                 Commands::Shell(Commands::ShellId::OverlapsLine, {std::to_string(o.Other)}));
+            problems = true;
+        }
+        spans.clear();
         problems = problems || scan.Warnings > 0;
         const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;
         if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds) {

@@ -8,6 +8,7 @@
 #include "platform/dos/dos_locks.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
+#include "projectlog/overlaps.h"
 #include "projectlog/session_record.h"
 #include "projectlog/sessions.h"
 #include "projectlog/start_time_file.h"
@@ -229,6 +230,23 @@ int RefuseWhileOpen(std::string_view message) {
     return ExitRefused;
 }
 
+// The moment of a log's date text and a time text; false when the date cannot be read.
+bool MomentAt(std::string_view date, std::string_view time, int64_t& at) {
+    int64_t day = 0;
+    if (!ProjectLog::DateTextDays(date, day)) return false;
+    at = ProjectLog::MomentOf(day, ProjectLog::TimeToSeconds(time));
+    return true;
+}
+
+// Why a session of the log from start to finish cannot be: the completed
+// line it overlaps. Empty when it overlaps none, or the log cannot be read
+// (the writer says why).
+std::string OverlapRefusal(const std::string& log, const ProjectLog::TimeSpan& span) {
+    const ProjectLog::FoundOverlap found = ProjectLog::FindOverlapInLog(log, span);
+    if (found.Failure != DosFiles::ResultOk || found.Line == 0) return "";
+    return OverlapText(log, found.Line, found.Module, found.Span.From, found.Span.To);
+}
+
 } // namespace
 
 bool ParseClockTime(std::string_view text, std::string& time) {
@@ -308,7 +326,7 @@ int RunStatus(const std::vector<std::string>& argv) {
 }
 
 int RunBegin(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--at", true}});
+    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
     std::string at;
@@ -344,6 +362,17 @@ int RunBegin(const std::vector<std::string>& argv) {
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
     const std::string time = at.empty() ? NowText() : at;
+    // Held from the look for an overlap to the begin, so both see one log.
+    DosFiles::Lock lock;
+    int64_t from = 0, now = 0;
+    if (!at.empty() && !args.Has("--overlap") && MomentAt(TodayText(), at, from) &&
+        MomentAt(TodayText(), NowText(), now)) {
+        const DosFiles::LockResult held =
+            DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, log.Path});
+        if (held.Outcome != DosFiles::LockOutcome::Held) return Refuse(App::BusyText(held));
+        if (const std::string refusal = OverlapRefusal(log.Path, {from, now}); !refusal.empty())
+            return Refuse(refusal);
+    }
     const ProjectLog::BeginResult result =
         ProjectLog::BeginSession(log.Path, module, TodayText(), time);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
@@ -357,7 +386,7 @@ int RunBegin(const std::vector<std::string>& argv) {
 }
 
 int RunEnd(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--at", true}});
+    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
     std::string at;
@@ -380,6 +409,11 @@ int RunEnd(const std::vector<std::string>& argv) {
         const std::string refusal =
             start.Known ? EndAtRefusal(at, now, today, start.Date, start.Time) : AtRefusal(at, now);
         if (!refusal.empty()) return Refuse(refusal);
+        int64_t from = 0, to = 0;
+        if (start.Known && !args.Has("--overlap") && MomentAt(start.Date, start.Time, from) &&
+            MomentAt(today, at, to))
+            if (const std::string overlap = OverlapRefusal(log, {from, to}); !overlap.empty())
+                return Refuse(overlap);
     }
     const ProjectLog::EndResult result = ProjectLog::EndSession(today, at.empty() ? now : at);
     const App::Message message = App::EndSessionMessage(result);

@@ -27,17 +27,24 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 10> Subcommands{{
+constexpr std::array<Subcommand, 12> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "[--at HH:MM[:SS]] LOG MODULE",
-     "begin a session on LOG, as the menu's Begin session does", "--at", RunBegin},
-    {"end", "[--at HH:MM[:SS]]", "end the open session, as the menu's End session does", "--at",
-     RunEnd},
+    {"begin", "[--at HH:MM[:SS] [--overlap]] LOG MODULE",
+     "begin a session on LOG, as the menu's Begin session does", "--at --overlap", RunBegin},
+    {"end", "[--at HH:MM[:SS] [--overlap]]",
+     "end the open session, as the menu's End session does", "--at --overlap", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
-    {"add", "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\"",
-     "add a session that was not recorded, as one complete line", "--from --to", RunAdd},
+    {"add",
+     "LOG MODULE --from \"YYYY-MM-DD HH:MM[:SS]\" --to \"YYYY-MM-DD HH:MM[:SS]\" [--overlap]",
+     "add a session that was not recorded, as one complete line", "--from --to --overlap", RunAdd},
+    {"amend", "LOG (--last|--line N) [--module M] [--start T] [--finish T] [--overlap]",
+     "change a completed session in place (T: HH:MM[:SS] on its own day, or \"YYYY-MM-DD "
+     "HH:MM[:SS]\")",
+     "--last --line --module --start --finish --overlap", RunAmend},
+    {"delete", "LOG (--last|--line N)", "take a completed session out of LOG and off its total",
+     "--last --line", RunDelete},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
      "[--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] "
@@ -57,7 +64,7 @@ constexpr std::array<Subcommand, 10> Subcommands{{
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp},
 }};
-static_assert(Subcommands.size() == 10);
+static_assert(Subcommands.size() == 12);
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
