@@ -230,8 +230,9 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
     {ShellId::LockHintHeldDamaged, "[\"{}\"|.quorvant\\held] names no holder, and another program "
                                    "holds the lock: once it ends, the next "
                                    "writer takes the lock over"},
-    {ShellId::OverlapsSession, "The session would overlap [line {}|another] of [\"{}\"|the log][: {}]"
-                               "[, {}] ! '--overlap' keeps both"},
+    {ShellId::OverlapsSession,
+     "The session would overlap [line {}|another] of [\"{}\"|the log][: {}]"
+     "[, {}] ! '--overlap' keeps both"},
     {ShellId::OverlapsLine, "overlaps [line {}|another session]"},
     {ShellId::NoSuchLine, "[\"{}\"|The log] has no line[ {}]"},
     {ShellId::NotACompletedSession, "Line[ {}] of [\"{}\"|the log] is no completed session"},

@@ -17,9 +17,9 @@ enum class AddOutcome : uint8_t {
     NotALog,       // line 2 is no running-total line; nothing is written
     EndMarkInside, // a ^Z with text after it; nothing is written
     OpenLine,      // the log's last line is an open session; nothing is written
-    Overlaps,      // a completed session of the log shares its time (see Overlap); nothing is written
-    Busy,          // another program is changing the log's directory; see Lock
-    Failed,        // see Failure; a line that reached the log stays, without the total
+    Overlaps, // a completed session of the log shares its time (see Overlap); nothing is written
+    Busy,     // another program is changing the log's directory; see Lock
+    Failed,   // see Failure; a line that reached the log stays, without the total
 };
 
 struct AddResult {

@@ -22,7 +22,7 @@ constexpr long long MaxRest = 1 << 20;
 // The chosen line: where it begins and ends, its line end included.
 struct LineSpot {
     long long Number = 0, At = -1, End = -1;
-    std::string Text; // without its line end
+    std::string Text;   // without its line end
     long long Size = 0; // the log's
     bool Last = false;  // no other line follows it
 };
@@ -55,11 +55,16 @@ uint8_t FindLine(const std::string& name, const SessionChoice& which, long long 
             if (afterCr) {
                 afterCr = false;
                 if (c == '\n') {
-                    if (ended) spot.End = at + 1;
-                    done = ended;
+                    if (ended) {
+                        spot.End = at + 1;
+                        done = true;
+                    } else {
+                        begins(at + 1);
+                    }
                     continue;
                 }
                 if (ended) break;
+                begins(at); // a CR alone ended the line before
             }
             if (c == '\r' || c == '\n') {
                 if (inTarget) {
@@ -70,7 +75,7 @@ uint8_t FindLine(const std::string& name, const SessionChoice& which, long long 
                 }
                 afterCr = c == '\r';
                 ++number;
-                begins(at + 1);
+                if (!afterCr) begins(at + 1);
                 continue;
             }
             if (inTarget) spot.Text += c;
@@ -130,7 +135,7 @@ bool Choose(const std::string& name, const SessionChoice& which, Chosen& chosen,
         return false;
     }
     const LineSpot& spot = chosen.Spot;
-    result.Line = spot.Number;
+    result.Line = which.Last ? spot.Number : which.Line;
     if (spot.At < 0 || (spot.Text.empty() && spot.At >= spot.Size)) {
         result.Outcome = ChangeOutcome::NoSuchLine;
         return false;
@@ -209,8 +214,8 @@ ChangeResult AmendSession(std::string_view fileName, const AmendRequest& request
     const int64_t from = MomentOf(startDay, TimeToSeconds(result.Start));
     int64_t to = oldFinish;
     if (request.Finish.Given) {
-        const int64_t day = request.Finish.Dated ? request.Finish.Day
-                                                 : startDay + (oldFinishDay - old.StartDay);
+        const int64_t day =
+            request.Finish.Dated ? request.Finish.Day : startDay + (oldFinishDay - old.StartDay);
         to = MomentOf(day, TimeToSeconds(request.Finish.Time));
     }
     result.Finish = SecondsToTime(static_cast<int32_t>(to - (to / DaySeconds) * DaySeconds));
@@ -230,8 +235,9 @@ ChangeResult AmendSession(std::string_view fileName, const AmendRequest& request
         }
     }
     result.Elapsed = DurationText(to - from);
-    const std::string line = SessionOpening(Screen::Cut80(result.Module), result.Date, result.Start) +
-                             SessionClosing(result.Finish, result.Elapsed);
+    const std::string line =
+        SessionOpening(Screen::Cut80(result.Module), result.Date, result.Start) +
+        SessionClosing(result.Finish, result.Elapsed);
     Replace(name, chosen, line, TotalSeconds(chosen.Head) - old.Elapsed + (to - from), result);
     return result;
 }

@@ -51,11 +51,11 @@ struct AmendRequest {
 struct ChangeResult {
     ChangeOutcome Outcome = ChangeOutcome::Failed;
     uint8_t Failure = 0;
-    long long Line = 0;    // the line changed or taken out
-    std::string Module;    // its module, after the change
-    std::string Date;      // its start date, the log's form
+    long long Line = 0;                 // the line changed or taken out
+    std::string Module;                 // its module, after the change
+    std::string Date;                   // its start date, the log's form
     std::string Start, Finish, Elapsed; // after the change (for a delete, as it stood)
-    std::string Total;     // the running total now in the log
+    std::string Total;                  // the running total now in the log
     FoundOverlap Overlap;
     DosFiles::LockResult Lock;
 };

@@ -39,9 +39,9 @@ bool LineOverlaps(std::string_view line, const TimeSpan& span, SessionRecord& re
                   DateMemo& memo);
 
 struct FoundOverlap {
-    uint8_t Failure = 0;  // the result code of reading the log
-    long long Line = 0;   // the file's line number, from 1; 0 when none overlaps
-    std::string Module;   // the line's, as it stands
+    uint8_t Failure = 0; // the result code of reading the log
+    long long Line = 0;  // the file's line number, from 1; 0 when none overlaps
+    std::string Module;  // the line's, as it stands
     TimeSpan Span;
 };
 

@@ -55,7 +55,8 @@ int Refuse(std::string_view message) {
 // "DESIGN on 2026-12-22, 09:15:00 to 12:30:00, 03:15:00".
 std::string SessionText(const ProjectLog::ChangeResult& r) {
     int64_t day = 0;
-    const std::string date = ProjectLog::DateTextDays(r.Date, day) ? ProjectLog::IsoDate(day) : r.Date;
+    const std::string date =
+        ProjectLog::DateTextDays(r.Date, day) ? ProjectLog::IsoDate(day) : r.Date;
     return FromCp437(r.Module) + " on " + date + ", " + r.Start + " to " + r.Finish + ", " +
            r.Elapsed;
 }
@@ -63,7 +64,7 @@ std::string SessionText(const ProjectLog::ChangeResult& r) {
 int Report(const ProjectLog::ChangeResult& r, const std::string& path, Commands::ShellId done) {
     using ProjectLog::ChangeOutcome;
     using ProjectLog::LogCheck;
-    const std::string line = std::to_string(r.Line), log = FromCp437(path);
+    const std::string line = r.Line > 0 ? std::to_string(r.Line) : "", log = FromCp437(path);
     switch (r.Outcome) {
     case ChangeOutcome::Changed:
     case ChangeOutcome::TotalClamped:
@@ -123,11 +124,12 @@ bool ExistingLog(std::string_view typed, std::string& path, int& refusal) {
 
 } // namespace
 
-std::string OverlapText(std::string_view log, long long line, std::string_view module,
-                        int64_t from, int64_t to) {
+std::string OverlapText(std::string_view log, long long line, std::string_view module, int64_t from,
+                        int64_t to) {
     const auto day = [](int64_t at) { return at / ProjectLog::DaySeconds; };
     const auto time = [&](int64_t at) {
-        return ProjectLog::SecondsToTime(static_cast<int32_t>(at - day(at) * ProjectLog::DaySeconds));
+        return ProjectLog::SecondsToTime(
+            static_cast<int32_t>(at - day(at) * ProjectLog::DaySeconds));
     };
     std::string span = time(from) + " to ";
     if (day(to) != day(from)) span += ProjectLog::IsoDate(day(to)) + " ";

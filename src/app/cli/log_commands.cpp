@@ -117,9 +117,8 @@ int RunAdd(const std::vector<std::string>& argv) {
     int refusal = 0;
     if (!WritableLog(args.Words[0], path, refusal)) return refusal;
     if (!DosFiles::FileExists(path)) return Refuse(App::CannotFindFileText(path));
-    const ProjectLog::AddResult r =
-        ProjectLog::AddSession(path, module, from.Date, from.Time, to.Date, to.Time,
-                               args.Has("--overlap"));
+    const ProjectLog::AddResult r = ProjectLog::AddSession(path, module, from.Date, from.Time,
+                                                           to.Date, to.Time, args.Has("--overlap"));
     using ProjectLog::AddOutcome;
     using ProjectLog::LogCheck;
     switch (r.Outcome) {

@@ -554,10 +554,11 @@ int RunCheck(const std::vector<std::string>& argv) {
             // Read by its DOS name, as the fix finds the file it writes.
             Log byName = log;
             if (!byName.Path.empty()) byName.At.clear();
-            return ScanLog(byName, lock, filesRead,
-                           [&](const ProjectLog::SessionRecord& s, std::string_view, long long line) {
-                               spans.push_back(ProjectLog::EntryOf(ProjectLog::SpanOf(s), line));
-                           });
+            return ScanLog(
+                byName, lock, filesRead,
+                [&](const ProjectLog::SessionRecord& s, std::string_view, long long line) {
+                    spans.push_back(ProjectLog::EntryOf(ProjectLog::SpanOf(s), line));
+                });
         }();
         if (scan.ReadBefore) continue;
         if (!scan.Problem.empty()) {

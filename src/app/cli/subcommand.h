@@ -85,8 +85,8 @@ std::string EndAtRefusal(std::string_view at, std::string_view now, std::string_
 
 // Why a session cannot go in: it shares time with line of the log, a session
 // of module from from to to (seconds since 1 January 1970).
-std::string OverlapText(std::string_view log, long long line, std::string_view module,
-                        int64_t from, int64_t to);
+std::string OverlapText(std::string_view log, long long line, std::string_view module, int64_t from,
+                        int64_t to);
 
 int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);
