@@ -30,9 +30,9 @@ struct Subcommand {
 constexpr std::array<Subcommand, 12> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "[--at HH:MM[:SS] [--overlap]] LOG MODULE",
+    {"begin", "[--at HH:MM[:SS]] [--overlap] LOG MODULE",
      "begin a session on LOG, as the menu's Begin session does", "--at --overlap", RunBegin},
-    {"end", "[--at HH:MM[:SS] [--overlap]]", "end the open session, as the menu's End session does",
+    {"end", "[--at HH:MM[:SS]] [--overlap]", "end the open session, as the menu's End session does",
      "--at --overlap", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
