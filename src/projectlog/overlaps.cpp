@@ -17,37 +17,61 @@ bool LineOverlaps(std::string_view line, const TimeSpan& span, SessionRecord& re
            Overlapping(SpanOf(record), span);
 }
 
-FoundOverlap FindOverlapInLog(const std::string& name, const TimeSpan& span, long long skip) {
-    FoundOverlap found;
+namespace {
+
+// Gives each line of the log and its number to take until it returns true;
+// numbered as check numbers them: text after a byte 26 goes on with its line.
+template <typename Take>
+uint8_t ReadLines(const std::string& name, const std::string& hostPath, Take&& take) {
     DosFiles::TextFile file;
-    DosFiles::Assign(file, name);
-    DosFiles::Reset(file);
-    if (const uint8_t code = DosFiles::TakeResultCode()) {
-        found.Failure = code;
-        return found;
+    if (name.empty()) {
+        DosFiles::ResetHost(file, hostPath);
+    } else {
+        DosFiles::Assign(file, name);
+        DosFiles::Reset(file);
     }
+    if (const uint8_t code = DosFiles::TakeResultCode()) return code;
     DosFiles::ReadAsOpened(file);
-    SessionRecord record;
-    DateMemo memo;
     std::string spill;
     std::string_view line;
     long long number = 0;
-    // Numbered as check numbers them: text after a byte 26 goes on with its line.
-    for (bool midLine = false; found.Line == 0;) {
-        while (DosFiles::NextLine(file, spill, line, MaxLine)) {
-            if (++number != skip && LineOverlaps(line, span, record, memo)) {
-                found.Line = number;
-                found.Module = std::string(record.Module);
-                found.Span = SpanOf(record);
-                break;
-            }
-        }
-        if (found.Line != 0 || !DosFiles::SkipEndMark(file, midLine)) break;
+    bool done = false, midLine = false;
+    do {
+        while (!done && DosFiles::NextLine(file, spill, line, MaxLine)) done = take(line, ++number);
+        if (done || !DosFiles::SkipEndMark(file, midLine)) break;
         if (midLine) --number;
-    }
+    } while (true);
     DosFiles::Close(file);
-    if (const uint8_t code = DosFiles::TakeResultCode()) found.Failure = code;
+    return DosFiles::TakeResultCode();
+}
+
+} // namespace
+
+FoundOverlap FindOverlapInLog(const std::string& name, const TimeSpan& span, long long skip) {
+    FoundOverlap found;
+    SessionRecord record;
+    DateMemo memo;
+    found.Failure = ReadLines(name, "", [&](std::string_view line, long long number) {
+        if (number == skip || !LineOverlaps(line, span, record, memo)) return false;
+        found.Line = number;
+        found.Module = std::string(record.Module);
+        found.Span = SpanOf(record);
+        return true;
+    });
     return found;
+}
+
+std::vector<SpanEntry> SpansOfLog(const std::string& name, const std::string& hostPath,
+                                  uint8_t& failure) {
+    std::vector<SpanEntry> spans;
+    SessionRecord record;
+    DateMemo memo;
+    failure = ReadLines(name, hostPath, [&](std::string_view line, long long number) {
+        if (line.size() <= MaxLine && ReadSessionRecord(line, record, memo) && !record.Open)
+            spans.push_back(EntryOf(SpanOf(record), number));
+        return false;
+    });
+    return spans;
 }
 
 std::vector<LineOverlap> OverlapsAmong(std::vector<SpanEntry>& entries) {

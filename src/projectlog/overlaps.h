@@ -63,6 +63,11 @@ inline SpanEntry EntryOf(const TimeSpan& span, long long line) {
             static_cast<uint32_t>(std::min<long long>(line, UINT32_MAX))};
 }
 
+// The spans of every completed line of a log, read as FindOverlapInLog
+// reads it: by its DOS name, or by hostPath when name is empty.
+std::vector<SpanEntry> SpansOfLog(const std::string& name, const std::string& hostPath,
+                                  uint8_t& failure);
+
 struct LineOverlap {
     uint32_t Line = 0;  // the later of the two in the file
     uint32_t Other = 0; // an earlier line it overlaps

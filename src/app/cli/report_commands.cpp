@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <type_traits>
 
 namespace Cli {
 namespace {
@@ -113,8 +112,7 @@ void Warn(const std::string& shown, long long line, std::string_view what) {
 // which is read on past, and a session whose elapsed time disagrees with its
 // start and finish. A log found in the directory whose line 2 is no running
 // total is left at once, NotALog, and nothing said. each(session, title) is
-// called directly, not through a std::function: that took 4.5% of a report;
-// each(session, title, line) also gets a completed session's line number.
+// called directly, not through a std::function: that took 4.5% of a report.
 template <typename Each>
 LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
     const std::string& shown = log.Shown;
@@ -189,11 +187,7 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
             ++scan.Warnings;
         }
         scan.LineSeconds += record.Elapsed;
-        if constexpr (std::is_invocable_v<Each, const ProjectLog::SessionRecord&, std::string_view,
-                                          long long>)
-            each(record, scan.Title, number);
-        else
-            each(record, scan.Title);
+        each(record, scan.Title);
     };
     std::string spill;
     std::string_view line;
@@ -233,10 +227,8 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
     if (const uint8_t code = DosFiles::TakeResultCode())
         scan.Problem =
             Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
-    if constexpr (!std::is_invocable_v<Each, const ProjectLog::SessionRecord&, std::string_view,
-                                       long long>)
-        if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
-            each(record, scan.Title);
+    if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
+        each(record, scan.Title);
     return scan;
 }
 
@@ -535,7 +527,6 @@ int RunCheck(const std::vector<std::string>& argv) {
     // One wait for the run: its reads' locks, and with --fix its writes' too.
     const auto readEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
     const auto fixEnd = DosFiles::WaitEnd(DosFiles::LockWaitMs);
-    std::vector<ProjectLog::SpanEntry> spans; // of one log, its room kept for the next
     for (const Log& log : logs) {
         // Its length before the lines are summed: a fix is made only to the log they were read
         // from.
@@ -548,17 +539,23 @@ int RunCheck(const std::vector<std::string>& argv) {
             DosFiles::Close(file);
             DosFiles::TakeResultCode();
         }
+        int64_t reach = INT64_MIN; // the latest finish of the sessions before
+        bool outOfOrder = false;
         const LogScan scan = [&] {
             ReadLock lock; // let go before a fix, which takes the directory for writing
             lock.WaitEnd = std::min(readEnd, fixEnd);
             // Read by its DOS name, as the fix finds the file it writes.
             Log byName = log;
             if (!byName.Path.empty()) byName.At.clear();
-            return ScanLog(
-                byName, lock, filesRead,
-                [&](const ProjectLog::SessionRecord& s, std::string_view, long long line) {
-                    spans.push_back(ProjectLog::EntryOf(ProjectLog::SpanOf(s), line));
-                });
+            // Logs are kept in time order, each session after the one before: only
+            // one that is not needs the spans of all its lines, read again then.
+            return ScanLog(byName, lock, filesRead,
+                           [&](const ProjectLog::SessionRecord& s, std::string_view) {
+                               if (s.Open) return;
+                               const ProjectLog::TimeSpan span = ProjectLog::SpanOf(s);
+                               outOfOrder = outOfOrder || span.From < reach;
+                               reach = std::max(reach, span.To);
+                           });
         }();
         if (scan.ReadBefore) continue;
         if (!scan.Problem.empty()) {
@@ -566,12 +563,19 @@ int RunCheck(const std::vector<std::string>& argv) {
             failed = true;
             continue;
         }
-        for (const ProjectLog::LineOverlap& o : ProjectLog::OverlapsAmong(spans)) {
-            Warn(log.Shown, o.Line,
-                 Commands::Shell(Commands::ShellId::OverlapsLine, {std::to_string(o.Other)}));
-            problems = true;
+        if (outOfOrder) {
+            ReadLock lock;
+            lock.WaitEnd = std::min(readEnd, fixEnd);
+            if (!log.Path.empty()) LockDirectoryOf(lock, log.Path);
+            uint8_t failure = 0;
+            std::vector<ProjectLog::SpanEntry> spans =
+                ProjectLog::SpansOfLog(log.Path, log.Host, failure);
+            for (const ProjectLog::LineOverlap& o : ProjectLog::OverlapsAmong(spans)) {
+                Warn(log.Shown, o.Line,
+                     Commands::Shell(Commands::ShellId::OverlapsLine, {std::to_string(o.Other)}));
+                problems = true;
+            }
         }
-        spans.clear();
         problems = problems || scan.Warnings > 0;
         const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;
         if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds) {
