@@ -170,6 +170,15 @@ enum class ShellId : uint8_t {
     LockHintNotPermitted,
     LockHintNoRoom,
     LockHintHeldDamaged,
+    OverlapsSession,
+    OverlapsLine,
+    NoSuchLine,
+    NotACompletedSession,
+    ChangeOpenSession,
+    FinishBeforeStart,
+    LineTooFarBack,
+    Amended,
+    Deleted,
     Count
 };
 
@@ -232,6 +241,20 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
     {ShellId::LockHintHeldDamaged, "[\"{}\"|.quorvant\\held] names no holder, and another program "
                                    "holds the lock: once it ends, the next "
                                    "writer takes the lock over"},
+    {ShellId::OverlapsSession,
+     "The session would overlap [line {}|another] of [\"{}\"|the log][: {}]"
+     "[, {}] ! '--overlap' keeps both"},
+    {ShellId::OverlapsLine, "overlaps [line {}|another session]"},
+    {ShellId::NoSuchLine, "[\"{}\"|The log] has no line[ {}]"},
+    {ShellId::NotACompletedSession, "Line[ {}] of [\"{}\"|the log] is no completed session"},
+    {ShellId::ChangeOpenSession, "Line[ {}] of [\"{}\"|the log] is the open session: 'quorvant "
+                                 "end' ends it, 'quorvant cancel' drops it"},
+    {ShellId::FinishBeforeStart, "The session would end[ at {}] before it begins[ at {}] !"},
+    {ShellId::LineTooFarBack,
+     "Line[ {}] of [\"{}\"|the log] lies too far from the end to change in one piece: edit the "
+     "log by hand, then run 'quorvant check --fix'"},
+    {ShellId::Amended, "Amended line[ {}] of [{}|the log][: {}][, time used so far {}]"},
+    {ShellId::Deleted, "Deleted line[ {}] of [{}|the log][: {}][, time used so far {}]"},
 }};
 
 // ---- Pieces: who holds a lock, why the host refused ----------------------

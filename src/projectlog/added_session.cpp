@@ -11,7 +11,8 @@
 namespace ProjectLog {
 
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
-                     std::string_view start, std::string_view finishDate, std::string_view finish) {
+                     std::string_view start, std::string_view finishDate, std::string_view finish,
+                     bool overlap) {
     AddResult result;
     const std::string name = std::string(fileName);
     DosFiles::Lock lock;
@@ -37,6 +38,20 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
         result.OpenDate = open.Date;
         result.OpenStart = open.Start;
         return result;
+    }
+    int64_t startDay = 0;
+    if (!overlap && DateTextDays(startDate, startDay) && DateTextDays(finishDate, finishDay)) {
+        const TimeSpan span{MomentOf(startDay, TimeToSeconds(start)),
+                            MomentOf(finishDay, TimeToSeconds(finish))};
+        result.Overlap = FindOverlapInLog(name, span);
+        if (result.Overlap.Failure != DosFiles::ResultOk) {
+            result.Failure = result.Overlap.Failure;
+            return result;
+        }
+        if (result.Overlap.Line != 0) {
+            result.Outcome = AddOutcome::Overlaps;
+            return result;
+        }
     }
     result.Elapsed = SessionElapsed(startDate, start, finishDate, finish);
     const std::string line = SessionOpening(Screen::Cut80(module), startDate, start) +

@@ -3,6 +3,7 @@
 // beeps, draws or waits for a key.
 #pragma once
 #include "platform/dos/dos_locks.h"
+#include "projectlog/overlaps.h"
 
 #include <cstdint>
 #include <string>
@@ -15,10 +16,11 @@ enum class AddOutcome : uint8_t {
     TotalClamped,  // added; the total passed 999:59:59 and stays there
     NotALog,       // line 2 is no running-total line; nothing is written
     EndMarkInside, // a ^Z with text after it; nothing is written
-    OpenLine,      // the log's last line is an open session that cannot be read; nothing is written
+    OpenLine,        // the log's last line is an open session that cannot be read; nothing is written
     IntoOpenSession, // the finish lies after the open session's start; nothing is written
+    Overlaps,        // a completed session of the log shares its time (see Overlap); nothing is written
     Busy,            // another program is changing the log's directory; see Lock
-    Failed,          // see Failure; a line that reached the log stays, without the total
+    Failed,          // see Failure; nothing is written
 };
 
 struct AddResult {
@@ -27,6 +29,7 @@ struct AddResult {
     std::string Elapsed;             // from start to finish, the days counted
     std::string Total;               // the running total now in the log
     std::string OpenDate, OpenStart; // IntoOpenSession: when the open session began
+    FoundOverlap Overlap;
     DosFiles::LockResult Lock;
 };
 
@@ -35,9 +38,11 @@ struct AddResult {
 // writers' lock of the log's directory. When the log ends in an open session,
 // a line that finishes no later than that session began goes before it; one
 // that finishes later is refused. The finish must not lie before the start
-// (the caller checks).
+// (the caller checks). A session that overlaps a completed one of the log is
+// refused unless overlap allows it.
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
-                     std::string_view start, std::string_view finishDate, std::string_view finish);
+                     std::string_view start, std::string_view finishDate, std::string_view finish,
+                     bool overlap = false);
 
 enum class FixOutcome : uint8_t {
     Fixed,

@@ -1,8 +1,10 @@
 set(QV_PROJECTLOG_SOURCES
   src/projectlog/added_session.cpp
+  src/projectlog/changed_session.cpp
   src/projectlog/log_format.cpp
   src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp
+  src/projectlog/overlaps.cpp
   src/projectlog/running_total.cpp
   src/projectlog/report.cpp
   src/projectlog/session_record.cpp

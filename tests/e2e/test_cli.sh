@@ -43,7 +43,7 @@ run '1988-03-07 11:00:00' begin '*.log' design
 expect_run "begin on a pattern" 1 "" 'quorvant: Cannot use "C:\*.LOG": it is a pattern or a directory, not a log'
 run '1988-03-07 11:00:00' begin alpha.log
 expect_run "begin without a module" 2 "" "quorvant: begin takes a LOG and a MODULE
-Usage: quorvant begin [--at TIME] LOG MODULE"
+Usage: quorvant begin [--at TIME] [--overlap] LOG MODULE"
 printf 'C:\\ALPHA.LOG 99:99:99\r\n' >ST_TIME.TMP
 run '1988-03-07 11:00:00' status
 expect_run "status of a damaged start-time file" 2 "" "quorvant: No session can be read from \"ST_TIME.TMP\" !"

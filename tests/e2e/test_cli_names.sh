@@ -138,7 +138,8 @@ typable_case "a line end in the module" ALPHA.LOG $'de\nsign' 'MODULE "de\x0asig
 typable_case "an accented log" 'ALPHÉ.LOG' design 'LOG "ALPHÉ.LOG" holds "É"'
 
 # ---- --at ----
-run '1988-03-07 09:30:00' begin --at 9:00 ALPHA.LOG design
+# The log holds a session of 09:15 to 10:45:30 that day.
+run '1988-03-07 09:30:00' begin --at 9:00 --overlap ALPHA.LOG design
 expect_run "begin --at" 0 'Began DESIGN in C:\CLI\ALPHA.LOG at 09:00:00' ""
 expect_bytes "ST_TIME.TMP after begin --at" ST_TIME.TMP 'C:\\CLI\\ALPHA.LOG 09:00:00\r\n'
 tail -c 40 ALPHA.LOG | grep -q 'MAR 7, 1988      09:00:00$' || fail "begin --at wrote $(tail -c 80 ALPHA.LOG | od -c)"
@@ -147,7 +148,7 @@ expect_run "end --at before the start" 1 "" "quorvant: --at 08:59:59 is before t
 run '1988-03-07 10:00:00' end --at 10:00:01
 expect_run "end --at after now" 1 "" "quorvant: --at 10:00:01 is later than now, 10:00:00"
 [ -e ST_TIME.TMP ] || fail "a refused end --at ended the session"
-run '1988-03-07 10:00:00' end --at=9:45
+run '1988-03-07 10:00:00' end --at=9:45 --overlap
 expect_run "end --at" 0 'Ended DESIGN in C:\CLI\ALPHA.LOG: 00:45:00, time used so far 002:45:30' ""
 grep -q '^DESIGN *MAR 7, 1988 *09:00:00 *09:45:00 *00:45:00' ALPHA.LOG || fail "end --at wrote $(cat ALPHA.LOG)"
 run '1988-03-07 09:00:00' begin --at 09:00:01 ALPHA.LOG design
@@ -156,25 +157,25 @@ no_session . "begin --at after now"
 for bad in 25:00 9 9:5 '' 09:15:00pm '1988-03-07' '1988-3-7 9:00' '1988-03-07T09:00' '1988-02-30 09:00'; do
     run '1988-03-07 09:00:00' begin --at "$bad" ALPHA.LOG design
     expect_run "begin --at '$bad'" 2 "" "quorvant: --at takes HH:MM[:SS] (today) or \"YYYY-MM-DD HH:MM[:SS]\"
-Usage: quorvant begin [--at TIME] LOG MODULE"
+Usage: quorvant begin [--at TIME] [--overlap] LOG MODULE"
 done
 no_session . "begin --at with no time"
 # Begun on an earlier day, --at is a time of today, earlier in the day than the start.
 run '1988-03-07 22:00:00' begin ALPHA.LOG late
 run '1988-03-08 09:00:00' end --at 08:30
 expect_run "end --at the next day" 0 'Ended LATE in C:\CLI\ALPHA.LOG: 10:30:00, time used so far 013:15:30' ""
-run '1988-03-08 09:00:00' begin --at 8:00 ALPHA.LOG design
+run '1988-03-08 09:00:00' begin --at 8:30 ALPHA.LOG design
 (
     cd sub || exit 1
     run '1988-03-08 09:00:00' end --at 07:59
     expect_run "end --at from below, before the start" 1 "" "$NOTE
-quorvant: --at 07:59:00 is before the session began, 1988-03-08 08:00:00"
-    run '1988-03-08 09:00:00' end --at 08:15
+quorvant: --at 07:59:00 is before the session began, 1988-03-08 08:30:00"
+    run '1988-03-08 09:00:00' end --at 08:45
     expect_run "end --at from below" 0 'Ended DESIGN in C:\CLI\ALPHA.LOG: 00:15:00, time used so far 013:30:30' "$NOTE"
 ) || exit 1
 run '1988-03-08 09:00:00' end --at 8:15 extra
 expect_run "end with a word" 2 "" "quorvant: end takes no arguments
-Usage: quorvant end [--at TIME]"
+Usage: quorvant end [--at TIME] [--overlap]"
 
 # Dated times: a session left open over two nights ends on the day it was
 # done with, and begin takes a day gone by. Each row: what, clock, arguments,

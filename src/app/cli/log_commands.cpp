@@ -81,7 +81,8 @@ int RunStart(const std::vector<std::string>& argv) {
 }
 
 int RunAdd(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--from", true}, {"--to", true}});
+    const Arguments args =
+        ParseArguments(argv, {{"--from", true}, {"--to", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("add", args.Error);
     if (args.Words.size() != 2) return UsageError("add", "add takes a LOG and a MODULE");
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
@@ -103,8 +104,8 @@ int RunAdd(const std::vector<std::string>& argv) {
     int refusal = 0;
     if (!WritableLog(args.Words[0], path, refusal)) return refusal;
     if (!DosFiles::FileExists(path)) return Refuse(App::CannotFindFileText(path));
-    const ProjectLog::AddResult r =
-        ProjectLog::AddSession(path, module, from.Date, from.Time, to.Date, to.Time);
+    const ProjectLog::AddResult r = ProjectLog::AddSession(path, module, from.Date, from.Time,
+                                                           to.Date, to.Time, args.Has("--overlap"));
     using ProjectLog::AddOutcome;
     using ProjectLog::LogCheck;
     switch (r.Outcome) {
@@ -125,6 +126,9 @@ int RunAdd(const std::vector<std::string>& argv) {
     case AddOutcome::IntoOpenSession:
         return Refuse(Commands::Shell(Commands::ShellId::CannotAddIntoOpen,
                                       {path, OpenStartText(r.OpenDate, r.OpenStart)}));
+    case AddOutcome::Overlaps:
+        return Refuse(OverlapText(path, r.Overlap.Line, r.Overlap.Module, r.Overlap.Span.From,
+                                  r.Overlap.Span.To));
     case AddOutcome::Busy:
         return Refuse(App::BusyText(r.Lock));
     case AddOutcome::Failed:

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_locks.h"
 #include "projectlog/added_session.h"
 #include "projectlog/log_format.h"
+#include "projectlog/overlaps.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
 #include "projectlog/start_time_file.h"
@@ -568,20 +569,42 @@ int RunCheck(const std::vector<std::string>& argv) {
             DosFiles::Close(file);
             DosFiles::TakeResultCode();
         }
+        int64_t reach = INT64_MIN; // the latest finish of the sessions before
+        bool outOfOrder = false;
         const LogScan scan = [&] {
             ReadLock lock; // let go before a fix, which takes the directory for writing
             lock.WaitEnd = std::min(readEnd, fixEnd);
             // Read by its DOS name, as the fix finds the file it writes.
             Log byName = log;
             if (!byName.Path.empty()) byName.At.clear();
+            // Logs are kept in time order, each session after the one before: only
+            // one that is not needs the spans of all its lines, read again then.
             return ScanLog(byName, lock, filesRead,
-                           [](const ProjectLog::SessionRecord&, std::string_view) {});
+                           [&](const ProjectLog::SessionRecord& s, std::string_view) {
+                               if (s.Open) return;
+                               const ProjectLog::TimeSpan span = ProjectLog::SpanOf(s);
+                               outOfOrder = outOfOrder || span.From < reach;
+                               reach = std::max(reach, span.To);
+                           });
         }();
         if (scan.ReadBefore) continue;
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             failed = true;
             continue;
+        }
+        if (outOfOrder) {
+            ReadLock lock;
+            lock.WaitEnd = std::min(readEnd, fixEnd);
+            if (!log.Path.empty()) LockDirectoryOf(lock, log.Path);
+            uint8_t failure = 0;
+            std::vector<ProjectLog::SpanEntry> spans =
+                ProjectLog::SpansOfLog(log.Path, log.Host, failure);
+            for (const ProjectLog::LineOverlap& o : ProjectLog::OverlapsAmong(spans)) {
+                Warn(log.Shown, o.Line,
+                     Commands::Shell(Commands::ShellId::OverlapsLine, {std::to_string(o.Other)}));
+                problems = true;
+            }
         }
         problems = problems || scan.Warnings > 0;
         const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;

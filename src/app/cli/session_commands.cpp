@@ -11,6 +11,7 @@
 #include "projectlog/log_format.h"
 #include "projectlog/session_directory.h"
 #include "projectlog/session_elapsed.h"
+#include "projectlog/overlaps.h"
 #include "projectlog/session_record.h"
 #include "projectlog/sessions.h"
 #include "projectlog/start_time_file.h"
@@ -219,6 +220,23 @@ int RefuseWhileOpen(std::string_view message) {
     return ExitRefused;
 }
 
+// The moment of a log's date text and a time text; false when the date cannot be read.
+bool MomentAt(std::string_view date, std::string_view time, int64_t& at) {
+    int64_t day = 0;
+    if (!ProjectLog::DateTextDays(date, day)) return false;
+    at = ProjectLog::MomentOf(day, ProjectLog::TimeToSeconds(time));
+    return true;
+}
+
+// Why a session of the log from start to finish cannot be: the completed
+// line it overlaps. Empty when it overlaps none, or the log cannot be read
+// (the writer says why).
+std::string OverlapRefusal(const std::string& log, const ProjectLog::TimeSpan& span) {
+    const ProjectLog::FoundOverlap found = ProjectLog::FindOverlapInLog(log, span);
+    if (found.Failure != DosFiles::ResultOk || found.Line == 0) return "";
+    return OverlapText(log, found.Line, found.Module, found.Span.From, found.Span.To);
+}
+
 } // namespace
 
 bool ParseClockTime(std::string_view text, std::string& time) {
@@ -298,7 +316,7 @@ int RunStatus(const std::vector<std::string>& argv) {
 }
 
 int RunBegin(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--at", true}});
+    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
     const Instant now = CurrentInstant();
@@ -333,6 +351,17 @@ int RunBegin(const std::vector<std::string>& argv) {
 
     // A start given earlier is that much before now in real time too.
     const int64_t startUtc = NowUtc() - (InstantSeconds(now) - InstantSeconds(at));
+    // Held from the look for an overlap to the begin, so both see one log.
+    DosFiles::Lock lock;
+    if (args.Has("--at") && !args.Has("--overlap")) {
+        const DosFiles::LockResult held =
+            DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, log.Path});
+        if (held.Outcome != DosFiles::LockOutcome::Held) return Refuse(App::BusyText(held));
+        if (const std::string refusal =
+                OverlapRefusal(log.Path, {InstantSeconds(at), InstantSeconds(now)});
+            !refusal.empty())
+            return Refuse(refusal);
+    }
     const ProjectLog::BeginResult result =
         ProjectLog::BeginSession(log.Path, module, at.Date, at.Time, {}, startUtc);
     if (result.Outcome == ProjectLog::BeginOutcome::AlreadyOpen)
@@ -349,7 +378,7 @@ int RunBegin(const std::vector<std::string>& argv) {
 }
 
 int RunEnd(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--at", true}});
+    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
     const Instant now = CurrentInstant();
@@ -373,6 +402,11 @@ int RunEnd(const std::vector<std::string>& argv) {
         const std::string refusal =
             start.Known ? EndAtRefusal(at, now, start.Date, start.Time) : AtRefusal(at, now);
         if (!refusal.empty()) return Refuse(refusal);
+        int64_t from = 0;
+        if (start.Known && !args.Has("--overlap") && MomentAt(start.Date, start.Time, from))
+            if (const std::string overlap = OverlapRefusal(log, {from, InstantSeconds(at)});
+                !overlap.empty())
+                return Refuse(overlap);
     }
     // A finish given is taken on the wall clock: the way out for a clock set back.
     const ProjectLog::EndResult result = given ? ProjectLog::EndSession(at.Date, at.Time)

@@ -87,6 +87,11 @@ std::string AtRefusal(const Instant& at, const Instant& now);
 std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
                          std::string_view start);
 
+// Why a session cannot go in: it shares time with line of the log, a session
+// of module from from to to (seconds since 1 January 1970).
+std::string OverlapText(std::string_view log, long long line, std::string_view module, int64_t from,
+                        int64_t to);
+
 int RunStatus(const std::vector<std::string>& args);
 int RunBegin(const std::vector<std::string>& args);
 int RunEnd(const std::vector<std::string>& args);
@@ -96,5 +101,7 @@ int RunAdd(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
+int RunAmend(const std::vector<std::string>& args);
+int RunDelete(const std::vector<std::string>& args);
 
 } // namespace Cli

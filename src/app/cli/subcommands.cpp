@@ -27,16 +27,22 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 10> Subcommands{{
+constexpr std::array<Subcommand, 12> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
-    {"begin", "[--at TIME] LOG MODULE", "begin a session on LOG, as the menu's Begin session does",
-     "--at", RunBegin},
-    {"end", "[--at TIME]", "end the open session, as the menu's End session does", "--at", RunEnd},
+    {"begin", "[--at TIME] [--overlap] LOG MODULE",
+     "begin a session on LOG, as the menu's Begin session does", "--at --overlap", RunBegin},
+    {"end", "[--at TIME] [--overlap]", "end the open session, as the menu's End session does",
+     "--at --overlap", RunEnd},
     {"cancel", "", "drop the open session without counting it", "", RunCancel},
     {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
-    {"add", "LOG MODULE --from TIME --to TIME",
-     "add a session that was not recorded, as one complete line", "--from --to", RunAdd},
+    {"add", "LOG MODULE --from TIME --to TIME [--overlap]",
+     "add a session that was not recorded, as one complete line", "--from --to --overlap", RunAdd},
+    {"amend", "LOG (--last|--line N) [--module M] [--start TIME] [--finish TIME] [--overlap]",
+     "change a completed session in place (a TIME with no date: on the session's own day)",
+     "--last --line --module --start --finish --overlap", RunAmend},
+    {"delete", "LOG (--last|--line N)", "take a completed session out of LOG and off its total",
+     "--last --line", RunDelete},
     {"report",
      "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
      "[--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] "
@@ -56,7 +62,7 @@ constexpr std::array<Subcommand, 10> Subcommands{{
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp},
 }};
-static_assert(Subcommands.size() == 10);
+static_assert(Subcommands.size() == 12);
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
