@@ -16,11 +16,11 @@ enum class AddOutcome : uint8_t {
     TotalClamped,  // added; the total passed 999:59:59 and stays there
     NotALog,       // line 2 is no running-total line; nothing is written
     EndMarkInside, // a ^Z with text after it; nothing is written
-    OpenLine,        // the log's last line is an open session that cannot be read; nothing is written
+    OpenLine,      // the log's last line is an open session that cannot be read; nothing is written
     IntoOpenSession, // the finish lies after the open session's start; nothing is written
-    Overlaps,        // a completed session of the log shares its time (see Overlap); nothing is written
-    Busy,            // another program is changing the log's directory; see Lock
-    Failed,          // see Failure; nothing is written
+    Overlaps, // a completed session of the log shares its time (see Overlap); nothing is written
+    Busy,     // another program is changing the log's directory; see Lock
+    Failed,   // see Failure; nothing is written
 };
 
 struct AddResult {

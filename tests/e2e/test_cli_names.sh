@@ -189,12 +189,12 @@ done <<'ROWS'
 end before the start, dated|1988-03-09 10:00:00|end --at "1988-03-07 21:59"|1||quorvant: --at 1988-03-07 21:59:00 is before the session began, 1988-03-07 22:00:00
 end after now, dated|1988-03-09 10:00:00|end --at "1988-03-09 10:00:01"|1||quorvant: --at 1988-03-09 10:00:01 is later than now, 1988-03-09 10:00:00
 end on a day to come|1988-03-09 10:00:00|end --at "1988-03-10 08:00"|1||quorvant: --at 1988-03-10 08:00:00 is later than now, 1988-03-09 10:00:00
-end on the day after the start|1988-03-09 10:00:00|end --at "1988-03-08 17:30"|0|Ended LATE in C:\CLI\ALPHA.LOG: 19:30:00, time used so far 033:00:30|
+end on the day after the start|1988-03-09 10:00:00|end --at "1988-03-08 17:30" --overlap|0|Ended LATE in C:\CLI\ALPHA.LOG: 19:30:00, time used so far 033:00:30|
 begin on a day gone by|1988-03-09 10:00:00|begin --at "1988-03-08 23:00:05" ALPHA.LOG night|0|Began NIGHT in C:\CLI\ALPHA.LOG at 1988-03-08 23:00:05|
 end with no time|1988-03-09 10:00:00|end|0|Ended NIGHT in C:\CLI\ALPHA.LOG: 10:59:55, time used so far 044:00:25|
 begin later than now, dated|1988-03-09 10:00:00|begin --at "1988-03-09 10:00:01" ALPHA.LOG night|1||quorvant: --at 1988-03-09 10:00:01 is later than now, 1988-03-09 10:00:00
-begin dated today|1988-03-09 10:00:00|begin --at "1988-03-09 9:30" ALPHA.LOG day|0|Began DAY in C:\CLI\ALPHA.LOG at 09:30:00|
-end dated today|1988-03-09 10:00:00|end --at "1988-03-09 09:45"|0|Ended DAY in C:\CLI\ALPHA.LOG: 00:15:00, time used so far 044:15:25|
+begin dated today|1988-03-09 10:00:00|begin --at "1988-03-09 9:30" --overlap ALPHA.LOG day|0|Began DAY in C:\CLI\ALPHA.LOG at 09:30:00|
+end dated today|1988-03-09 10:00:00|end --at "1988-03-09 09:45" --overlap|0|Ended DAY in C:\CLI\ALPHA.LOG: 00:15:00, time used so far 044:15:25|
 ROWS
 no_session . "the dated times"
 printf '%s\r\n' \

@@ -609,6 +609,10 @@ TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
         SessionOpening("CODE", "MAR 7, 1988", "23:00:00") + SessionClosing("01:00:10", "02:00:10");
     std::string added = Fresh + line;
     added.replace(64, 9, "002:00:10");
+    const std::string past =
+        SessionOpening("CODE", "MAR 6, 1988", "09:00:00") + SessionClosing("10:00:00", "01:00:00");
+    std::string pastAdded = Fresh + past + line;
+    pastAdded.replace(64, 9, "002:00:10");
     // An open line put in after the added one: what the log holds then.
     const auto later = [](int days, const char* start) {
         return SessionOpening("DESIGN", "MAR " + std::to_string(7 + days) + ", 1988", start);
@@ -629,8 +633,10 @@ TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
          added + later(1, "01:00:10"), AddOutcome::Added},
         {"a session open later, ^Z after it", Fresh + later(1, "09:15:00") + "\x1a\x1a",
          added + later(1, "09:15:00"), AddOutcome::Added},
-        {"a session open days later, past lines before it", Fresh + line + later(3, "08:00:00"),
-         added + line + later(3, "08:00:00"), AddOutcome::Added},
+        {"a session open days later, past lines before it", Fresh + past + later(3, "08:00:00"),
+         pastAdded + later(3, "08:00:00"), AddOutcome::Added},
+        {"a completed session it shares time with", Fresh + line, Fresh + line,
+         AddOutcome::Overlaps},
         {"a half-line that is no session", Fresh + "a note", Fresh + "a note",
          AddOutcome::OpenLine},
         {"an open line with no date to order it by",

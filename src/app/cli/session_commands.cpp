@@ -9,9 +9,9 @@
 #include "platform/dos/dos_locks.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
+#include "projectlog/overlaps.h"
 #include "projectlog/session_directory.h"
 #include "projectlog/session_elapsed.h"
-#include "projectlog/overlaps.h"
 #include "projectlog/session_record.h"
 #include "projectlog/sessions.h"
 #include "projectlog/start_time_file.h"
@@ -409,8 +409,9 @@ int RunEnd(const std::vector<std::string>& argv) {
                 return Refuse(overlap);
     }
     // A finish given is taken on the wall clock: the way out for a clock set back.
-    const ProjectLog::EndResult result = given ? ProjectLog::EndSession(at.Date, at.Time)
-                                               : ProjectLog::EndSession(now.Date, now.Time, NowUtc());
+    const ProjectLog::EndResult result = given
+                                             ? ProjectLog::EndSession(at.Date, at.Time)
+                                             : ProjectLog::EndSession(now.Date, now.Time, NowUtc());
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||
                        result.Outcome == ProjectLog::EndOutcome::TotalClamped;
