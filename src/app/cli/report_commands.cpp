@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace Cli {
 namespace {
@@ -69,28 +70,12 @@ struct LogScan {
     std::string Title;       // line 1 without its blanks, code page 437
     bool HasTotal = false;
     int64_t TotalSeconds = 0;
-    int64_t LineSeconds = 0; // the elapsed times of its completed lines
-    int Warnings = 0;        // lines skipped, or read with a warning
+    ProjectLog::TotalLineState TotalState = ProjectLog::TotalLineState::Missing;
+    std::string TotalText;          // what follows the label of a damaged total, code page 437
+    int64_t LineSeconds = 0;        // the elapsed times of its completed lines
+    int Warnings = 0;               // lines skipped, or read with a warning
+    std::vector<long long> Skipped; // the numbers of the lines whose time is not counted
 };
-
-// Line 2 of a log as the menu tells a log: the label, then the nine characters
-// of the total (a hand-typed total included), nothing more.
-bool IsTotalLine(std::string_view line) {
-    return line.size() == ProjectLog::TotalLabel.size() + ProjectLog::TotalLength &&
-           line.substr(0, ProjectLog::TotalLabel.size()) == ProjectLog::TotalLabel;
-}
-
-bool ReadTotalLine(std::string_view line, int64_t& seconds) {
-    if (line.substr(0, ProjectLog::TotalLabel.size()) != ProjectLog::TotalLabel) return false;
-    const std::string_view total = line.substr(ProjectLog::TotalLabel.size());
-    if (total.size() != ProjectLog::TotalLength || total[3] != ':' || total[6] != ':') return false;
-    for (size_t i : {0, 1, 2, 4, 5, 7, 8})
-        if (total[i] < '0' || total[i] > '9') return false;
-    seconds = ProjectLog::PieceValue(total.substr(0, 3)) * 3600 +
-              ProjectLog::PieceValue(total.substr(4, 2)) * 60 +
-              ProjectLog::PieceValue(total.substr(7, 2));
-    return true;
-}
 
 void Warn(const std::string& shown, long long line, std::string_view what) {
     std::fprintf(stderr, "quorvant: %s:%lld: %s\n", shown.c_str(), line, std::string(what).c_str());
@@ -160,20 +145,27 @@ LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
         if (number == 1) {
             scan.Title = std::string(Trimmed(line));
         } else if (number == 2) {
-            scan.HasTotal = ReadTotalLine(line, scan.TotalSeconds);
-            totalLine = IsTotalLine(line);
+            const ProjectLog::TotalLineReading total = ProjectLog::ReadTotalLine(line);
+            scan.TotalState = total.State;
+            scan.HasTotal = total.State == ProjectLog::TotalLineState::Read;
+            scan.TotalSeconds = total.Seconds;
+            if (total.State == ProjectLog::TotalLineState::Damaged) scan.TotalText = total.Text;
+            // As the menu tells a log: the label and nine characters, typed by hand or not.
+            totalLine = total.Shaped;
         }
     };
     const auto take = [&](std::string_view line) {
         if (!pending.empty()) {
             Warn(shown, pendingAt, "a session that was never ended");
             ++scan.Warnings;
+            scan.Skipped.push_back(pendingAt);
             pending.clear();
         }
         if (line.size() > static_cast<size_t>(MaxLine) ||
             !ProjectLog::ReadSessionRecord(line, record, memo)) {
             Warn(shown, number, "not a session line");
             ++scan.Warnings;
+            scan.Skipped.push_back(number);
             return;
         }
         if (record.Open) {
@@ -285,7 +277,9 @@ bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) 
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(words[i]), name.Path, name.OffDrive, false, name.At});
+        // By its DOS name, as every subcommand names a log; one on no drive by its host path.
+        logs.push_back({name.Path.empty() ? SafeHost(words[i]) : FromCp437(name.Path), name.Path,
+                        name.OffDrive, false, name.At});
     }
     return true;
 }
@@ -302,8 +296,8 @@ bool ListDirectory(std::vector<Log>& logs) {
         std::string path = DosFiles::FullName(entry.Name);
         if (path.empty()) continue;
         const bool opens = !entry.Host.empty() && path.size() <= DosFiles::MaxPathLength;
-        logs.push_back(
-            {FromCp437(entry.Name), std::move(path), "", true, opens ? at + entry.Host : ""});
+        std::string shown = FromCp437(path);
+        logs.push_back({std::move(shown), std::move(path), "", true, opens ? at + entry.Host : ""});
     }
     DosFiles::TakeResultCode();
     if (status == DosFiles::SearchNoMoreFiles) return true;
@@ -518,10 +512,10 @@ int RunExport(const std::vector<std::string>& argv) {
 int RunCheck(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--fix", false}});
     if (!args.Error.empty()) return UsageError("check", args.Error);
-    if (args.Words.empty()) return UsageError("check", "check takes one LOG or more");
     std::vector<Log> logs;
     if (!LogsToRead(args.Words, logs)) return ExitError;
-    bool failed = false, refused = false, problems = false;
+    bool failed = false, refused = false;
+    int warnings = 0, read = 0;
     FilesRead filesRead;
     // One wait for the run: its reads' locks, and with --fix its writes' too.
     const auto readEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
@@ -547,25 +541,36 @@ int RunCheck(const std::vector<std::string>& argv) {
             return ScanLog(byName, lock, filesRead,
                            [](const ProjectLog::SessionRecord&, std::string_view) {});
         }();
-        if (scan.ReadBefore) continue;
+        if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
         if (!scan.Problem.empty()) {
             Complain(scan.Problem);
             failed = true;
             continue;
         }
-        problems = problems || scan.Warnings > 0;
+        ++read;
+        warnings += scan.Warnings;
+        const bool fix = args.Has("--fix");
         const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;
-        if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds) {
+        // With --fix, a skipped line is refused even where the total agrees: the sum lacks it.
+        if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds &&
+            !(fix && !scan.Skipped.empty())) {
             std::printf("%s: time used so far %s, as its sessions add up\n", log.Shown.c_str(),
                         sum.c_str());
             continue;
         }
+        using ProjectLog::TotalLineState;
         const std::string told =
-            scan.HasTotal ? "time used so far " + ProjectLog::TotalOf(scan.TotalSeconds).Text
-                          : "no time used so far in hhh:mm:ss";
-        if (!args.Has("--fix")) {
+            scan.TotalState == TotalLineState::Read
+                ? "time used so far " + ProjectLog::TotalOf(scan.TotalSeconds).Text
+            : scan.TotalState == TotalLineState::Damaged
+                ? "time used so far \"" + FromCp437(scan.TotalText) + "\" is not in hhh:mm:ss"
+                : "no time used so far in hhh:mm:ss";
+        const auto warnTotal = [&] {
             Warn(log.Shown, 2, told + ", its sessions add up to " + sum);
-            problems = true;
+        };
+        if (!fix) {
+            warnTotal();
+            ++warnings;
             continue;
         }
         if (log.Path.empty()) {
@@ -573,38 +578,48 @@ int RunCheck(const std::vector<std::string>& argv) {
             refused = true;
             continue;
         }
-        const ProjectLog::FixResult fix =
-            ProjectLog::FixRunningTotal(log.Path, scan.LineSeconds, size, DosFiles::MsLeft(fixEnd));
+        const ProjectLog::FixResult result = ProjectLog::FixRunningTotal(
+            log.Path, {scan.LineSeconds, size, static_cast<int>(scan.Skipped.size())},
+            DosFiles::MsLeft(fixEnd));
         using ProjectLog::FixOutcome;
-        switch (fix.Outcome) {
+        switch (result.Outcome) {
         case FixOutcome::Fixed:
         case FixOutcome::TotalClamped:
             std::printf("%s: %s, now set to %s\n", log.Shown.c_str(), told.c_str(),
-                        fix.Total.c_str());
+                        result.Total.c_str());
             continue;
+        case FixOutcome::LinesSkipped: {
+            std::string lines;
+            for (const long long number : scan.Skipped)
+                lines += (lines.empty() ? "" : ", ") + log.Shown + ":" + std::to_string(number);
+            Complain(Commands::Shell(Commands::ShellId::CannotFixSkipped, {log.Shown, lines}));
+            break;
+        }
         case FixOutcome::NotALog:
+            warnTotal();
             Complain(App::LogCheckText({ProjectLog::LogCheck::NotALog, 0}, log.Path,
                                        Commands::EndSessionCommand));
             break;
         case FixOutcome::OpenLine:
-            Complain(Commands::Shell(Commands::ShellId::CannotFixWhileOpen, {log.Path}));
+            Complain(Commands::Shell(Commands::ShellId::CannotFixWhileOpen, {log.Shown}));
             break;
         case FixOutcome::Changed:
-            Complain(Commands::Shell(Commands::ShellId::CannotFixChanged, {log.Path}));
+            Complain(Commands::Shell(Commands::ShellId::CannotFixChanged, {log.Shown}));
             break;
         case FixOutcome::Busy:
-            Complain(App::BusyText(fix.Lock));
+            Complain(App::BusyText(result.Lock));
             break;
         case FixOutcome::Failed:
-            Complain(App::LogCheckText({ProjectLog::LogCheck::Unusable, fix.Failure}, log.Path,
+            Complain(App::LogCheckText({ProjectLog::LogCheck::Unusable, result.Failure}, log.Path,
                                        Commands::EndSessionCommand));
             break;
         }
         refused = true;
     }
     if (failed) return ExitError;
+    if (read == 0) return NoLogHere();
     if (refused) return ExitRefused;
-    return problems ? ExitSkipped : ExitOk;
+    return WarnedOr(warnings);
 }
 
 } // namespace Cli
