@@ -163,6 +163,7 @@ enum class ShellId : uint8_t {
     CannotFixOffDrive,
     CannotFixWhileOpen,
     CannotFixChanged,
+    CannotFixSkipped,
     CannotWriteOutput,
     CannotWriteOutputWhy,
     LockHintNotADirectory,
@@ -227,6 +228,8 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
     {ShellId::CannotFixWhileOpen, "Cannot fix [\"{}\"|the log] while its session is open !"},
     {ShellId::CannotFixChanged,
      "Cannot fix [\"{}\"|the log]: it changed while it was read; check again"},
+    {ShellId::CannotFixSkipped,
+     "Cannot fix [\"{}\"|the log] while a line is skipped, or its time would be lost[: {}]"},
     {ShellId::CannotWriteOutput, "Cannot write the output"},
     {ShellId::CannotWriteOutputWhy, "Cannot write the output[: {}]"},
     {ShellId::LockHintNotADirectory, "[\"{}\"|.quorvant] must be a directory, or not be there: "

@@ -76,9 +76,13 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
     return result;
 }
 
-FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed,
-                          int waitMs) {
+FixResult FixRunningTotal(std::string_view fileName, const LineSum& sum, int waitMs) {
     FixResult result;
+    // A total set without a skipped line's time would drop hours that were worked.
+    if (sum.Skipped > 0) {
+        result.Outcome = FixOutcome::LinesSkipped;
+        return result;
+    }
     const std::string name = std::string(fileName);
     DosFiles::Lock lock;
     result.Lock = DosFiles::LockForWriting(lock, {name}, waitMs);
@@ -91,7 +95,7 @@ FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long 
         result.Failure = ends.Failure;
         return result;
     }
-    if (CheckLogHead(ends.Head) == HeadCheck::NotALog) {
+    if (LocateTotalLine(ends.Head).At == NoTotal) {
         result.Outcome = FixOutcome::NotALog;
         return result;
     }
@@ -109,11 +113,11 @@ FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long 
         result.Failure = code;
         return result;
     }
-    if (size != sizeWhenSummed) {
+    if (size != sum.SizeWhenSummed) {
         result.Outcome = FixOutcome::Changed;
         return result;
     }
-    const TotalUpdate update = SetRunningTotal(seconds, name);
+    const TotalUpdate update = SetRunningTotal(sum.Seconds, name);
     result.Total = update.Total;
     result.Failure = update.Failure;
     result.Outcome = update.Outcome == TotalOutcome::Updated   ? FixOutcome::Fixed

@@ -47,11 +47,12 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
 enum class FixOutcome : uint8_t {
     Fixed,
     TotalClamped, // the sum passed 999:59:59; the total is set to that
-    NotALog,
-    OpenLine, // the log holds the open session
-    Changed,  // the log is no longer the size it was when its lines were summed
-    Busy,     // see Lock
-    Failed,   // see Failure
+    NotALog,      // line 2 does not begin with the running-total label
+    LinesSkipped, // some lines could not be read, so their time is not in the sum
+    OpenLine,     // the log holds the open session
+    Changed,      // the log is no longer the size it was when its lines were summed
+    Busy,         // see Lock
+    Failed,       // see Failure
 };
 
 struct FixResult {
@@ -61,11 +62,19 @@ struct FixResult {
     DosFiles::LockResult Lock;
 };
 
-// Sets the running total to seconds, the sum of the log's completed lines
-// counted when the log was sizeWhenSummed bytes long: in place, in one write,
-// under the writers' lock, and only while the log is still that long and has
-// no open session. Waits at most waitMs for the lock.
-FixResult FixRunningTotal(std::string_view fileName, int64_t seconds, long long sizeWhenSummed,
+// The completed lines of a log as a reader summed them.
+struct LineSum {
+    int64_t Seconds = 0;
+    long long SizeWhenSummed = -1; // the log's length when its lines were read
+    int Skipped = 0;               // lines read as no session, whose time the sum lacks
+};
+
+// Sets the running total to the sum of the log's completed lines, as
+// SetRunningTotal does (a total typed by hand included), under the writers'
+// lock, and only while no line was skipped, the log is still as long as when
+// its lines were summed and it has no open session. Waits at most waitMs for
+// the lock; with lines skipped, takes none and changes nothing.
+FixResult FixRunningTotal(std::string_view fileName, const LineSum& sum,
                           int waitMs = DosFiles::LockWaitMs);
 
 } // namespace ProjectLog

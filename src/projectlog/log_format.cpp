@@ -312,4 +312,29 @@ HeadCheck CheckLogHead(std::string_view head) {
     return HeadCheck::ProjectLog;
 }
 
+TotalLinePlace LocateTotalLine(std::string_view head) {
+    const size_t line1End = head.find_first_of("\r\n");
+    if (line1End == std::string_view::npos || line1End + 1 >= head.size()) return {};
+    const size_t line2 = line1End + (head.substr(line1End, 2) == "\r\n" ? 2 : 1);
+    if (head.substr(line2, TotalLabel.size()) != TotalLabel) return {};
+    const size_t end = head.find_first_of("\r\n", line2);
+    return {line2 + TotalLabel.size(), end == std::string_view::npos ? head.size() : end};
+}
+
+TotalLineReading ReadTotalLine(std::string_view line) {
+    TotalLineReading reading;
+    if (line.substr(0, TotalLabel.size()) != TotalLabel) return reading;
+    reading.Text = line.substr(TotalLabel.size());
+    reading.Shaped = reading.Text.size() == TotalLength;
+    reading.State = TotalLineState::Damaged;
+    if (!reading.Shaped || reading.Text[3] != ':' || reading.Text[6] != ':') return reading;
+    for (size_t i : {0, 1, 2, 4, 5, 7, 8})
+        if (reading.Text[i] < '0' || reading.Text[i] > '9') return reading;
+    reading.State = TotalLineState::Read;
+    reading.Seconds = PieceValue(reading.Text.substr(0, 3)) * 3600 +
+                      PieceValue(reading.Text.substr(4, 2)) * 60 +
+                      PieceValue(reading.Text.substr(7, 2));
+    return reading;
+}
+
 } // namespace ProjectLog

@@ -112,4 +112,27 @@ enum class HeadCheck : uint8_t {
 // Checks the first bytes of a log (the whole log, or its first HeadLimit bytes).
 HeadCheck CheckLogHead(std::string_view head);
 
+// Where line 2 of the head holds the running-total label: the offset just
+// after the label and that of line 2's end (its CR or LF, or the head's end).
+// At is NoTotal when line 2 does not begin with the label or does not end
+// within the head.
+struct TotalLinePlace {
+    size_t At = NoTotal, End = NoTotal;
+};
+TotalLinePlace LocateTotalLine(std::string_view head);
+
+// Line 2 of a log (without its line end) as a reader takes it.
+enum class TotalLineState : uint8_t {
+    Read,    // the label, then hhh:mm:ss
+    Damaged, // the label, then anything else (a total typed by hand)
+    Missing, // no label: the line is no running total
+};
+struct TotalLineReading {
+    TotalLineState State = TotalLineState::Missing;
+    int64_t Seconds = 0;   // when Read
+    std::string_view Text; // what follows the label, when Read or Damaged
+    bool Shaped = false;   // nine characters follow the label, as in a log a directory yields
+};
+TotalLineReading ReadTotalLine(std::string_view line);
+
 } // namespace ProjectLog

@@ -6,31 +6,36 @@
 #include "screen/text_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace ProjectLog {
 namespace {
 
-// Plans the nine bytes of the total over the old ones, as makeTotal gives them for those.
-template <typename MakeTotal>
-TotalUpdate PlanTotal(DosFiles::Changes& changes, std::string_view fileName,
-                      const MakeTotal& makeTotal) {
+// The first limit bytes of the log (all of it when it is shorter); 0 or the failure's code.
+uint8_t ReadLogStart(std::string_view fileName, long long limit, std::string& bytes) {
     DosFiles::RecordFile file;
     DosFiles::Assign(file, std::string(fileName));
     DosFiles::ResetReadOnly(file, 1);
     const long long size = DosFiles::FileSize(file);
-    uint8_t code = DosFiles::TakeResultCode();
-    if (code != DosFiles::ResultOk) {
+    if (const uint8_t code = DosFiles::TakeResultCode(); code != DosFiles::ResultOk) {
         DosFiles::Close(file);
         DosFiles::TakeResultCode();
-        return {TotalOutcome::Failed, code, {}};
+        return code;
     }
-
-    // Line 2 must begin within the head, so the work is bounded whatever the log's size.
-    std::string head(static_cast<size_t>(std::min<long long>(size, HeadLimit)), '\0');
-    if (!head.empty()) DosFiles::ReadRecords(file, head.data(), static_cast<int>(head.size()));
+    bytes.assign(static_cast<size_t>(std::min(size, limit)), '\0');
+    if (!bytes.empty()) DosFiles::ReadRecords(file, bytes.data(), static_cast<int>(bytes.size()));
     DosFiles::Close(file);
-    code = DosFiles::TakeResultCode();
+    return DosFiles::TakeResultCode();
+}
+
+// Plans the nine bytes of the total over the old ones, as makeTotal gives them for those.
+template <typename MakeTotal>
+TotalUpdate PlanTotal(DosFiles::Changes& changes, std::string_view fileName,
+                      const MakeTotal& makeTotal) {
+    // Line 2 must begin within the head, so the work is bounded whatever the log's size.
+    std::string head;
+    const uint8_t code = ReadLogStart(fileName, HeadLimit, head);
     bool needMore = false;
     const size_t at = code == DosFiles::ResultOk ? LocateRunningTotal(head, needMore) : NoTotal;
     if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};
@@ -60,7 +65,23 @@ TotalUpdate PlanAddToRunningTotal(DosFiles::Changes& changes, std::string_view e
 
 TotalUpdate PlanSetRunningTotal(DosFiles::Changes& changes, int64_t seconds,
                                 std::string_view fileName) {
-    return PlanTotal(changes, fileName, [&](std::string_view) { return TotalOf(seconds); });
+    std::string head;
+    if (const uint8_t code = ReadLogStart(fileName, HeadLimit, head))
+        return {TotalOutcome::Failed, code, {}};
+    if (CheckLogHead(head) != HeadCheck::NotALog)
+        return PlanTotal(changes, fileName, [&](std::string_view) { return TotalOf(seconds); });
+    // A total typed by hand to another length: the rest of line 2 becomes the
+    // nine characters, and the log after it moves up or down.
+    const TotalLinePlace place = LocateTotalLine(head);
+    if (place.At == NoTotal) return {TotalOutcome::NoTotal, 0, {}};
+    std::string whole;
+    if (const uint8_t code = ReadLogStart(fileName, INT64_MAX, whole))
+        return {TotalOutcome::Failed, code, {}};
+    const NewTotal total = TotalOf(seconds);
+    DosFiles::PlanReplaceFrom(changes, fileName, static_cast<long long>(place.At),
+                              total.Text + whole.substr(place.End));
+    if (changes.Failure != DosFiles::ResultOk) return {TotalOutcome::Failed, changes.Failure, {}};
+    return {total.Clamped ? TotalOutcome::Clamped : TotalOutcome::Updated, 0, total.Text};
 }
 
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName) {

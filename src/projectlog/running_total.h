@@ -26,7 +26,11 @@ struct TotalUpdate {
 // first HeadLimit bytes, so its time does not grow with the log. Leaves
 // nothing pending.
 TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileName);
-// Sets the running total to seconds (held at 999:59:59) the same way.
+// Sets the running total to seconds (held at 999:59:59) the same way; a
+// line 2 of the label and a total typed by hand to another length gets the
+// nine characters in place of all that follows the label, the rest of the log
+// moved up or down (in one change, which a log of a few hundred kilobytes at
+// most can be). NoTotal when line 2 does not begin with the label.
 TotalUpdate SetRunningTotal(int64_t seconds, std::string_view fileName);
 // The same planned among other changes, for DosFiles::Commit to make: the
 // outcome says what the total will be; nothing is written yet.

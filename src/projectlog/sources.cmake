@@ -5,6 +5,7 @@ set(QV_PROJECTLOG_SOURCES
   src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp
   src/projectlog/overlaps.cpp
+  src/projectlog/log_scan.cpp
   src/projectlog/running_total.cpp
   src/projectlog/report.cpp
   src/projectlog/session_record.cpp

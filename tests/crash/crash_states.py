@@ -80,8 +80,13 @@ FIXTURES = {
              ["q", "start", "BETA.LOG", "beta"],
              ["q", "begin", "--at", "9:00", "ALPHA.LOG", "review"]],
 }
-# The closed fixture with a running total its lines do not add up to.
-WRONG_TOTAL = ("ALPHA.LOG", b"  Time used so far :001:50:40", b"  Time used so far :000:00:07")
+# The closed fixture with a running total its lines do not add up to: one
+# that reads, and one typed by hand shorter, which the fix makes the log move up for.
+EDITED_TOTALS = {
+    "wrong-total": ("ALPHA.LOG", b"  Time used so far :001:50:40",
+                    b"  Time used so far :000:00:07"),
+    "typed-total": ("ALPHA.LOG", b"  Time used so far :001:50:40", b"  Time used so far :1:50"),
+}
 
 # name, fixture, writer, next commands
 SCENARIOS = [
@@ -103,6 +108,8 @@ SCENARIOS = [
     ("delete", "closed", ["q", "delete", "ALPHA.LOG", "--line", "4"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
     ("check-fix", "wrong-total", ["q", "check", "--fix", "ALPHA.LOG"],
+     [["q", "begin", "ALPHA.LOG", "test"]]),
+    ("check-fix-typed", "typed-total", ["q", "check", "--fix", "ALPHA.LOG"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
     ("rename", "open", ["ops", "rename", "ALPHA.LOG", "GAMMA.LOG"], [["q", "end"]]),
     ("zap", "open", ["ops", "zap", "ALPHA.LOG"], [["q", "begin", "BETA.LOG", "test"]]),
@@ -513,18 +520,19 @@ class Scenario:
 
     def make_fixture(self, target):
         os.makedirs(target)
-        name = "closed" if self.fixture == "wrong-total" else self.fixture
+        name = "closed" if self.fixture in EDITED_TOTALS else self.fixture
         for command in FIXTURES[name]:
             rc, out, err = self.tools.run(target, command)
             if rc != 0:
                 raise RuntimeError("fixture %s: %s exited %d: %s" % (name, command, rc, err))
-        if self.fixture == "wrong-total":
-            path = os.path.join(target, WRONG_TOTAL[0])
+        if self.fixture in EDITED_TOTALS:
+            log, old, new = EDITED_TOTALS[self.fixture]
+            path = os.path.join(target, log)
             with open(path, "rb") as f:
                 body = f.read()
-            assert WRONG_TOTAL[1] in body, body
+            assert old in body, body
             with open(path, "wb") as f:
-                f.write(body.replace(WRONG_TOTAL[1], WRONG_TOTAL[2]))
+                f.write(body.replace(old, new))
 
     def run_next(self, folder, log):
         for command in self.next:

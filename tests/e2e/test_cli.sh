@@ -203,23 +203,23 @@ CODE            25:00:40           2
 DESIGN          02:30:30  3 (1 open)
 TEST, \"QUOTED\"  00:10:00           1
 Total           27:41:10           6
-Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: alpha.log:5: not a session line"
+Note: C:\ALPHA.LOG: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: C:\ALPHA.LOG:5: not a session line"
 run '1988-04-05 12:00:00' report --by week --from 1988-03-14 --to 1988-04-03 alpha.log beta.log
 expect_run "report by week" 3 "Week          Time    Sessions
 1988-W11  25:00:40           2
 1988-W12  00:00:00  1 (1 open)
 1988-W13  01:00:00           1
 Total     26:00:40           4
-Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: alpha.log:5: not a session line"
+Note: C:\ALPHA.LOG: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: C:\ALPHA.LOG:5: not a session line"
 run '1988-03-21 09:00:00' report --by project --open alpha.log beta.log gamma.log
 grep -q '^ALPHA  *27:31:10  *4 (1 open)$' "$E2E_WORK/out" ||
     fail "report --open did not count the open session to now: $(cat "$E2E_WORK/out")"
-grep -q "^Note: alpha.log: time used so far 27:01:10, its sessions add up to 26:31:10$" "$E2E_WORK/out" ||
+grep -qxF "Note: C:\\ALPHA.LOG: time used so far 27:01:10, its sessions add up to 26:31:10" "$E2E_WORK/out" ||
     fail "report did not name the log whose total differs: $(cat "$E2E_WORK/out")"
 run '1988-03-21 09:00:00' report --by hour alpha.log
 [ "$(cat "$E2E_WORK/rc")" = 2 ] || fail "report --by hour: exit status $(cat "$E2E_WORK/rc"), wanted 2"
 run '1988-03-21 09:00:00' report nothere.log
-[ "$(cat "$E2E_WORK/rc")" = 2 ] && grep -q 'nothere.log' "$E2E_WORK/err" ||
+[ "$(cat "$E2E_WORK/rc")" = 2 ] && grep -qF 'C:\NOTHERE.LOG' "$E2E_WORK/err" ||
     fail "report of a missing log: status $(cat "$E2E_WORK/rc"), said $(cat "$E2E_WORK/err")"
 
 run '1988-04-05 12:00:00' export --csv alpha.log beta.log gamma.log
@@ -259,10 +259,10 @@ mkdir -p nologs && (cd nologs && run '1988-04-05 12:00:00' export --json)
     printf 'TEST           MAR 9, 1988      09:00:00      09:30:00         00:30:00\032\r\n'
     printf 'typed by hand\r\n\032\032'
 } >delta.log
-mark_warnings="quorvant: delta.log:5: an end-of-file mark (^Z) with text after it
-quorvant: delta.log:6: an end-of-file mark (^Z) with text after it
-quorvant: delta.log:7: an end-of-file mark (^Z) with text after it
-quorvant: delta.log:8: not a session line"
+mark_warnings="quorvant: C:\DELTA.LOG:5: an end-of-file mark (^Z) with text after it
+quorvant: C:\DELTA.LOG:6: an end-of-file mark (^Z) with text after it
+quorvant: C:\DELTA.LOG:7: an end-of-file mark (^Z) with text after it
+quorvant: C:\DELTA.LOG:8: not a session line"
 run '1988-04-05 12:00:00' report delta.log
 expect_run "report past a ^Z" 3 "Module      Time  Sessions
 CODE    02:00:00         1

@@ -49,26 +49,61 @@ run '1988-03-08 12:00:00' begin alpha.log design
 run '1988-03-08 12:30:00' add alpha.log code --from "1988-03-08 12:10" --to "1988-03-08 12:20"
 expect_first "add into the open session" 1 "" 'quorvant: Cannot add to "C:\ALPHA.LOG" a session that ends after its open one began, 1988-03-08 12:00:00 !'
 
-# check reads every line as report does and, with --fix, sets the total to the lines' sum.
+# check reads every line as report does and, with --fix, sets the total to the
+# lines' sum, but only when every line was read: a skipped line's hours are kept.
 run '1988-03-08 12:30:00' cancel
-run '1988-03-08 12:30:00' check alpha.log
-expect_first "check of a log that agrees" 0 'alpha.log: time used so far 003:30:40, as its sessions add up' ""
-sed -i '2s/003:30:40/  1:00:00/' ALPHA.LOG
-printf 'a note\r\n' >>ALPHA.LOG
-run '1988-03-08 12:30:00' check alpha.log
-expect_first "check of a hand-edited log" 3 "" 'quorvant: alpha.log:6: not a session line'
-[ "$(sed -n 2p "$E2E_WORK/err")" = 'quorvant: alpha.log:2: no time used so far in hhh:mm:ss, its sessions add up to 003:30:40' ] ||
-    fail "check named no total: $(cat "$E2E_WORK/err")"
-run '1988-03-08 12:30:00' check --fix alpha.log
-expect_first "check --fix" 3 'alpha.log: no time used so far in hhh:mm:ss, now set to 003:30:40' 'quorvant: alpha.log:6: not a session line'
-expect_bytes "the log after check --fix" ALPHA.LOG '%37sALPHA\r\n  Time used so far :003:30:40\r\n%s\r\n%s\r\n%s\r\na note\r\n' '' "$HEADINGS" \
-    'DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30' \
-    'CODE           MAR 7, 1988      23:00:00      01:00:10         02:00:10'
+mkdir checks && cd checks || exit 1
+L4='DESIGN         MAR 7, 1988      09:15:00      10:45:30         01:30:30'
+L5='CODE           MAR 7, 1988      23:00:00      01:00:10         02:00:10'
+HAND='TEST           MAR 8, 1988      09:00:00      12:15:00          3:15:00'
+LOWER='TEST           Mar 9, 1988      09:00:00      10:00:00         01:00:00'
+OPEN='REVIEW         MAR 9, 1988      13:00:00'
+T='  Time used so far :'
+W='quorvant: C:\CHECKS\A.LOG'
+# Each row: what, line 2, lines after the sessions (printf text), arguments,
+# exit status, stdout, stderr (printf %b text), line 2 after.
+while IFS='|' read -r what total extra args rc out err after; do
+    eval "total=\"$total\" extra=\"$extra\" out=\"$out\" err=\"$err\" after=\"$after\""
+    printf '%37sA\r\n%s\r\n%s\r\n%s\r\n%s\r\n' '' "$total" "$HEADINGS" "$L4" "$L5" >A.LOG
+    eval "printf '$extra'" >>A.LOG
+    # shellcheck disable=SC2086
+    run '1988-03-10 12:00:00' $args A.LOG
+    expect_run "check: $what" "$rc" "$out" "$(printf '%b' "$err")"
+    want=$(printf '%37sA\r\n%s\r\n%s\r\n%s\r\n%s\r\n' '' "$after" "$HEADINGS" "$L4" "$L5"; eval "printf '$extra'"; echo .)
+    [ "$(cat A.LOG; echo .)" = "$want" ] || fail "check: $what left $(cat -A A.LOG)"
+done <<'ROWS'
+a total that agrees|${T}003:30:40||check|0|C:\CHECKS\A.LOG: time used so far 003:30:40, as its sessions add up||${T}003:30:40
+a wrong total|${T}001:00:00||check|3||${W}:2: time used so far 001:00:00, its sessions add up to 003:30:40|${T}001:00:00
+a wrong total, fixed|${T}001:00:00||check --fix|0|C:\CHECKS\A.LOG: time used so far 001:00:00, now set to 003:30:40||${T}003:30:40
+a hand-edited line|${T}006:45:40|$HAND\r\n|check|3||${W}:6: not a session line\n${W}:2: time used so far 006:45:40, its sessions add up to 003:30:40|${T}006:45:40
+a hand-edited line is no fix|${T}006:45:40|$HAND\r\n|check --fix|1||${W}:6: not a session line\nquorvant: Cannot fix \"C:\\\\CHECKS\\\\A.LOG\" while a line is skipped, or its time would be lost: C:\\\\CHECKS\\\\A.LOG:6|${T}006:45:40
+a note under a total that agrees|${T}003:30:40|a note\r\n|check --fix|1||${W}:6: not a session line\nquorvant: Cannot fix \"C:\\\\CHECKS\\\\A.LOG\" while a line is skipped, or its time would be lost: C:\\\\CHECKS\\\\A.LOG:6|${T}003:30:40
+a session never ended and a month in lower case|${T}004:30:40|$OPEN\r\n$LOWER\r\n|check --fix|1||${W}:6: a session that was never ended\n${W}:7: not a session line\nquorvant: Cannot fix \"C:\\\\CHECKS\\\\A.LOG\" while a line is skipped, or its time would be lost: C:\\\\CHECKS\\\\A.LOG:6, C:\\\\CHECKS\\\\A.LOG:7|${T}004:30:40
+a total typed by hand|${T}  3:30:40||check|3||${W}:2: time used so far \"  3:30:40\" is not in hhh:mm:ss, its sessions add up to 003:30:40|${T}  3:30:40
+a total typed by hand, fixed|${T}  3:00:00||check --fix|0|C:\CHECKS\A.LOG: time used so far \"  3:00:00\" is not in hhh:mm:ss, now set to 003:30:40||${T}003:30:40
+a shorter total, fixed|${T}3:30||check --fix|0|C:\CHECKS\A.LOG: time used so far \"3:30\" is not in hhh:mm:ss, now set to 003:30:40||${T}003:30:40
+a total with words after it, fixed|${T}003:00:00 (by hand)||check --fix|0|C:\CHECKS\A.LOG: time used so far \"003:00:00 (by hand)\" is not in hhh:mm:ss, now set to 003:30:40||${T}003:30:40
+no running total|  Hours so far :003:30:40||check --fix|1||${W}:2: no time used so far in hhh:mm:ss, its sessions add up to 003:30:40\nquorvant: Cannot use \"C:\\\\CHECKS\\\\A.LOG\": it is not a project log !|  Hours so far :003:30:40
+ROWS
+rm A.LOG
+# With no LOG, the project logs of the current directory, each by its DOS name.
+printf '%37sB\r\n%s003:30:40\r\n%s\r\n%s\r\n%s\r\n' '' "$T" "$HEADINGS" "$L4" "$L5" >b.log
+printf '%37sC\r\n%s001:00:00\r\n%s\r\n%s\r\n' '' "$T" "$HEADINGS" "$L4" >c.log
+printf 'milk\r\neggs\r\n' >notes.txt
+run '1988-03-10 12:00:00' check
+expect_run "check of the directory" 3 'C:\CHECKS\B.LOG: time used so far 003:30:40, as its sessions add up' \
+    'quorvant: C:\CHECKS\C.LOG:2: time used so far 001:00:00, its sessions add up to 001:30:30'
+run '1988-03-10 12:00:00' check --fix
+expect_run "check --fix of the directory" 0 'C:\CHECKS\B.LOG: time used so far 003:30:40, as its sessions add up
+C:\CHECKS\C.LOG: time used so far 001:00:00, now set to 001:30:30' ""
+mkdir none && (cd none && run '1988-03-10 12:00:00' check)
+expect_run "check of a directory without logs" 2 "" 'quorvant: No project log in "C:\CHECKS\NONE": name the LOGs to read'
+cd .. || exit 1
+
 run '1988-03-08 13:00:00' begin alpha.log review
 sed -i '2s/003:30:40/000:00:00/' ALPHA.LOG
 run '1988-03-08 13:30:00' check --fix alpha.log
-expect_first "check --fix while the session is open" 1 "" 'quorvant: alpha.log:6: not a session line'
-grep -q 'while its session is open' "$E2E_WORK/err" || fail "check --fix said $(cat "$E2E_WORK/err")"
+expect_run "check --fix while the session is open" 1 "" 'quorvant: Cannot fix "C:\ALPHA.LOG" while its session is open !'
 run '1988-03-08 13:30:00' cancel
 
 # add while the log's session is open: a session done before it began goes in

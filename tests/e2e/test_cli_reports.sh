@@ -63,13 +63,13 @@ ALPHA    00:30:00         1
 BETA     02:00:00         2
 GAMMA    00:10:00         1
 Total    02:40:00         4
-Note: BETA.LOG: time used so far 01:00:00, its sessions add up to 02:00:00" "quorvant: BETA.LOG:6: not a session line"
+Note: C:\HERE\BETA.LOG: time used so far 01:00:00, its sessions add up to 02:00:00" "quorvant: C:\HERE\BETA.LOG:6: not a session line"
 sed -i '$d' beta.log
 # A file that cannot be opened is passed over by name; without root it cannot be made so.
 if [ "$(id -u)" != 0 ]; then
     printf 'secret\r\n' >secret.txt && chmod 000 secret.txt
     run "$NOW" report --by project
-    grep -q '^quorvant: Cannot read "SECRET.TXT" (IO error #[0-9]*), passed over$' "$E2E_WORK/err" &&
+    grep -q '^quorvant: Cannot read "C:\\HERE\\SECRET.TXT" (IO error #[0-9]*), passed over$' "$E2E_WORK/err" &&
         [ "$(cat "$E2E_WORK/rc")" = 3 ] || fail "an unreadable file: status $(cat "$E2E_WORK/rc"), said $(cat "$E2E_WORK/err")"
     rm -f secret.txt
 fi
@@ -173,9 +173,9 @@ Total       01:00:00         1" ""
     line LONG 'MAR 8, 1988' 09:00:00 10:30:00 25:00:00
     line FINE 'MAR 9, 1988' 23:59:30 00:00:10 00:00:40
 } >edited.log
-disagree="quorvant: edited.log:4: its elapsed time 01:30:30 does not match its start 09:15:00 and finish 11:00:00
-quorvant: edited.log:5: its elapsed time 00:45:00 does not match its start 23:00:00 and finish 00:30:00
-quorvant: edited.log:6: its elapsed time 25:00:00 does not match its start 09:00:00 and finish 10:30:00"
+disagree="quorvant: C:\EDITED.LOG:4: its elapsed time 01:30:30 does not match its start 09:15:00 and finish 11:00:00
+quorvant: C:\EDITED.LOG:5: its elapsed time 00:45:00 does not match its start 23:00:00 and finish 00:30:00
+quorvant: C:\EDITED.LOG:6: its elapsed time 25:00:00 does not match its start 09:00:00 and finish 10:30:00"
 run "$NOW" export --csv edited.log
 [ "$(cat "$E2E_WORK/rc")" = 3 ] && [ "$(cat "$E2E_WORK/err")" = "$disagree" ] ||
     fail "export of hand-edited lines: status $(cat "$E2E_WORK/rc"), said \"$(cat "$E2E_WORK/err")\""

@@ -226,4 +226,53 @@ TEST(LogFormatTest, RunningTotalIsFoundOnLine2Only) {
     }
 }
 
+TEST(LogFormatTest, TotalLineIsReadAsItStands) {
+    struct Case {
+        std::string Line;
+        TotalLineState State;
+        int64_t Seconds;
+        std::string Text;
+        bool Shaped;
+    };
+    const std::string label(TotalLabel);
+    const Case cases[] = {
+        {label + "003:30:40", TotalLineState::Read, 3 * 3600 + 30 * 60 + 40, "003:30:40", true},
+        {label + "999:59:59", TotalLineState::Read, 999 * 3600 + 59 * 60 + 59, "999:59:59", true},
+        {label + "  3:30:40", TotalLineState::Damaged, 0, "  3:30:40", true},
+        {label + "003-30-40", TotalLineState::Damaged, 0, "003-30-40", true},
+        {label + "3:30:40", TotalLineState::Damaged, 0, "3:30:40", false},
+        {label + "003:30:40 ", TotalLineState::Damaged, 0, "003:30:40 ", false},
+        {label, TotalLineState::Damaged, 0, "", false},
+        {"  Time used so far: 003:30:40", TotalLineState::Missing, 0, "", false},
+        {"", TotalLineState::Missing, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        const TotalLineReading r = ReadTotalLine(c.Line);
+        EXPECT_EQ(r.State, c.State) << c.Line;
+        EXPECT_EQ(r.Seconds, c.Seconds) << c.Line;
+        EXPECT_EQ(r.Text, c.Text) << c.Line;
+        EXPECT_EQ(r.Shaped, c.Shaped) << c.Line;
+    }
+}
+
+TEST(LogFormatTest, TotalLineIsPlacedAfterItsLabel) {
+    struct Case {
+        std::string Head;
+        size_t At, End;
+    };
+    const Case cases[] = {
+        {NewLogText("AB"), 38 + 2 + 2 + 20, 38 + 2 + 2 + 20 + 9},
+        {"T\n  Time used so far :1:00\nX", 2 + 20, 2 + 20 + 4},
+        {"T\r\n  Time used so far :", 3 + 20, 3 + 20},
+        {"T\r\nTime used so far :000:00:00\r\n", NoTotal, NoTotal},
+        {"  Time used so far :000:00:00\r\n", NoTotal, NoTotal},
+        {"", NoTotal, NoTotal},
+    };
+    for (const Case& c : cases) {
+        const TotalLinePlace p = LocateTotalLine(c.Head);
+        EXPECT_EQ(p.At, c.At) << c.Head;
+        EXPECT_EQ(p.End, c.End) << c.Head;
+    }
+}
+
 } // namespace

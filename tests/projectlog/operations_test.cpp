@@ -655,6 +655,54 @@ TEST_F(OperationsTest, AddSessionWritesOneWholeLineOrNothing) {
     }
 }
 
+TEST_F(OperationsTest, FixRunningTotalSetsTheSumOrWritesNothing) {
+    const std::string line =
+        SessionOpening("CODE", "MAR 7, 1988", "09:00:00") + SessionClosing("11:00:10", "02:00:10");
+    std::string fixed = Fresh + line;
+    fixed.replace(64, 9, "002:00:10");
+    // Line 2 as a hand left it: the label, then a total of any length.
+    const auto typed = [&](const std::string& total) {
+        std::string log = Fresh + line;
+        log.replace(64, 9, total);
+        return log;
+    };
+    const std::string notes = "NOTES\r\nMeeting: 10:00:00 with Bob\r\n" + line;
+    struct Case {
+        const char* What;
+        std::string Before, After;
+        int Skipped;
+        FixOutcome Want;
+    };
+    const Case cases[] = {
+        {"a wrong total", Fresh + line, fixed, 0, FixOutcome::Fixed},
+        {"nine characters typed by hand", typed("  2:00:00"), fixed, 0, FixOutcome::Fixed},
+        {"a shorter total", typed("2:00"), fixed, 0, FixOutcome::Fixed},
+        {"an empty total", typed(""), fixed, 0, FixOutcome::Fixed},
+        {"words after the total", typed("002:00:00 (approx.)"), fixed, 0, FixOutcome::Fixed},
+        // The sum lacks a skipped line's hours, so setting it would lose them.
+        {"a line skipped", Fresh + line, Fresh + line, 1, FixOutcome::LinesSkipped},
+        {"a total typed by hand, a line skipped", typed("9:00"), typed("9:00"), 2,
+         FixOutcome::LinesSkipped},
+        {"no running-total label", notes, notes, 0, FixOutcome::NotALog},
+        {"the session open", Fresh + line + Opening, Fresh + line + Opening, 0,
+         FixOutcome::OpenLine},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("ALPHA.LOG", c.Before);
+        const FixResult r = FixRunningTotal(
+            "ALPHA.LOG", {7210, static_cast<long long>(c.Before.size()), c.Skipped});
+        EXPECT_EQ(r.Outcome, c.Want) << c.What;
+        EXPECT_EQ(Log(), c.After) << c.What;
+        if (c.Want == FixOutcome::Fixed) {
+            EXPECT_EQ(r.Total, "002:00:10") << c.What;
+        }
+    }
+    // A line added since the lines were summed: its time is not in the sum.
+    Drive.WriteFile("ALPHA.LOG", typed("1:00"));
+    EXPECT_EQ(FixRunningTotal("ALPHA.LOG", {7210, 10, 0}).Outcome, FixOutcome::Changed);
+    EXPECT_EQ(Log(), typed("1:00"));
+}
+
 TEST_F(OperationsTest, StartProjectNeverEmptiesAFileThatAppearedMeanwhile) {
     Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
     EXPECT_EQ(StartProject("ALPHA.LOG", "ALPHA").Outcome, StartOutcome::AlreadyExists);

@@ -10,6 +10,7 @@
 #include "projectlog/added_session.h"
 #include "projectlog/log_format.h"
 #include "projectlog/overlaps.h"
+#include "projectlog/log_scan.h"
 #include "projectlog/report.h"
 #include "projectlog/session_record.h"
 #include "projectlog/start_time_file.h"
@@ -19,218 +20,65 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <vector>
 
 namespace Cli {
 namespace {
 
-// Longer than any line the program writes; a longer one is no session line.
-constexpr int MaxLine = 255;
 constexpr int64_t SecondsPerDay = 86400;
 constexpr std::string_view EndMarkWarning = "an end-of-file mark (^Z) with text after it";
 
 struct Log {
-    std::string Shown, Path;
-    std::string Host;    // a log on no drive, read by its host path; Path is empty
-    bool Listed = false; // found in the directory, not named: read only when it is a log
-    // The host file the directory's search or the name found, which Path leads
-    // to, opened by this path (empty for one to open by Path, a name too long
-    // to open among them, to fail as before). Found again by its DOS name, a log
-    // cost five host calls more to open: 14 us a file of a folder, not 7.
-    std::string At;
+    std::string Shown; // how the command line names it
+    ProjectLog::LogSource Source;
 };
-
-// The readers' lock of a directory, kept while its logs are read one after
-// another and let go before what they gave is written out: writers wait while
-// a log is read, so its total and its lines agree. Taken once for the run, not
-// once a log, it saved a quarter of the time each log of a folder costs.
-// A run waits at most ReadWaitMs in all for its readers' locks.
-struct ReadLock {
-    std::string Directory; // the DOS form of the directory held
-    DosFiles::Lock Held;
-    DosFiles::LockClock::time_point WaitEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
-};
-
-void LockDirectoryOf(ReadLock& lock, const std::string& path) {
-    std::string directory = path.substr(0, path.rfind('\\'));
-    if (!lock.Held.Dirs.empty() && directory == lock.Directory) return;
-    DosFiles::LockForReading(lock.Held, {path}, DosFiles::MsLeft(lock.WaitEnd));
-    lock.Directory = std::move(directory);
-}
-
-// The host files read, by device and inode: a second name of one (a link, a
-// case twin) is passed over once it is opened, under the first that reached it.
-// Told apart at the open, not by a look-up of each name first: 3 us a file.
-using FilesRead = std::set<std::pair<uint64_t, uint64_t>>;
-
-struct LogScan {
-    bool ReadBefore = false; // a second name of a file already read: nothing read, nothing said
-    std::string Problem;     // the log could not be read
-    uint8_t OpenFailure = 0; // the code when it could not even be opened
-    bool NotALog = false;    // a file looked for logs in whose line 2 is no running total
-    std::string Title;       // line 1 without its blanks, code page 437
-    bool HasTotal = false;
-    int64_t TotalSeconds = 0;
-    int64_t LineSeconds = 0; // the elapsed times of its completed lines
-    int Warnings = 0;        // lines skipped, or read with a warning
-};
-
-// Line 2 of a log as the menu tells a log: the label, then the nine characters
-// of the total (a hand-typed total included), nothing more.
-bool IsTotalLine(std::string_view line) {
-    return line.size() == ProjectLog::TotalLabel.size() + ProjectLog::TotalLength &&
-           line.substr(0, ProjectLog::TotalLabel.size()) == ProjectLog::TotalLabel;
-}
-
-bool ReadTotalLine(std::string_view line, int64_t& seconds) {
-    if (line.substr(0, ProjectLog::TotalLabel.size()) != ProjectLog::TotalLabel) return false;
-    const std::string_view total = line.substr(ProjectLog::TotalLabel.size());
-    if (total.size() != ProjectLog::TotalLength || total[3] != ':' || total[6] != ':') return false;
-    for (size_t i : {0, 1, 2, 4, 5, 7, 8})
-        if (total[i] < '0' || total[i] > '9') return false;
-    seconds = ProjectLog::PieceValue(total.substr(0, 3)) * 3600 +
-              ProjectLog::PieceValue(total.substr(4, 2)) * 60 +
-              ProjectLog::PieceValue(total.substr(7, 2));
-    return true;
-}
 
 void Warn(const std::string& shown, long long line, std::string_view what) {
     std::fprintf(stderr, "quorvant: %s:%lld: %s\n", shown.c_str(), line, std::string(what).c_str());
 }
 
 // Out of the loop that reads the lines, which seldom calls it.
-[[gnu::noinline, gnu::cold]] void WarnDisagreement(const std::string& shown, long long line,
-                                                   const ProjectLog::SessionRecord& s) {
-    Warn(shown, line,
-         "its elapsed time " + ProjectLog::DurationText(s.Elapsed) + " does not match its start " +
-             ProjectLog::SecondsToTime(s.Start) + " and finish " +
-             ProjectLog::SecondsToTime(s.Finish));
+[[gnu::noinline, gnu::cold]] void WarnOfLine(const std::string& shown, ProjectLog::LineWarning kind,
+                                             long long line, const ProjectLog::SessionRecord& s) {
+    using ProjectLog::LineWarning;
+    switch (kind) {
+    case LineWarning::NotASession:
+        Warn(shown, line, "not a session line");
+        return;
+    case LineWarning::NeverEnded:
+        Warn(shown, line, "a session that was never ended");
+        return;
+    case LineWarning::EndMarkInside:
+        Warn(shown, line, EndMarkWarning);
+        return;
+    case LineWarning::Disagrees:
+        Warn(shown, line,
+             "its elapsed time " + ProjectLog::DurationText(s.Elapsed) +
+                 " does not match its start " + ProjectLog::SecondsToTime(s.Start) +
+                 " and finish " + ProjectLog::SecondsToTime(s.Finish));
+        return;
+    }
 }
 
-// Reads the log (by its host path when it is on no drive) line by line, in
-// constant memory, giving each session to `each`; lines that are not sessions
-// are named on stderr and counted, and so are a byte 26 with text after it,
-// which is read on past, and a session whose elapsed time disagrees with its
-// start and finish. A log found in the directory whose line 2 is no running
-// total is left at once, NotALog, and nothing said. each(session, title) is
-// called directly, not through a std::function: that took 4.5% of a report.
+// Reads the log, giving each session to `each` and naming on stderr, as
+// FILE:LINE, each line it warns of.
 template <typename Each>
-LogScan ScanLog(const Log& log, ReadLock& lock, FilesRead& read, Each&& each) {
-    const std::string& shown = log.Shown;
-    LogScan scan;
-    DosFiles::TextFile file;
-    if (!log.At.empty()) {
-        LockDirectoryOf(lock, log.Path);
-        DosFiles::ResetHost(file, log.At);
-    } else if (log.Host.empty()) {
-        LockDirectoryOf(lock, log.Path);
-        DosFiles::Assign(file, log.Path);
-        DosFiles::Reset(file);
-    } else {
-        DosFiles::ResetHost(file, log.Host); // no writer takes a log on no drive
-    }
-    if (const uint8_t code = DosFiles::TakeResultCode()) {
-        // One that cannot be opened is told by what its name leads to, so its
-        // other names are not reported again.
-        const DosFiles::FileId id =
-            log.Path.empty() ? DosFiles::FileId{} : DosFiles::IdentityOf(log.Path);
-        if (id.Known && !read.insert({id.Device, id.Inode}).second) {
-            scan.ReadBefore = true;
-            return scan;
-        }
-        scan.OpenFailure = code;
-        scan.Problem =
-            code == DosFiles::ResultBadName
-                ? Commands::Message(Commands::MessageId::CannotFind, {shown}).Whole()
-                : Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
-        return scan;
-    }
-    if (!read.insert({file.Device, file.Inode}).second) {
-        DosFiles::Close(file);
-        scan.ReadBefore = true;
-        return scan;
-    }
-    // Writers wait for the readers' lock, and one on no drive is no writer's.
-    DosFiles::ReadAsOpened(file);
-    std::string pending; // an open line, which only the last line may be
-    long long pendingAt = 0, number = 0;
-    ProjectLog::SessionRecord record;
-    ProjectLog::DateMemo memo;
-    bool totalLine = false;
-    // Lines 1 to 3: the title, the running total, the headings.
-    const auto takeHead = [&](std::string_view line) {
-        if (number == 1) {
-            scan.Title = std::string(Trimmed(line));
-        } else if (number == 2) {
-            scan.HasTotal = ReadTotalLine(line, scan.TotalSeconds);
-            totalLine = IsTotalLine(line);
-        }
-    };
-    const auto take = [&](std::string_view line) {
-        if (!pending.empty()) {
-            Warn(shown, pendingAt, "a session that was never ended");
-            ++scan.Warnings;
-            pending.clear();
-        }
-        if (line.size() > static_cast<size_t>(MaxLine) ||
-            !ProjectLog::ReadSessionRecord(line, record, memo)) {
-            Warn(shown, number, "not a session line");
-            ++scan.Warnings;
-            return;
-        }
-        if (record.Open) {
-            pending.assign(line);
-            pendingAt = number;
-            return;
-        }
-        if (!ProjectLog::ElapsedAgrees(record)) [[unlikely]] {
-            WarnDisagreement(shown, number, record);
-            ++scan.Warnings;
-        }
-        scan.LineSeconds += record.Elapsed;
-        each(record, scan.Title);
-    };
-    std::string spill;
-    std::string_view line;
-    // The head is read apart, so the loop over the sessions asks no line its number.
-    const auto readHead = [&] {
-        while (number < 3 && DosFiles::NextLine(file, spill, line, MaxLine)) {
-            ++number;
-            takeHead(line);
-        }
-    };
-    readHead();
-    if (log.Listed && !totalLine) {
-        DosFiles::Close(file);
-        DosFiles::TakeResultCode();
-        scan.NotALog = true;
-        return scan;
-    }
-    for (;;) {
-        if (number >= 3) {
-            while (DosFiles::NextLine(file, spill, line, MaxLine)) {
-                ++number;
-                take(line);
-            }
-        }
-        bool midLine = false;
-        if (!DosFiles::SkipEndMark(file, midLine)) break;
-        // Text after the mark is no end: it goes on with the mark's own line.
-        if (!midLine) ++number;
-        Warn(shown, number, EndMarkWarning);
-        ++scan.Warnings;
-        // The empty rest of the mark's line is no second fault.
-        if (DosFiles::NextLine(file, spill, line, MaxLine) && !line.empty())
-            number <= 3 ? takeHead(line) : take(line);
-        readHead();
-    }
-    DosFiles::Close(file);
-    if (const uint8_t code = DosFiles::TakeResultCode())
-        scan.Problem =
-            Commands::Shell(Commands::ShellId::CannotRead, {shown, std::to_string(code)});
-    if (!pending.empty() && ProjectLog::ReadSessionRecord(pending, record))
-        each(record, scan.Title);
-    return scan;
+ProjectLog::LogScan ScanLog(const Log& log, ProjectLog::ReadLock& lock, ProjectLog::FilesRead& read,
+                            Each&& each) {
+    return ProjectLog::ScanLog(
+        log.Source, lock, read, each,
+        [&](ProjectLog::LineWarning kind, long long line, const ProjectLog::SessionRecord& s) {
+            WarnOfLine(log.Shown, kind, line, s);
+        });
+}
+
+// What stopped the log from being read, or nothing.
+std::string ProblemOf(const Log& log, const ProjectLog::LogScan& scan) {
+    if (scan.OpenFailure == DosFiles::ResultBadName)
+        return Commands::Message(Commands::MessageId::CannotFind, {log.Shown}).Whole();
+    const uint8_t code = scan.OpenFailure != 0 ? scan.OpenFailure : scan.ReadFailure;
+    if (code == 0) return "";
+    return Commands::Shell(Commands::ShellId::CannotRead, {log.Shown, std::to_string(code)});
 }
 
 struct Range {
@@ -294,8 +142,8 @@ NotedSession ReadNotedSession() {
 // Seconds of an open session from its start to now: in real time for the
 // session noted here, when it is this one; none for a clock set back.
 int64_t OpenSoFar(const ProjectLog::SessionRecord& s, const Log& log, const NotedSession& noted) {
-    if (noted.Found && s.Start == noted.Start && !log.Path.empty() &&
-        DosFiles::SameFile(noted.FileName, log.Path)) {
+    if (noted.Found && s.Start == noted.Start && !log.Source.Path.empty() &&
+        DosFiles::SameFile(noted.FileName, log.Source.Path)) {
         const int64_t seconds = NowUtc() - noted.StartUtc;
         return seconds > 0 ? seconds : 0;
     }
@@ -315,7 +163,9 @@ bool ResolveLogs(const std::vector<std::string>& words, std::vector<Log>& logs) 
             Complain(name.Problem);
             return false;
         }
-        logs.push_back({SafeHost(words[i]), name.Path, name.OffDrive, false, name.At});
+        // By its DOS name, as every subcommand names a log; one on no drive by its host path.
+        logs.push_back({name.Path.empty() ? SafeHost(words[i]) : FromCp437(name.Path),
+                        {name.Path, name.OffDrive, false, name.At}});
     }
     return true;
 }
@@ -332,8 +182,9 @@ bool ListDirectory(std::vector<Log>& logs) {
         std::string path = DosFiles::FullName(entry.Name);
         if (path.empty()) continue;
         const bool opens = !entry.Host.empty() && path.size() <= DosFiles::MaxPathLength;
+        std::string shown = FromCp437(path);
         logs.push_back(
-            {FromCp437(entry.Name), std::move(path), "", true, opens ? at + entry.Host : ""});
+            {std::move(shown), {std::move(path), "", true, opens ? at + entry.Host : ""}});
     }
     DosFiles::TakeResultCode();
     if (status == DosFiles::SearchNoMoreFiles) return true;
@@ -358,10 +209,10 @@ int NoLogHere() {
 // What to do with a log that could not be read: a file found in the
 // directory that could not be opened is passed over, named unless it is gone;
 // anything else ends the command.
-bool PassedOver(const Log& log, const LogScan& scan, int& warnings) {
-    if (!log.Listed || scan.OpenFailure == 0) return false;
+bool PassedOver(const Log& log, const ProjectLog::LogScan& scan, int& warnings) {
+    if (!log.Source.Listed || scan.OpenFailure == 0) return false;
     if (scan.OpenFailure != DosFiles::ResultBadName) {
-        Complain(Commands::Shell(Commands::ShellId::PassedOver, {scan.Problem}));
+        Complain(Commands::Shell(Commands::ShellId::PassedOver, {ProblemOf(log, scan)}));
         ++warnings;
     }
     return true;
@@ -469,8 +320,8 @@ int RunReport(const std::vector<std::string>& argv) {
     const NotedSession noted = countOpen ? ReadNotedSession() : NotedSession{};
     int warnings = 0, read = 0;
     std::vector<std::string> notes;
-    ReadLock lock;
-    FilesRead filesRead;
+    ProjectLog::ReadLock lock;
+    ProjectLog::FilesRead filesRead;
     for (const Log& log : logs) {
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (!range.Holds(s.StartDay)) return;
@@ -478,10 +329,10 @@ int RunReport(const std::vector<std::string>& argv) {
             ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };
-        const LogScan scan = ScanLog(log, lock, filesRead, add);
+        const ProjectLog::LogScan scan = ScanLog(log, lock, filesRead, add);
         if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
-        if (!scan.Problem.empty()) {
-            Complain(scan.Problem);
+        if (const std::string problem = ProblemOf(log, scan); !problem.empty()) {
+            Complain(problem);
             return ExitError;
         }
         ++read;
@@ -518,22 +369,23 @@ int RunExport(const std::vector<std::string>& argv) {
     // Held back with the records until a log has been read: with none there is no output.
     writer.Append(csv ? "project,log,path,module,start,finish,elapsed_seconds,open\r\n" : "[");
     int warnings = 0, read = 0;
-    ReadLock lock;
-    FilesRead filesRead;
+    ProjectLog::ReadLock lock;
+    ProjectLog::FilesRead filesRead;
     for (const Log& log : logs) {
-        writer.StartLog(FromCp437(log.Path),
-                        SafeHost(!log.At.empty()    ? log.At
-                                 : log.Host.empty() ? DosFiles::HostPathOf(log.Path)
-                                                    : log.Host));
+        const ProjectLog::LogSource& source = log.Source;
+        writer.StartLog(FromCp437(source.Path),
+                        SafeHost(!source.At.empty()    ? source.At
+                                 : source.Host.empty() ? DosFiles::HostPathOf(source.Path)
+                                                       : source.Host));
         const auto write = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             if (range.Holds(s.StartDay)) writer.Write(s, title);
         };
-        const LogScan scan = ScanLog(log, lock, filesRead, write);
+        const ProjectLog::LogScan scan = ScanLog(log, lock, filesRead, write);
         if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
-        if (!scan.Problem.empty()) {
+        if (const std::string problem = ProblemOf(log, scan); !problem.empty()) {
             writer.Flush();
             std::fflush(stdout);
-            Complain(scan.Problem);
+            Complain(problem);
             return ExitError;
         }
         ++read;
@@ -549,21 +401,22 @@ int RunExport(const std::vector<std::string>& argv) {
 int RunCheck(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--fix", false}});
     if (!args.Error.empty()) return UsageError("check", args.Error);
-    if (args.Words.empty()) return UsageError("check", "check takes one LOG or more");
     std::vector<Log> logs;
     if (!LogsToRead(args.Words, logs)) return ExitError;
-    bool failed = false, refused = false, problems = false;
-    FilesRead filesRead;
+    bool failed = false, refused = false;
+    int warnings = 0, read = 0;
+    ProjectLog::FilesRead filesRead;
     // One wait for the run: its reads' locks, and with --fix its writes' too.
     const auto readEnd = DosFiles::WaitEnd(DosFiles::ReadWaitMs);
     const auto fixEnd = DosFiles::WaitEnd(DosFiles::LockWaitMs);
     for (const Log& log : logs) {
+        const std::string& path = log.Source.Path;
         // Its length before the lines are summed: a fix is made only to the log they were read
         // from.
         long long size = -1;
-        if (!log.Path.empty()) {
+        if (!path.empty()) {
             DosFiles::RecordFile file;
-            DosFiles::Assign(file, log.Path);
+            DosFiles::Assign(file, path);
             DosFiles::ResetReadOnly(file, 1);
             size = DosFiles::FileSize(file);
             DosFiles::Close(file);
@@ -571,12 +424,12 @@ int RunCheck(const std::vector<std::string>& argv) {
         }
         int64_t reach = INT64_MIN; // the latest finish of the sessions before
         bool outOfOrder = false;
-        const LogScan scan = [&] {
-            ReadLock lock; // let go before a fix, which takes the directory for writing
+        const ProjectLog::LogScan scan = [&] {
+            ProjectLog::ReadLock lock; // let go before a fix, which takes the directory for writing
             lock.WaitEnd = std::min(readEnd, fixEnd);
             // Read by its DOS name, as the fix finds the file it writes.
             Log byName = log;
-            if (!byName.Path.empty()) byName.At.clear();
+            if (!path.empty()) byName.Source.At.clear();
             // Logs are kept in time order, each session after the one before: only
             // one that is not needs the spans of all its lines, read again then.
             return ScanLog(byName, lock, filesRead,
@@ -587,77 +440,98 @@ int RunCheck(const std::vector<std::string>& argv) {
                                reach = std::max(reach, span.To);
                            });
         }();
-        if (scan.ReadBefore) continue;
-        if (!scan.Problem.empty()) {
-            Complain(scan.Problem);
+        if (scan.ReadBefore || scan.NotALog || PassedOver(log, scan, warnings)) continue;
+        if (const std::string problem = ProblemOf(log, scan); !problem.empty()) {
+            Complain(problem);
             failed = true;
             continue;
         }
+        ++read;
+        warnings += scan.Warnings;
         if (outOfOrder) {
-            ReadLock lock;
+            ProjectLog::ReadLock lock;
             lock.WaitEnd = std::min(readEnd, fixEnd);
-            if (!log.Path.empty()) LockDirectoryOf(lock, log.Path);
+            if (!path.empty()) ProjectLog::LockDirectoryOf(lock, path);
             uint8_t failure = 0;
             std::vector<ProjectLog::SpanEntry> spans =
-                ProjectLog::SpansOfLog(log.Path, log.Host, failure);
+                ProjectLog::SpansOfLog(path, log.Source.Host, failure);
             for (const ProjectLog::LineOverlap& o : ProjectLog::OverlapsAmong(spans)) {
                 Warn(log.Shown, o.Line,
                      Commands::Shell(Commands::ShellId::OverlapsLine, {std::to_string(o.Other)}));
-                problems = true;
+                ++warnings;
             }
         }
-        problems = problems || scan.Warnings > 0;
+        const bool fix = args.Has("--fix");
         const std::string sum = ProjectLog::TotalOf(scan.LineSeconds).Text;
-        if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds) {
+        // With --fix, a skipped line is refused even where the total agrees: the sum lacks it.
+        if (scan.HasTotal && scan.TotalSeconds == scan.LineSeconds &&
+            !(fix && !scan.Skipped.empty())) {
             std::printf("%s: time used so far %s, as its sessions add up\n", log.Shown.c_str(),
                         sum.c_str());
             continue;
         }
+        using ProjectLog::TotalLineState;
         const std::string told =
-            scan.HasTotal ? "time used so far " + ProjectLog::TotalOf(scan.TotalSeconds).Text
-                          : "no time used so far in hhh:mm:ss";
-        if (!args.Has("--fix")) {
+            scan.TotalState == TotalLineState::Read
+                ? "time used so far " + ProjectLog::TotalOf(scan.TotalSeconds).Text
+            : scan.TotalState == TotalLineState::Damaged
+                ? "time used so far \"" + FromCp437(scan.TotalText) + "\" is not in hhh:mm:ss"
+                : "no time used so far in hhh:mm:ss";
+        const auto warnTotal = [&] {
             Warn(log.Shown, 2, told + ", its sessions add up to " + sum);
-            problems = true;
+        };
+        if (!fix) {
+            warnTotal();
+            ++warnings;
             continue;
         }
-        if (log.Path.empty()) {
+        if (path.empty()) {
             Complain(Commands::Shell(Commands::ShellId::CannotFixOffDrive, {log.Shown}));
             refused = true;
             continue;
         }
-        const ProjectLog::FixResult fix =
-            ProjectLog::FixRunningTotal(log.Path, scan.LineSeconds, size, DosFiles::MsLeft(fixEnd));
+        const ProjectLog::FixResult result = ProjectLog::FixRunningTotal(
+            path, {scan.LineSeconds, size, static_cast<int>(scan.Skipped.size())},
+            DosFiles::MsLeft(fixEnd));
         using ProjectLog::FixOutcome;
-        switch (fix.Outcome) {
+        switch (result.Outcome) {
         case FixOutcome::Fixed:
         case FixOutcome::TotalClamped:
             std::printf("%s: %s, now set to %s\n", log.Shown.c_str(), told.c_str(),
-                        fix.Total.c_str());
+                        result.Total.c_str());
             continue;
+        case FixOutcome::LinesSkipped: {
+            std::string lines;
+            for (const long long number : scan.Skipped)
+                lines += (lines.empty() ? "" : ", ") + log.Shown + ":" + std::to_string(number);
+            Complain(Commands::Shell(Commands::ShellId::CannotFixSkipped, {log.Shown, lines}));
+            break;
+        }
         case FixOutcome::NotALog:
-            Complain(App::LogCheckText({ProjectLog::LogCheck::NotALog, 0}, log.Path,
+            warnTotal();
+            Complain(App::LogCheckText({ProjectLog::LogCheck::NotALog, 0}, path,
                                        Commands::EndSessionCommand));
             break;
         case FixOutcome::OpenLine:
-            Complain(Commands::Shell(Commands::ShellId::CannotFixWhileOpen, {log.Path}));
+            Complain(Commands::Shell(Commands::ShellId::CannotFixWhileOpen, {log.Shown}));
             break;
         case FixOutcome::Changed:
-            Complain(Commands::Shell(Commands::ShellId::CannotFixChanged, {log.Path}));
+            Complain(Commands::Shell(Commands::ShellId::CannotFixChanged, {log.Shown}));
             break;
         case FixOutcome::Busy:
-            Complain(App::BusyText(fix.Lock));
+            Complain(App::BusyText(result.Lock));
             break;
         case FixOutcome::Failed:
-            Complain(App::LogCheckText({ProjectLog::LogCheck::Unusable, fix.Failure}, log.Path,
+            Complain(App::LogCheckText({ProjectLog::LogCheck::Unusable, result.Failure}, path,
                                        Commands::EndSessionCommand));
             break;
         }
         refused = true;
     }
     if (failed) return ExitError;
+    if (read == 0) return NoLogHere();
     if (refused) return ExitRefused;
-    return problems ? ExitSkipped : ExitOk;
+    return WarnedOr(warnings);
 }
 
 } // namespace Cli

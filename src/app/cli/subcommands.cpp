@@ -54,9 +54,9 @@ constexpr std::array<Subcommand, 12> Subcommands{{
      "[--period today|yesterday|week|last-week|month|last-month|year] [LOG...]",
      "write every session of the logs (those here when none is named) as CSV or JSON",
      "--csv --json --from --to --period", RunExport},
-    {"check", "[--fix] LOG...",
-     "read every line as report does, and set the time used so far to the sessions' sum with "
-     "--fix",
+    {"check", "[--fix] [LOG...]",
+     "read every line of the logs (those here when none is named) as report does, and set the "
+     "time used so far to the sessions' sum with --fix",
      "--fix", RunCheck},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
