@@ -33,7 +33,7 @@ struct SessionChoice {
 
 // A new start or finish: a time, on a day given, or on the session's own day
 // (the start's for a start; for a finish, the day it ended, moved with the start's date).
-struct SessionMoment {
+struct AmendMoment {
     bool Given = false;
     bool Dated = false;
     int64_t Day = 0;
@@ -44,7 +44,7 @@ struct SessionMoment {
 struct AmendRequest {
     SessionChoice Which;
     std::string Module; // empty: kept
-    SessionMoment Start, Finish;
+    AmendMoment Start, Finish;
     bool Overlap = false; // let it share time with another session
 };
 

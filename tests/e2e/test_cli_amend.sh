@@ -99,8 +99,8 @@ expect_first "end --at before the next session" 0 'Ended TEST in C:\ALPHA.LOG: 0
 log 006:15:00 "$DESIGN" "$CODE" "$REVIEW" "$(line MEET 'MAR 7, 1988' 10:00:00 10:30:00 00:30:00)" \
     "$(line LATE 'MAR 8, 1988' 00:30:00 00:45:00 00:15:00)" >ALPHA.LOG
 run "$NOW" check alpha.log
-expect_first "check of sessions that share time" 3 "" 'quorvant: alpha.log:7: overlaps line 4'
-[ "$(sed -n 2p "$E2E_WORK/err")" = 'quorvant: alpha.log:8: overlaps line 5' ] ||
+expect_first "check of sessions that share time" 3 "" 'quorvant: C:\ALPHA.LOG:7: overlaps line 4'
+[ "$(sed -n 2p "$E2E_WORK/err")" = 'quorvant: C:\ALPHA.LOG:8: overlaps line 5' ] ||
     fail "check named: $(cat "$E2E_WORK/err")"
 
 echo "PASS"

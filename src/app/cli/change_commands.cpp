@@ -20,18 +20,18 @@ namespace {
 constexpr size_t ModuleLength = 14;
 constexpr std::string_view MomentUsage = "takes HH:MM[:SS] or \"YYYY-MM-DD HH:MM[:SS]\"";
 
-// "HH:MM[:SS]" or "YYYY-MM-DD HH:MM[:SS]".
-bool ParseSessionMoment(std::string_view text, ProjectLog::SessionMoment& m) {
+// "HH:MM[:SS]" on the session's own day, or "YYYY-MM-DD HH:MM[:SS]", read as
+// every time of the command line is.
+bool ParseSessionMoment(std::string_view text, ProjectLog::AmendMoment& m) {
+    Instant at;
+    if (!ParseInstant(text, 0, at)) return false;
     m.Given = true;
-    const size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) return ParseClockTime(text, m.Time);
-    if (!ParseIsoDate(text.substr(0, blank), m.Day) ||
-        !ParseClockTime(text.substr(blank + 1), m.Time))
-        return false;
-    int year = 0, month = 0, day = 0;
-    ProjectLog::DayToDate(m.Day, year, month, day);
-    m.DateText = Screen::FormatDate(year, month, day);
-    m.Dated = true;
+    m.Dated = at.Dated;
+    m.Time = at.Time;
+    if (at.Dated) {
+        m.Day = at.Day;
+        m.DateText = at.Date;
+    }
     return true;
 }
 
