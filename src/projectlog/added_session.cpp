@@ -12,7 +12,7 @@ namespace ProjectLog {
 
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
                      std::string_view start, std::string_view finishDate, std::string_view finish,
-                     bool overlap) {
+                     bool overlap, LocalInstants zone) {
     AddResult result;
     const std::string name = std::string(fileName);
     DosFiles::Lock lock;
@@ -40,10 +40,12 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
         return result;
     }
     int64_t startDay = 0;
-    if (!overlap && DateTextDays(startDate, startDay) && DateTextDays(finishDate, finishDay)) {
-        const TimeSpan span{MomentOf(startDay, TimeToSeconds(start)),
-                            MomentOf(finishDay, TimeToSeconds(finish))};
-        result.Overlap = FindOverlapInLog(name, span);
+    const bool dated = DateTextDays(startDate, startDay) && DateTextDays(finishDate, finishDay);
+    const int64_t from = MomentOf(startDay, TimeToSeconds(start));
+    const int64_t seconds =
+        dated ? RealSeconds(from, MomentOf(finishDay, TimeToSeconds(finish)), zone) : -1;
+    if (!overlap && dated) {
+        result.Overlap = FindOverlapInLog(name, {from, from + std::max<int64_t>(seconds, 0)});
         if (result.Overlap.Failure != DosFiles::ResultOk) {
             result.Failure = result.Overlap.Failure;
             return result;
@@ -53,7 +55,9 @@ AddResult AddSession(std::string_view fileName, std::string_view module, std::st
             return result;
         }
     }
-    result.Elapsed = SessionElapsed(startDate, start, finishDate, finish);
+    // The clock's count where the real one cannot be told.
+    result.Elapsed =
+        seconds >= 0 ? ElapsedText(seconds) : SessionElapsed(startDate, start, finishDate, finish);
     const std::string line = SessionOpening(Screen::Cut80(module), startDate, start) +
                              SessionClosing(finish, result.Elapsed);
     DosFiles::Changes changes;

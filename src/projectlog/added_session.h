@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/dos/dos_locks.h"
 #include "projectlog/overlaps.h"
+#include "projectlog/session_elapsed.h"
 
 #include <cstdint>
 #include <string>
@@ -39,10 +40,11 @@ struct AddResult {
 // a line that finishes no later than that session began goes before it; one
 // that finishes later is refused. The finish must not lie before the start
 // (the caller checks). A session that overlaps a completed one of the log is
-// refused unless overlap allows it.
+// refused unless overlap allows it. The elapsed time is the real one where
+// zone tells where the clock's times lie, else the clock's.
 AddResult AddSession(std::string_view fileName, std::string_view module, std::string_view startDate,
                      std::string_view start, std::string_view finishDate, std::string_view finish,
-                     bool overlap = false);
+                     bool overlap = false, LocalInstants zone = nullptr);
 
 enum class FixOutcome : uint8_t {
     Fixed,

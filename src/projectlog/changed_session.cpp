@@ -219,12 +219,16 @@ ChangeResult AmendSession(std::string_view fileName, const AmendRequest& request
         to = MomentOf(day, TimeToSeconds(request.Finish.Time));
     }
     result.Finish = SecondsToTime(static_cast<int32_t>(to - (to / DaySeconds) * DaySeconds));
-    if (to < from) {
+    // A new module alone keeps the times and their count as they stand.
+    const int64_t seconds = request.Start.Given || request.Finish.Given
+                                ? RealSeconds(from, to, request.Zone)
+                                : old.Elapsed;
+    if (seconds < 0) {
         result.Outcome = ChangeOutcome::FinishBeforeStart;
         return result;
     }
     if (!request.Overlap) {
-        result.Overlap = FindOverlapInLog(name, {from, to}, chosen.Spot.Number);
+        result.Overlap = FindOverlapInLog(name, {from, from + seconds}, chosen.Spot.Number);
         if (result.Overlap.Failure != DosFiles::ResultOk) {
             result.Failure = result.Overlap.Failure;
             return result;
@@ -234,11 +238,11 @@ ChangeResult AmendSession(std::string_view fileName, const AmendRequest& request
             return result;
         }
     }
-    result.Elapsed = DurationText(to - from);
+    result.Elapsed = DurationText(seconds);
     const std::string line =
         SessionOpening(Screen::Cut80(result.Module), result.Date, result.Start) +
         SessionClosing(result.Finish, result.Elapsed);
-    Replace(name, chosen, line, TotalSeconds(chosen.Head) - old.Elapsed + (to - from), result);
+    Replace(name, chosen, line, TotalSeconds(chosen.Head) - old.Elapsed + seconds, result);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/dos/dos_locks.h"
 #include "projectlog/overlaps.h"
+#include "projectlog/session_elapsed.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +46,8 @@ struct AmendRequest {
     SessionChoice Which;
     std::string Module; // empty: kept
     AmendMoment Start, Finish;
-    bool Overlap = false; // let it share time with another session
+    bool Overlap = false;         // let it share time with another session
+    LocalInstants Zone = nullptr; // where the clock's times lie in real time; null: by the clock
 };
 
 struct ChangeResult {
@@ -61,7 +63,8 @@ struct ChangeResult {
 };
 
 // Writes the chosen completed session again with what the request changes,
-// its elapsed time counted anew, in the bytes End session writes; the total
+// its elapsed time counted anew in real time (kept when neither time changes),
+// in the bytes End session writes; the total
 // moves by the difference. Under the writers' lock, all or nothing.
 ChangeResult AmendSession(std::string_view fileName, const AmendRequest& request);
 // Takes the chosen completed session out of the log and its elapsed time off

@@ -55,7 +55,8 @@ FoundOverlap FindOverlapInLog(const std::string& name, const TimeSpan& span, lon
         if (number == skip || !LineOverlaps(line, span, record, memo)) return false;
         found.Line = number;
         found.Module = std::string(record.Module);
-        found.Span = SpanOf(record);
+        const int64_t from = MomentOf(record.StartDay, record.Start);
+        found.Span = {from, from - record.Start + FinishSeconds(record)};
         return true;
     });
     return found;

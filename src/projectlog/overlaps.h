@@ -21,10 +21,10 @@ struct TimeSpan {
 inline int64_t MomentOf(int64_t day, int64_t seconds) {
     return day * DaySeconds + seconds;
 }
-// A completed session's span, its finish as FinishSeconds reads it.
+// A completed session's span: from its start on the clock, as long as it lasted.
 inline TimeSpan SpanOf(const SessionRecord& s) {
     const int64_t from = MomentOf(s.StartDay, s.Start);
-    return {from, from - s.Start + FinishSeconds(s)};
+    return {from, from + SpanSeconds(s)};
 }
 // Sharing a moment: one that ends as the other begins shares none. A session
 // of no length inside another does share one.
@@ -42,7 +42,7 @@ struct FoundOverlap {
     uint8_t Failure = 0; // the result code of reading the log
     long long Line = 0;  // the file's line number, from 1; 0 when none overlaps
     std::string Module;  // the line's, as it stands
-    TimeSpan Span;
+    TimeSpan Span;       // its start and finish on the clock, as the line shows them
 };
 
 // The first completed line of the log, other than line skip, that overlaps

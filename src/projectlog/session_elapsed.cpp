@@ -4,6 +4,16 @@
 
 namespace ProjectLog {
 
+int64_t RealSeconds(int64_t from, int64_t to, LocalInstants zone) {
+    if (zone == nullptr) return to - from;
+    int64_t starts[2] = {}, finishes[2] = {};
+    zone(from, starts);
+    const int count = zone(to, finishes);
+    for (int i = 0; i < count; ++i)
+        if (finishes[i] >= starts[0]) return finishes[i] - starts[0];
+    return finishes[count - 1] - starts[0];
+}
+
 ElapsedReading ElapsedBetween(const SessionMoment& start, const SessionMoment& finish) {
     ElapsedReading reading;
     if (start.Utc && finish.Utc) {

@@ -22,6 +22,16 @@ struct ElapsedReading {
     std::string Elapsed;       // hh:mm:ss, at least two hour digits, when not ClockSetBack
 };
 
+// The instants (seconds since 1970, UTC) at which the local clock reads a
+// wall-clock moment (MomentOf's seconds), earlier first: two in the hour a
+// change of summer time repeats, else one. The screen's clock gives them.
+using LocalInstants = int (*)(int64_t local, int64_t (&instants)[2]);
+
+// The real seconds from the wall-clock moment from to the moment to: from the
+// earlier instant of from to the first instant of to not before it (negative
+// when none is). to - from when zone is null.
+int64_t RealSeconds(int64_t from, int64_t to, LocalInstants zone);
+
 // With both instants: their difference, refused when negative. Without them:
 // SessionElapsed, but refused for a finish before the start on the start's own date.
 ElapsedReading ElapsedBetween(const SessionMoment& start, const SessionMoment& finish);

@@ -2,6 +2,7 @@
 // record out, nothing kept between lines.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -53,20 +54,52 @@ bool ReadSessionRecord(std::string_view line, SessionRecord& record);
 // and must give just what this gives.
 bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record);
 
+// The hour a change of summer time puts between a session's times on the
+// clock and its real length: the clock went back an hour during it (+3600),
+// forward (-3600), or neither (0). Summer time moves by an hour nearly
+// everywhere, in the small hours; a clock moved by another amount, or at
+// another time of day, reads as a hand edit.
+constexpr int64_t SummerTimeShifts[] = {0, 3600, -3600};
+static_assert(std::size(SummerTimeShifts) == 3, "none, back and forward");
+constexpr int64_t SmallHoursEnd = 4 * 3600; // changes of summer time come before 04:00
+
+// The finish on the clock, from the start day's midnight, that start plus
+// elapsed gives when shift is the change of summer time within the session;
+// -1 when the finish written is not that. A shift needs the session on the
+// clock to reach into the small hours.
+inline int64_t ShiftedFinish(const SessionRecord& s, int64_t shift) {
+    const int64_t end = s.Start + s.Elapsed - shift;
+    if (end < s.Finish || (end - s.Finish) % 86400 != 0) return -1;
+    return shift == 0 || s.Start < SmallHoursEnd || end >= 86400 ? end : -1;
+}
+
 // True when a completed session's start plus its elapsed time gives its finish
-// on the clock (a hand edit may change one and not the others); true when open.
+// on the clock (a hand edit may change one and not the others), with or
+// without an hour of a change of summer time between them; true when open.
 inline bool ElapsedAgrees(const SessionRecord& s) {
-    const int64_t end = s.Start + s.Elapsed;
-    // Asked of every line: the division only for a session past midnight.
-    return s.Open || end == s.Finish || (end > s.Finish && (end - s.Finish) % 86400 == 0);
+    // Asked of every line: the division only for a session past midnight or
+    // across a change of summer time.
+    if (s.Open || s.Start + s.Elapsed == s.Finish) return true;
+    for (const int64_t shift : SummerTimeShifts)
+        if (ShiftedFinish(s, shift) >= 0) return true;
+    return false;
 }
 // FinishSeconds of a session whose times disagree.
 int64_t NearestFinish(const SessionRecord& s);
-// Seconds from the start day's midnight to a completed session's finish: start
-// plus elapsed when they agree, else the finish written on the line, on the
-// day that brings it nearest to start plus elapsed, never before the start.
+// Seconds from the start day's midnight to a completed session's finish on the
+// clock: start plus elapsed (less a change of summer time) when they agree,
+// else the finish written on the line, on the day that brings it nearest to
+// start plus elapsed, never before the start.
 inline int64_t FinishSeconds(const SessionRecord& s) {
-    return ElapsedAgrees(s) ? s.Start + s.Elapsed : NearestFinish(s);
+    if (s.Start + s.Elapsed == s.Finish) return s.Finish;
+    for (const int64_t shift : SummerTimeShifts)
+        if (const int64_t finish = ShiftedFinish(s, shift); finish >= 0) return finish;
+    return NearestFinish(s);
+}
+// How long a completed session lasted, in real seconds when its times agree
+// (its elapsed time), else by the clock from its start to FinishSeconds.
+inline int64_t SpanSeconds(const SessionRecord& s) {
+    return ElapsedAgrees(s) ? s.Elapsed : NearestFinish(s) - s.Start;
 }
 
 // The civil date of a day number.

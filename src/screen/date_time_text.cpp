@@ -31,4 +31,11 @@ int64_t UtcSeconds() {
     return SystemClock::UtcSeconds();
 }
 
+int InstantsOfLocal(int64_t local, int64_t (&instants)[2]) {
+    long long found[2] = {};
+    const int count = SystemClock::InstantsOfLocal(local, found);
+    for (int i = 0; i < count; ++i) instants[i] = found[i];
+    return count;
+}
+
 } // namespace Screen

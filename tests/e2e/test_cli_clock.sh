@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# begin, status and end under Europe/Berlin with the clock stopped at given
+# begin, status, end, add, amend and check under Europe/Berlin with the clock stopped at given
 # UTC instants: a session across either change of summer time counts its real
 # minutes, and a clock set back before the start leaves the session open.
 set -u
@@ -71,4 +71,30 @@ expect_first "end of an older session on a clock set back" 1 "" \
 at '2026-06-10 08:00:00' cancel
 expect_first "cancel is the other way out" 0 "Dropped the session begun at 10:00:30 in C:\\ALPHA.LOG" ""
 [ -e ST_TIME.TMP ] && fail "cancel left ST_TIME.TMP"
+# ---- the command line's own times across the autumn change ----
+head_lines GAMMA 000:00:00 >gamma.log
+at '2026-10-25 00:50:00' begin gamma.log design
+at '2026-10-25 08:00:00' end --at 02:10
+expect_run "end --at the later 02:10" 0 \
+    'Ended DESIGN in C:\GAMMA.LOG: 00:20:00, time used so far 000:20:00' ""
+at '2026-10-25 08:00:00' add gamma.log meet --from 02:00 --to 02:55
+expect_run "add across the repeated hour, overlapping" 1 "" \
+    'quorvant: The session would overlap line 4 of "C:\GAMMA.LOG": DESIGN on 2026-10-25, 02:50:00 to 02:10:00 ! '"'--overlap'"' keeps both'
+head_lines DELTA 000:00:00 >delta.log
+at '2026-10-25 08:00:00' add delta.log meet --from "2026-10-24 23:00" --to "2026-10-25 03:30"
+expect_run "add across the autumn change" 0 \
+    'Added MEET in C:\DELTA.LOG: 05:30:00, time used so far 005:30:00' ""
+at '2026-10-25 08:00:00' amend gamma.log --line 4 --module test
+expect_run "amend of the module alone" 0 \
+    'Amended line 4 of C:\GAMMA.LOG: TEST on 2026-10-25, 02:50:00 to 02:10:00, 00:20:00, time used so far 000:20:00' ""
+{ head_lines GAMMA 000:20:00; line TEST 'OCT 25, 2026' 02:50:00 02:10:00 00:20:00; } >"$E2E_WORK/want"
+expect_same "the times of a session across the change stay as the clock read them" gamma.log "$E2E_WORK/want"
+{ head_lines DELTA 005:30:00; line MEET 'OCT 24, 2026' 23:00:00 03:30:00 05:30:00; } >"$E2E_WORK/want"
+expect_same "a session added across the change" delta.log "$E2E_WORK/want"
+at '2026-10-25 08:00:00' check gamma.log delta.log alpha.log
+expect_run "check takes the changes of summer time for no hand edit" 0 \
+    'C:\GAMMA.LOG: time used so far 000:20:00, as its sessions add up
+C:\DELTA.LOG: time used so far 005:30:00, as its sessions add up
+C:\ALPHA.LOG: time used so far 000:59:30, as its sessions add up' ""
+
 echo "PASS test_cli_clock"

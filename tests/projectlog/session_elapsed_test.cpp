@@ -119,4 +119,48 @@ TEST(SessionElapsedTest, TheNoteKeepsTheStartInstantAndStillReadsOldNotes) {
     }
 }
 
+// A zone an hour ahead of UTC, two in summer: summer begins at 02:00 on day
+// 100 (02:00 to 03:00 is skipped) and ends at 03:00 on day 200 (02:00 to
+// 03:00 comes twice).
+int TestZone(int64_t local, int64_t (&instants)[2]) {
+    const int64_t spring = 100 * 86400 + 2 * 3600, autumn = 200 * 86400 + 3 * 3600;
+    if (local >= spring && local < spring + 3600) { // skipped: read as summer's
+        instants[0] = local - 3600;
+        return 1;
+    }
+    if (local >= autumn - 3600 && local < autumn) { // repeated: summer's, then winter's
+        instants[0] = local - 7200;
+        instants[1] = local - 3600;
+        return 2;
+    }
+    const bool summer = local >= spring && local < autumn;
+    instants[0] = local - (summer ? 7200 : 3600);
+    return 1;
+}
+
+TEST(SessionElapsedTest, RealSecondsBetweenTwoTimesOnTheClock) {
+    constexpr int64_t Day = 86400, Hour = 3600, Minute = 60;
+    struct Case {
+        const char* What;
+        int64_t From, To;
+        int64_t Seconds;
+    };
+    const Case cases[] = {
+        {"a plain day", 10 * Day + 9 * Hour, 10 * Day + 17 * Hour, 8 * Hour},
+        {"across the spring change", 100 * Day + Hour + 50 * Minute,
+         100 * Day + 3 * Hour + 10 * Minute, 20 * Minute},
+        {"across the autumn change: the later 02:10", 200 * Day + 2 * Hour + 50 * Minute,
+         200 * Day + 2 * Hour + 10 * Minute, 20 * Minute},
+        {"inside the repeated hour, the first time round", 200 * Day + 2 * Hour + 10 * Minute,
+         200 * Day + 2 * Hour + 40 * Minute, 30 * Minute},
+        {"from before the repeated hour to after it", 200 * Day + Hour + 30 * Minute,
+         200 * Day + 3 * Hour + 30 * Minute, 3 * Hour},
+        {"no finish after the start", 10 * Day + 9 * Hour, 10 * Day + 8 * Hour, -Hour},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RealSeconds(c.From, c.To, TestZone), c.Seconds) << c.What;
+    EXPECT_EQ(RealSeconds(200 * Day + 2 * Hour + 50 * Minute, 200 * Day + 2 * Hour, nullptr),
+              -50 * Minute)
+        << "with no zone, the clock's difference";
+}
+
 } // namespace

@@ -202,6 +202,12 @@ TEST(SessionRecordTest, FinishAsTheLineWritesIt) {
         {"finish edited over a day", "09:00:00  10:30:00  25:00:00", false, 124200},
         {"finish before the start, short elapsed", "10:00:00  09:00:00  00:30:00", false, 118800},
         {"elapsed nearer the day before", "22:00:00  23:30:00  02:30:00", false, 84600},
+        // End counts real time: the clock's times differ from it by the hour it moved.
+        {"across the autumn change", "02:50:00  02:10:00  00:20:00", true, 7800},
+        {"across the spring change", "01:50:00  03:10:00  00:20:00", true, 11400},
+        {"past midnight, across a change", "23:30:00  00:30:00  02:00:00", true, 88200},
+        {"two hours out is a hand edit", "02:00:00  05:00:00  01:00:00", false, 18000},
+        {"an hour out by day is a hand edit", "09:00:00  11:00:00  01:00:00", false, 39600},
     };
     for (const Case& c : cases) {
         SessionRecord r;
@@ -209,6 +215,7 @@ TEST(SessionRecordTest, FinishAsTheLineWritesIt) {
             << c.What;
         EXPECT_EQ(ElapsedAgrees(r), c.Agrees) << c.What;
         EXPECT_EQ(FinishSeconds(r), c.Finish) << c.What;
+        EXPECT_EQ(SpanSeconds(r), c.Agrees ? r.Elapsed : c.Finish - r.Start) << c.What;
     }
     SessionRecord open;
     ASSERT_TRUE(ReadSessionRecord("DESIGN         MAR 7, 1988      09:15:00", open));

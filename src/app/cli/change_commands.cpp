@@ -164,6 +164,7 @@ int RunAmend(const std::vector<std::string>& argv) {
         if (args.Has(option) && !ParseSessionMoment(args.Value(option), *moment))
             return UsageError("amend", std::string(option) + " " + std::string(MomentUsage));
     request.Overlap = args.Has("--overlap");
+    request.Zone = Screen::InstantsOfLocal;
     std::string path;
     int refusal = 0;
     if (!ExistingLog(args.Words[0], path, refusal)) return refusal;

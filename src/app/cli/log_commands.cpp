@@ -9,6 +9,7 @@
 #include "projectlog/log_format.h"
 #include "projectlog/session_record.h"
 #include "projectlog/start_project.h"
+#include "screen/date_time_text.h"
 
 #include <cstdio>
 
@@ -104,8 +105,9 @@ int RunAdd(const std::vector<std::string>& argv) {
     int refusal = 0;
     if (!WritableLog(args.Words[0], path, refusal)) return refusal;
     if (!DosFiles::FileExists(path)) return Refuse(App::CannotFindFileText(path));
-    const ProjectLog::AddResult r = ProjectLog::AddSession(path, module, from.Date, from.Time,
-                                                           to.Date, to.Time, args.Has("--overlap"));
+    const ProjectLog::AddResult r =
+        ProjectLog::AddSession(path, module, from.Date, from.Time, to.Date, to.Time,
+                               args.Has("--overlap"), Screen::InstantsOfLocal);
     using ProjectLog::AddOutcome;
     using ProjectLog::LogCheck;
     switch (r.Outcome) {

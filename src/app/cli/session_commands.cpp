@@ -73,6 +73,7 @@ bool EnterNearestSession() {
 struct SessionStart {
     bool Known = false; // false: ST_TIME.TMP and the log do not tell, and End will say why
     std::string Date, Time;
+    std::optional<int64_t> Utc; // as Begin noted it, when it did
 };
 
 // When the open session began, read as End session reads it.
@@ -87,6 +88,7 @@ SessionStart ReadSessionStart() {
     start.Time = ProjectLog::IsTimeText(read.Record.Start) ? read.Record.Start : line.Start;
     start.Date = line.Date;
     start.Known = ProjectLog::IsTimeText(start.Time);
+    start.Utc = ProjectLog::ReadSessionNote(read.Record).StartUtc;
     return start;
 }
 
@@ -251,21 +253,22 @@ bool ParseClockTime(std::string_view text, std::string& time) {
     return true;
 }
 
-std::string AtRefusal(const Instant& at, const Instant& now) {
-    if (InstantSeconds(at) <= InstantSeconds(now)) return "";
+std::string AtRefusal(const Instant& at, const Instant& now, bool later) {
+    if (!later && InstantSeconds(at) <= InstantSeconds(now)) return "";
     const std::string nowText = at.Dated ? ProjectLog::IsoDate(now.Day) + " " + now.Time : now.Time;
     return "--at " + InstantText(at) + " is later than now, " + nowText;
 }
 
 std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
-                         std::string_view start) {
+                         std::string_view start, const std::optional<EndInstants>& utc) {
     int64_t startDay = 0;
     if (!ProjectLog::DateTextDays(startDate, startDay)) startDay = at.Day;
     const int64_t began = startDay * 86400 + ProjectLog::TimeToSeconds(start);
     // A clock set back before the start tells nothing of when the session ended.
-    const bool setBack = InstantSeconds(now) < began;
-    if (std::string refusal = AtRefusal(at, now); !refusal.empty() && !setBack) return refusal;
-    if (InstantSeconds(at) >= began) return "";
+    const bool setBack = utc ? utc->Now < utc->Start : InstantSeconds(now) < began;
+    const bool later = utc ? utc->Finish > utc->Now : InstantSeconds(at) > InstantSeconds(now);
+    if (later && !setBack) return AtRefusal(at, now, true);
+    if (utc ? utc->Finish >= utc->Start : InstantSeconds(at) >= began) return "";
     return "--at " + InstantText(at) + " is before the session began, " +
            StartText(startDate, start);
 }
@@ -349,8 +352,8 @@ int RunBegin(const std::vector<std::string>& argv) {
     const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
-    // A start given earlier is that much before now in real time too.
-    const int64_t startUtc = NowUtc() - (InstantSeconds(now) - InstantSeconds(at));
+    const int64_t nowUtc = NowUtc();
+    const int64_t startUtc = args.Has("--at") ? InstantUtc(at, std::nullopt, nowUtc) : nowUtc;
     // Held from the look for an overlap to the begin, so both see one log.
     DosFiles::Lock lock;
     if (args.Has("--at") && !args.Has("--overlap")) {
@@ -392,6 +395,7 @@ int RunEnd(const std::vector<std::string>& argv) {
 
     // Held from the check of the time given to the end, so both see one session.
     DosFiles::Lock lock;
+    std::optional<int64_t> finishUtc;
     if (given) {
         const ProjectLog::StartTimeRead first = ProjectLog::ReadStartTimeFile();
         const std::string log = first.Record.Found ? first.Record.FileName : "";
@@ -399,18 +403,26 @@ int RunEnd(const std::vector<std::string>& argv) {
             DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, log});
         if (held.Outcome != DosFiles::LockOutcome::Held) return Refuse(App::BusyText(held));
         const SessionStart start = ReadSessionStart();
+        std::optional<EndInstants> utc;
+        if (start.Known && start.Utc) {
+            const int64_t nowUtc = NowUtc();
+            utc = EndInstants{*start.Utc, InstantUtc(at, start.Utc, nowUtc), nowUtc};
+            finishUtc = utc->Finish;
+        }
         const std::string refusal =
-            start.Known ? EndAtRefusal(at, now, start.Date, start.Time) : AtRefusal(at, now);
+            start.Known ? EndAtRefusal(at, now, start.Date, start.Time, utc) : AtRefusal(at, now);
         if (!refusal.empty()) return Refuse(refusal);
         int64_t from = 0;
-        if (start.Known && !args.Has("--overlap") && MomentAt(start.Date, start.Time, from))
-            if (const std::string overlap = OverlapRefusal(log, {from, InstantSeconds(at)});
-                !overlap.empty())
+        if (start.Known && !args.Has("--overlap") && MomentAt(start.Date, start.Time, from)) {
+            const int64_t to = utc ? from + (utc->Finish - utc->Start) : InstantSeconds(at);
+            if (const std::string overlap = OverlapRefusal(log, {from, to}); !overlap.empty())
                 return Refuse(overlap);
+        }
     }
-    // A finish given is taken on the wall clock: the way out for a clock set back.
+    // A finish given counts in real time from its instant when Begin noted the
+    // start's; else on the clock, which is also the way out for a clock set back.
     const ProjectLog::EndResult result = given
-                                             ? ProjectLog::EndSession(at.Date, at.Time)
+                                             ? ProjectLog::EndSession(at.Date, at.Time, finishUtc)
                                              : ProjectLog::EndSession(now.Date, now.Time, NowUtc());
     const App::Message message = App::EndSessionMessage(result);
     const bool ended = result.Outcome == ProjectLog::EndOutcome::Ended ||

@@ -5,6 +5,7 @@
 #include "commands/message_texts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,12 +81,20 @@ int64_t NowUtc();
 // "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
 bool ParseClockTime(std::string_view text, std::string& time);
 // Why a session cannot begin, or end, at: it is after now. Empty when it can.
-std::string AtRefusal(const Instant& at, const Instant& now);
+// later: it is known to be after now, though the clock's times may not show it.
+std::string AtRefusal(const Instant& at, const Instant& now, bool later = false);
+// The UTC instants of an end given: the start's as noted, the finish's as
+// InstantUtc reads it, and now's.
+struct EndInstants {
+    int64_t Start = 0, Finish = 0, Now = 0;
+};
 // Why a session begun on startDate (a log's date text) at start cannot end at:
-// after now, or before its start. Empty when it can. A date that cannot be
-// read counts as the day of at.
+// after now, or before its start, told by the UTC instants when they are
+// known, else by the clock. Empty when it can. A date that cannot be read
+// counts as the day of at.
 std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view startDate,
-                         std::string_view start);
+                         std::string_view start,
+                         const std::optional<EndInstants>& utc = std::nullopt);
 
 // Why a session cannot go in: it shares time with line of the log, a session
 // of module from from to to (seconds since 1 January 1970).

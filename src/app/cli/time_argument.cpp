@@ -29,6 +29,19 @@ int64_t InstantSeconds(const Instant& at) {
     return at.Day * 86400 + at.Seconds;
 }
 
+int64_t InstantUtc(const Instant& at, std::optional<int64_t> notBefore, int64_t notAfter) {
+    int64_t instants[2] = {};
+    const int count = Screen::InstantsOfLocal(InstantSeconds(at), instants);
+    if (notBefore) {
+        for (int i = 0; i < count; ++i)
+            if (instants[i] >= *notBefore) return instants[i];
+        return instants[count - 1];
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (instants[i] <= notAfter) return instants[i];
+    return instants[0];
+}
+
 std::string InstantText(const Instant& at) {
     return at.Dated ? ProjectLog::IsoDate(at.Day) + " " + at.Time : at.Time;
 }

@@ -1,6 +1,7 @@
 // The instants the command line takes: a time of today, or a date and a time.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ bool ParseInstant(std::string_view text, int64_t today, Instant& at);
 
 // Seconds since the start of day 0, to order instants.
 int64_t InstantSeconds(const Instant& at);
+
+// The instant (seconds since 1970 UTC) at which the clock reads at: of the
+// two in an hour a change of summer time repeats, the first not before
+// notBefore when it is given, else the last not after notAfter.
+int64_t InstantUtc(const Instant& at, std::optional<int64_t> notBefore, int64_t notAfter);
 
 // The time alone when the instant was typed without its date, else
 // "YYYY-MM-DD HH:MM:SS": what a refusal shows of it.

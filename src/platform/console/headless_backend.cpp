@@ -164,4 +164,9 @@ long long UtcSeconds() {
     return State.Millis / 1000;
 }
 
+int InstantsOfLocal(long long local, long long (&instants)[2]) {
+    instants[0] = local;
+    return 1;
+}
+
 } // namespace SystemClock

@@ -668,4 +668,35 @@ long long UtcSeconds() {
     return now.tv_sec;
 }
 
+int InstantsOfLocal(long long local, long long (&instants)[2]) {
+    const std::time_t asUtc = static_cast<std::time_t>(local);
+    std::tm wanted{};
+    gmtime_r(&asUtc, &wanted);
+    const auto reads = [&](std::time_t at) {
+        std::tm t{};
+        localtime_r(&at, &t);
+        return t.tm_year == wanted.tm_year && t.tm_yday == wanted.tm_yday &&
+               t.tm_hour == wanted.tm_hour && t.tm_min == wanted.tm_min &&
+               t.tm_sec == wanted.tm_sec;
+    };
+    int count = 0;
+    // Both readings of the wall clock, in and out of summer time; those that
+    // read back as the time wanted are its instants.
+    for (const int dst : {1, 0}) {
+        std::tm t = wanted;
+        t.tm_isdst = dst;
+        const std::time_t at = std::mktime(&t);
+        if (at == static_cast<std::time_t>(-1) || !reads(at)) continue;
+        if (count == 1 && instants[0] == at) continue;
+        instants[count++] = at;
+    }
+    if (count == 2 && instants[1] < instants[0]) std::swap(instants[0], instants[1]);
+    if (count == 0) {
+        std::tm t = wanted;
+        t.tm_isdst = -1;
+        instants[count++] = std::mktime(&t);
+    }
+    return count;
+}
+
 } // namespace SystemClock

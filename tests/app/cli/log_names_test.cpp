@@ -219,6 +219,31 @@ TEST(ClockTimeTest, AnEndGivenMayLieNeitherAfterNowNorBeforeTheStart) {
         ASSERT_TRUE(ParseInstant(c.At, today, at)) << c.What;
         EXPECT_EQ(EndAtRefusal(at, now, c.StartDate, c.Start), c.Refusal) << c.What;
     }
+    // By the instants where Begin noted the start's: a finish earlier on the
+    // clock may be later in time, and the other way round.
+    struct UtcCase {
+        const char* What;
+        const char* At;
+        EndInstants Utc;
+        const char* Refusal;
+    };
+    const UtcCase utcCases[] = {
+        {"earlier on the clock, after the start in time", "09:00:00", {1000, 1600, 5000}, ""},
+        {"later on the clock, before the start in time",
+         "09:30:00",
+         {1000, 900, 5000},
+         "--at 09:30:00 is before the session began, 1988-03-08 09:15:00"},
+        {"earlier on the clock, after now in time",
+         "10:00:00",
+         {1000, 5001, 5000},
+         "--at 10:00:00 is later than now, 10:45:30"},
+        {"the clock set back before the start", "09:30:00", {1000, 1900, 900}, ""},
+    };
+    for (const UtcCase& c : utcCases) {
+        Instant at;
+        ASSERT_TRUE(ParseInstant(c.At, today, at)) << c.What;
+        EXPECT_EQ(EndAtRefusal(at, now, "MAR 8, 1988", "09:15:00", c.Utc), c.Refusal) << c.What;
+    }
     EXPECT_EQ(AtRefusal(now, now), "");
     Instant later;
     ASSERT_TRUE(ParseInstant("10:45:31", today, later));
