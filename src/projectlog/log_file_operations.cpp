@@ -9,6 +9,7 @@
 #include "projectlog/start_time_file.h"
 #include "screen/text_format.h"
 
+#include <optional>
 #include <string>
 
 namespace ProjectLog {
@@ -82,6 +83,8 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName,
     if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, dos))
         return Refused(FileOutcome::InvalidName);
     const StartTimeRecord session = OpenSessionOf(from);
+    const std::optional<int64_t> utc =
+        session.Found ? ReadSessionNote(session).StartUtc : std::nullopt;
     DosFiles::Changes changes;
     DosFiles::PlanRename(changes, from, to);
     // The open session goes with its log, in the same change.
@@ -92,6 +95,11 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName,
     }
     FileResult result = Committed(changes);
     result.SessionMoved = session.Found && result.Outcome == FileOutcome::Done;
+    // The start's instant goes with the session; lost with the note in a
+    // crash, End counts on the clock, as for a session an older copy began.
+    if (result.SessionMoved && utc)
+        DosFiles::KeepNote(SessionNote, SessionNoteText(StartTimeLine(to, session.Start),
+                                                        DosFiles::IdentityOf(to).Host, *utc));
     return result;
 }
 

@@ -523,6 +523,17 @@ TEST_F(OperationsTest, TheOpenSessionGoesWithItsLog) {
     EXPECT_TRUE(RootFiles().empty());
 }
 
+TEST_F(OperationsTest, TheStartsInstantGoesWithARenamedLog) {
+    Drive.WriteFile("ALPHA.LOG", Fresh);
+    ASSERT_EQ(BeginSession("ALPHA.LOG", "DESIGN", "MAR 7, 1988", "09:15:00", {}, 1000).Outcome,
+              BeginOutcome::Began);
+    ASSERT_TRUE(RenameProject("ALPHA.LOG", "BETA.LOG").SessionMoved);
+    // Earlier on the clock, ten minutes on in time: only the instant can tell.
+    const EndResult ended = EndSession("MAR 7, 1988", "09:05:00", 1600);
+    EXPECT_EQ(ended.Outcome, EndOutcome::Ended);
+    EXPECT_EQ(ended.Elapsed, "00:10:00");
+}
+
 TEST_F(OperationsTest, PrintLogSendsOneJobOrSaysWhyNot) {
     const std::string printer = Drive.Root() + "/../lpt1.txt";
     setenv("QUORVANT_PRINTER", printer.c_str(), 1);
