@@ -72,7 +72,9 @@ Benchmarks are not part of \`scripts/test\`.
 
 - \`report\`, by every grouping, reads 2 GB/s of log or more on one core, at
   least 3 times what \`awk -F: '{s+=\$NF}'\` reads; \`export\` 1.5 GB/s or more;
-  memory stays the same for a log of any size.
+  memory grows with the groups a report shows, not with the log: about 450
+  bytes a group (17,170 days of `--by day` took 11.9 MB), the same for a log
+  of any size with as many groups.
 - A team folder of 1,000 logs of about 100 KB is read at the same rate in one
   call; the cost of each file is stated.
 - Each screen update (a clock tick, a key's echo, a page of the viewer) leaves

@@ -21,8 +21,9 @@ char AskYesNo(std::string_view question) {
 namespace {
 
 constexpr std::string_view PressEsc = "--Press ESC to continue.";
-// What a shortenable piece keeps at least while a later one can still give way.
-constexpr size_t LeastShown = 12;
+// What a shortenable piece keeps at least while a later one can still give
+// way: "...\" and a DOS name whole.
+constexpr size_t LeastShown = 16;
 // What a question leaves for " (Y/N)? " on its row.
 constexpr size_t QuestionRoom = Screen::MaxText - 8;
 
@@ -49,10 +50,16 @@ std::string FittedText(const Commands::MessageText& text, size_t room) {
             continue;
         }
         const size_t after = later[i + 1];
-        size_t width = left > after ? left - after : 0;
-        if (after > 0) width = std::max(width, std::min(piece.size(), LeastShown));
-        width = std::min(width, left);
-        const std::string shown = Screen::ShortenPath(piece, width);
+        size_t width = std::min(left > after ? left - after : 0, left);
+        std::string shown = Screen::ShortenPath(piece, width);
+        // Its file name cut, it takes more while a later piece can give way.
+        const std::string_view file = std::string_view(piece).substr(piece.find_last_of("\\/") + 1);
+        const bool fileWhole = shown.size() >= file.size() &&
+                               std::string_view(shown).substr(shown.size() - file.size()) == file;
+        if (after > 0 && !fileWhole) {
+            width = std::min(std::max(width, std::min(piece.size(), LeastShown)), left);
+            shown = Screen::ShortenPath(piece, width);
+        }
         left -= std::min(left, shown.size());
         out += shown;
     }

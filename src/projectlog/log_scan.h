@@ -86,6 +86,7 @@ bool OpenLogToScan(const LogSource& log, ReadLock& lock, FilesRead& read, DosFil
 // and a session whose elapsed time disagrees with its start and finish (warn's
 // session is that one, else the last read). A log found in the directory whose
 // line 2 is no running total is left at once, NotALog, and nothing said.
+// Blank lines at the end are passed over in silence.
 // each and warn are called directly, not through a std::function: that took
 // 4.5% of a report.
 template <typename Each, typename Warn>
@@ -114,7 +115,20 @@ LogScan ScanLog(const LogSource& log, ReadLock& lock, FilesRead& read, Each&& ea
             totalLine = total.Shaped;
         }
     };
+    // Blank lines are told of only once a line follows them: an editor's
+    // blank lines at the end are no fault.
+    long long blankFrom = 0, blanks = 0;
     const auto take = [&](std::string_view line) {
+        if ((line.empty() || line[0] == ' ') &&
+            line.find_first_not_of(' ') == std::string_view::npos) [[unlikely]] {
+            if (blanks++ == 0) blankFrom = number;
+            return;
+        }
+        for (; blanks > 0; --blanks, ++blankFrom) {
+            warn(LineWarning::NotASession, blankFrom, record);
+            ++scan.Warnings;
+            scan.Skipped.push_back(blankFrom);
+        }
         if (!pending.empty()) {
             warn(LineWarning::NeverEnded, pendingAt, record);
             ++scan.Warnings;

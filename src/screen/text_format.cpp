@@ -49,14 +49,29 @@ std::string ShortenPath(std::string_view path, size_t width) {
         head = 3;
     else if (path.front() == separator)
         head = 1;
-    if (width <= head + LeftOut.size()) return std::string(path.substr(path.size() - width));
-    const size_t room = width - head - LeftOut.size();
-    size_t from = path.find(separator, head);
-    while (from != std::string_view::npos && path.size() - from > room)
-        from = path.find(separator, from + 1);
-    if (from == std::string_view::npos) from = path.size() - room;
-    return std::string(path.substr(0, head)) + std::string(LeftOut) +
-           std::string(path.substr(from));
+    const size_t last = path.rfind(separator);
+    // The directories give way first, from the top: the drive kept, then not.
+    if (last != std::string_view::npos && last >= head) {
+        if (width >= head + LeftOut.size()) {
+            const size_t room = width - head - LeftOut.size();
+            size_t from = path.find(separator, head);
+            while (from != std::string_view::npos && path.size() - from > room)
+                from = path.find(separator, from + 1);
+            if (from != std::string_view::npos)
+                return std::string(path.substr(0, head)) + std::string(LeftOut) +
+                       std::string(path.substr(from));
+        }
+        if (LeftOut.size() + path.size() - last <= width)
+            return std::string(LeftOut) + std::string(path.substr(last));
+    }
+    const std::string_view name = last == std::string_view::npos ? path : path.substr(last + 1);
+    if (name.size() <= width) return std::string(name);
+    // A name too long alone is cut in its middle: both its ends tell it apart.
+    // With no room for a letter at each end, nothing of it is shown.
+    if (width < LeftOut.size() + 2) return std::string(LeftOut.substr(0, width));
+    const size_t front = (width - LeftOut.size()) / 2;
+    return std::string(name.substr(0, front)) + std::string(LeftOut) +
+           std::string(name.substr(name.size() - (width - LeftOut.size() - front)));
 }
 
 } // namespace Screen

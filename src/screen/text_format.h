@@ -29,9 +29,10 @@ std::string UpperText(std::string_view text);
 std::string CentreText(std::string_view text);
 // A DOS path of any length in at most width characters, for showing a name
 // that does not fit: the drive and root stay, "..." stands for the directories
-// left out, and as many whole parts as fit end it ("C:\...\SUB\A.LOG"). A last
-// part too long on its own keeps its end. A host path, one that starts with a
-// slash, is shortened the same way at its slashes.
+// left out, and as many whole parts as fit end it ("C:\...\SUB\A.LOG"); then
+// the drive goes ("...\A.LOG"), then all but the file name. Only a file name
+// too long on its own is cut, in its middle ("LONG...NAME"). A host path, one
+// that starts with a slash, is shortened the same way at its slashes.
 std::string ShortenPath(std::string_view path, size_t width);
 
 } // namespace Screen

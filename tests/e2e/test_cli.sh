@@ -37,6 +37,10 @@ expect_run "end" 0 'Ended DESIGN in C:\ALPHA.LOG: 01:30:30, time used so far 001
 expect_same "the log after begin and end" alpha.log "$E2E_WORK/ended"
 run '1988-03-07 11:00:00' end
 expect_run "end with no session" 1 "" "quorvant: There is no starting time yet !"
+run '1988-03-07 11:00:00' begin alpha.log designing-the-screens
+expect_run "begin with a module longer than its field" 0 'Began DESIGNING-THE- in C:\ALPHA.LOG at 11:00:00' \
+    "quorvant: the MODULE is cut to its first 14 characters: DESIGNING-THE-"
+run '1988-03-07 11:00:00' cancel
 run '1988-03-07 11:00:00' begin gone.log design
 expect_run "begin on a missing log" 1 "" 'quorvant: Cannot find file "C:\GONE.LOG" !'
 run '1988-03-07 11:00:00' begin '*.log' design

@@ -75,6 +75,8 @@ done <<'ROWS'
 a total that agrees|${T}003:30:40||check|0|C:\CHECKS\A.LOG: time used so far 003:30:40, as its sessions add up||${T}003:30:40
 a wrong total|${T}001:00:00||check|3||${W}:2: time used so far 001:00:00, its sessions add up to 003:30:40|${T}001:00:00
 a wrong total, fixed|${T}001:00:00||check --fix|0|C:\CHECKS\A.LOG: time used so far 001:00:00, now set to 003:30:40||${T}003:30:40
+an editor's blank lines at the end|${T}003:30:40|\r\n  \r\n|check|0|C:\CHECKS\A.LOG: time used so far 003:30:40, as its sessions add up||${T}003:30:40
+a blank line between sessions|${T}003:30:40|\r\nTEST           MAR 8, 1988      09:00:00      10:00:00         01:00:00\r\n|check|3||${W}:6: not a session line\n${W}:2: time used so far 003:30:40, its sessions add up to 004:30:40|${T}003:30:40
 a hand-edited line|${T}006:45:40|$HAND\r\n|check|3||${W}:6: not a session line\n${W}:2: time used so far 006:45:40, its sessions add up to 003:30:40|${T}006:45:40
 a hand-edited line is no fix|${T}006:45:40|$HAND\r\n|check --fix|1||${W}:6: not a session line\nquorvant: Cannot fix \"C:\\\\CHECKS\\\\A.LOG\" while a line is skipped, or its time would be lost: C:\\\\CHECKS\\\\A.LOG:6|${T}006:45:40
 a note under a total that agrees|${T}003:30:40|a note\r\n|check --fix|1||${W}:6: not a session line\nquorvant: Cannot fix \"C:\\\\CHECKS\\\\A.LOG\" while a line is skipped, or its time would be lost: C:\\\\CHECKS\\\\A.LOG:6|${T}003:30:40

@@ -65,6 +65,23 @@ run '1988-03-07 09:15:00' export --csv "$outside/x.log"
 expect_run "export outside every drive" 0 "project,log,path,module,start,finish,elapsed_seconds,open"$'\r'"
 OUT,,$outside/x.log,DESIGN,1988-03-01T09:00:00,1988-03-01T10:00:00,3600,false"$'\r' ""
 
+# ---- from a working directory on no drive: help, usage and status DIR ----
+(
+    cd "$outside" || exit 1
+    run '1988-03-07 09:15:00' help --bash-completion
+    [ "$(cat "$E2E_WORK/rc")" = 0 ] && grep -q '^complete ' "$E2E_WORK/out" ||
+        fail "help --bash-completion on no drive: $(cat "$E2E_WORK/err")"
+    run '1988-03-07 09:15:00' end --help
+    [ "$(cat "$E2E_WORK/rc")" = 0 ] && grep -qxF "  quorvant end [--at TIME] [--overlap]" "$E2E_WORK/out" ||
+        fail "end --help on no drive: $(cat "$E2E_WORK/out" "$E2E_WORK/err")"
+    run '1988-03-07 09:15:00' status "$drive/cli" "$outside"
+    expect_run "status of a directory on a drive and of one on none" 2 "" \
+        "quorvant: Cannot use \"$outside\": it lies on no drive; map one with QUORVANT_DRIVE_<letter>"
+    run '1988-03-07 09:15:00' status
+    expect_run "status of the working directory on no drive" 2 "" \
+        "quorvant: Cannot use \"$outside\": it lies on no drive; map one with QUORVANT_DRIVE_<letter>"
+) || exit 1
+
 # ---- status, end and cancel from below the session's directory ----
 NOTE="quorvant: One session is open above, in \"$drive/cli\""
 run '1988-03-07 09:15:00' begin alpha.log design

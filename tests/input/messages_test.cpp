@@ -8,6 +8,7 @@
 
 #include "support/screen_fixture.h"
 #include "support/temp_drive.h"
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <vector>
@@ -106,15 +107,15 @@ TEST(FittedTextTest, ShortenablePiecesGiveWayInTheirMiddle) {
         {Commands::Message(MessageId::CannotFind, {Deep + "\\ALPHA.LOG"}),
          "Cannot find \"C:\\...\\GGGGGGGG\\HHHHHHHH\\ALPHA.LOG\""},
         {Commands::Message(MessageId::CannotFind, {Deep + "\\" + std::string(50, 'N')}),
-         "Cannot find \"C:\\..." + std::string(35, 'N') + "\""},
+         "Cannot find \"" + std::string(19, 'N') + "..." + std::string(19, 'N') + "\""},
         // A host path made safe keeps its backslashes, and still gives way at its slashes.
         {Commands::Message(MessageId::CannotPrint,
                            {"/nonexistent\\x1b]0;x\\x07/lpt", "no such directory"}),
          "Cannot print to \"/.../lpt\": no such directory"},
         {Commands::Message(MessageId::Busy, {Deep, "pid 4242 on pc2"}),
-         "Cannot lock \"C:\\...HHHHHHH\": pid 4242 on pc2 holds it !"},
+         "Cannot lock \"...\\HHHHHHHH\": pid 4242 on pc2 holds it !"},
         {Commands::Message(MessageId::Busy, {Deep, "pid 4242 on " + std::string(60, 'h')}),
-         "Cannot lock \"C:\\...HHHHHH\": ..." + std::string(13, 'h') + " holds it !"},
+         "Cannot lock \"C:\\...\\HHHHHHHH\": pid 4..." + std::string(5, 'h') + " holds it !"},
         {Commands::Message(MessageId::EarlierJobFailed, {longHost, "exit status 4"}),
          "One earlier job to \"/.../lpt\" failed: exit status 4"},
     };
@@ -126,84 +127,132 @@ TEST(FittedTextTest, ShortenablePiecesGiveWayInTheirMiddle) {
     EXPECT_EQ(Input::FittedText(Commands::Fill(std::string(60, 'F')), 55), std::string(55, 'F'));
 }
 
-// Every message of the table, its names as long as they come: the request to
-// press ESC stands whole at the end of row 25 and every fixed word of the
-// message stands on the row too.
+// A DOS name of length characters: a file name alone up to 12, then a drive,
+// directories of up to 8 letters and ALPHA.LOG.
+std::string DosNameOf(size_t length) {
+    if (length <= 8) return std::string(length, 'N');
+    if (length <= 12) return std::string(length - 4, 'N') + ".LOG";
+    if (length == 13) return "C:\\" + std::string(6, 'N') + ".LOG";
+    std::string dirs;
+    size_t left = length - 13; // less "C:\\" and "\\ALPHA.LOG"
+    while (left > 8) {
+        const size_t part = left == 9 ? 7 : 8; // a part of one letter after it
+        dirs += std::string(part, 'D') + "\\";
+        left -= part + 1;
+    }
+    return "C:\\" + dirs + std::string(left, 'D') + "\\ALPHA.LOG";
+}
+
+// True when shown is what a shortened name may show of whole: all of it, its
+// last parts after "...", its file name whole, that cut in its middle, or
+// nothing of it.
+bool NamesOnly(const std::string& shown, const std::string& whole) {
+    const size_t cut = whole.find_last_of("\\/");
+    const std::string file = whole.substr(cut + 1);
+    const auto endsWith = [](const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    };
+    if (shown == whole || shown == file || shown == "...") return true;
+    if (cut != std::string::npos && shown.find("...") != std::string::npos &&
+        endsWith(whole, shown.substr(shown.find("...") + 3)) &&
+        (shown[shown.find("...") + 3] == '\\' || shown[shown.find("...") + 3] == '/'))
+        return true;
+    const size_t dots = shown.find("...");
+    return dots != std::string::npos && dots > 0 && dots + 3 < shown.size() &&
+           file.compare(0, dots, shown, 0, dots) == 0 && endsWith(file, shown.substr(dots + 3));
+}
+
+// Every message of the table, its names of every length: the request to
+// press ESC stands whole at the end of row 25, every fixed word of the
+// message stands on the row too, and so does the file name of every name.
 TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
     using Commands::MessageId;
-    const std::string name = Deep + "\\" + std::string(12, 'N'); // 87: past what fits
+    std::vector<std::string> names{Deep + "\\" + std::string(12, 'N')}; // 87: past what fits
+    for (size_t length = 1; length <= 80; ++length) names.push_back(DosNameOf(length));
     const std::string host = "/home/ann/" + std::string(120, 'h') + "/lpt1";
     // The longest texts that fill a hole whole.
     const std::string number = "255", time = "23:59:59", reason = std::string(22, 'r');
-    struct Case {
-        MessageId Id;
-        Commands::MessageText Text;
-    };
-    const auto with = [](MessageId id, std::initializer_list<std::string_view> values = {}) {
-        return Case{id, Commands::Message(id, values)};
-    };
-    const Case cases[] = {
-        with(MessageId::AlreadyStarted),
-        with(MessageId::StartedAbove, {name}),
-        with(MessageId::NoStartTime),
-        with(MessageId::FileAlreadyExists, {name}),
-        with(MessageId::CannotFindFile, {name}),
-        with(MessageId::OnlyFiles),
-        with(MessageId::CannotFind, {name}),
-        with(MessageId::NameTaken, {name}),
-        with(MessageId::CannotCreateProject, {name}),
-        with(MessageId::DiskFull),
-        with(MessageId::IOError, {number}),
-        with(MessageId::NameTooLong, {name}),
-        with(MessageId::ProjectCreated, {name}),
-        with(MessageId::TooDeep, {name}),
-        with(MessageId::StartTimeUnreadable),
-        with(MessageId::StartTimeNotAFile),
-        with(MessageId::StartTimeNotMade),
-        with(MessageId::StartTimeDamaged),
-        with(MessageId::Busy, {name, "pid 4242 on " + std::string(200, 'h')}),
-        with(MessageId::Unfinished, {name, "240"}),
-        with(MessageId::LockNotADirectory, {name}),
-        with(MessageId::LockNotAFile, {name}),
-        with(MessageId::LockNotPermitted, {name}),
-        with(MessageId::LockReadOnly, {name}),
-        with(MessageId::LockNoRoom, {name}),
-        with(MessageId::LockHeldDamaged, {name, "is too large"}),
-        with(MessageId::LockFailed, {name, reason}),
-        with(MessageId::NotALog, {name}),
-        with(MessageId::EndMarkInside, {name}),
-        with(MessageId::NotTheFileShown, {name}),
-        with(MessageId::NoTotal, {name}),
-        with(MessageId::NoOpenLine, {name}),
-        with(MessageId::OtherSession, {time, name}),
-        with(MessageId::ClockSetBack),
-        with(MessageId::AlreadyEnded, {name}),
-        with(MessageId::TotalAtLimit),
-        with(MessageId::NothingDropped),
-        with(MessageId::DroppedLineKept, {name}),
-        with(MessageId::InvalidName, {name}),
-        with(MessageId::NoDirectoryFor, {name}),
-        with(MessageId::SessionGoneToo, {name}),
-        with(MessageId::CannotPrint, {host, reason}),
-        with(MessageId::EarlierJobFailed, {host, reason}),
-    };
     std::vector<bool> seen(Commands::MessageForms.size(), false);
-    for (const Case& c : cases) {
-        const std::string_view form = Commands::MessageForms[static_cast<size_t>(c.Id)].Form;
-        SCOPED_TRACE(std::string(form));
-        seen[static_cast<size_t>(c.Id)] = true;
-        const Commands::MessageText& text = c.Text;
-        const std::string row = ShownRow(text);
-        const size_t end = row.find_last_not_of(' ');
-        ASSERT_NE(end, std::string::npos);
-        ASSERT_GE(end + 1, Request.size());
-        EXPECT_EQ(row.substr(end + 1 - Request.size(), Request.size()), Request) << row;
-        EXPECT_LT(end, 79u) << "column 80 stays blank";
-        size_t at = 0;
-        for (const Commands::MessagePiece& piece : text.Pieces) {
-            if (piece.Shortenable) continue;
-            at = row.find(piece.Text, at);
-            EXPECT_NE(at, std::string::npos) << "\"" << piece.Text << "\" is not whole in " << row;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        struct Case {
+            MessageId Id;
+            Commands::MessageText Text;
+        };
+        const auto with = [](MessageId id, std::initializer_list<std::string_view> values = {}) {
+            return Case{id, Commands::Message(id, values)};
+        };
+        const Case cases[] = {
+            with(MessageId::AlreadyStarted),
+            with(MessageId::StartedAbove, {name}),
+            with(MessageId::NoStartTime),
+            with(MessageId::FileAlreadyExists, {name}),
+            with(MessageId::CannotFindFile, {name}),
+            with(MessageId::OnlyFiles),
+            with(MessageId::CannotFind, {name}),
+            with(MessageId::NameTaken, {name}),
+            with(MessageId::CannotCreateProject, {name}),
+            with(MessageId::DiskFull),
+            with(MessageId::IOError, {number}),
+            with(MessageId::NameTooLong, {name}),
+            with(MessageId::ProjectCreated, {name}),
+            with(MessageId::TooDeep, {name}),
+            with(MessageId::StartTimeUnreadable),
+            with(MessageId::StartTimeNotAFile),
+            with(MessageId::StartTimeNotMade),
+            with(MessageId::StartTimeDamaged),
+            with(MessageId::Busy, {name, "pid 4242 on " + std::string(200, 'h')}),
+            with(MessageId::Unfinished, {name, "240"}),
+            with(MessageId::LockNotADirectory, {name}),
+            with(MessageId::LockNotAFile, {name}),
+            with(MessageId::LockNotPermitted, {name}),
+            with(MessageId::LockReadOnly, {name}),
+            with(MessageId::LockNoRoom, {name}),
+            with(MessageId::LockHeldDamaged, {name, "is too large"}),
+            with(MessageId::LockFailed, {name, reason}),
+            with(MessageId::NotALog, {name}),
+            with(MessageId::EndMarkInside, {name}),
+            with(MessageId::NotTheFileShown, {name}),
+            with(MessageId::NoTotal, {name}),
+            with(MessageId::NoOpenLine, {name}),
+            with(MessageId::OtherSession, {time, name}),
+            with(MessageId::ClockSetBack),
+            with(MessageId::AlreadyEnded, {name}),
+            with(MessageId::TotalAtLimit),
+            with(MessageId::NothingDropped),
+            with(MessageId::DroppedLineKept, {name}),
+            with(MessageId::InvalidName, {name}),
+            with(MessageId::NoDirectoryFor, {name}),
+            with(MessageId::SessionGoneToo, {name}),
+            with(MessageId::CannotPrint, {host, reason}),
+            with(MessageId::EarlierJobFailed, {host, reason}),
+        };
+        for (const Case& c : cases) {
+            const std::string_view form = Commands::MessageForms[static_cast<size_t>(c.Id)].Form;
+            SCOPED_TRACE(std::string(form));
+            seen[static_cast<size_t>(c.Id)] = true;
+            const Commands::MessageText& text = c.Text;
+            const std::string row = ShownRow(text);
+            const size_t end = row.find_last_not_of(' ');
+            ASSERT_NE(end, std::string::npos);
+            ASSERT_GE(end + 1, Request.size());
+            EXPECT_EQ(row.substr(end + 1 - Request.size(), Request.size()), Request) << row;
+            EXPECT_LT(end, 79u) << "column 80 stays blank";
+            size_t at = 0;
+            for (const Commands::MessagePiece& piece : text.Pieces) {
+                if (piece.Shortenable) continue;
+                at = row.find(piece.Text, at);
+                EXPECT_NE(at, std::string::npos)
+                    << "\"" << piece.Text << "\" is not whole in " << row;
+            }
+            for (const std::string& whole : {name, host}) {
+                const bool filled = std::any_of(text.Pieces.begin(), text.Pieces.end(),
+                                                [&](const auto& p) { return p.Text == whole; });
+                const size_t open = row.find('"');
+                if (!filled || open == std::string::npos) continue;
+                const std::string shown = row.substr(open + 1, row.find('"', open + 1) - open - 1);
+                EXPECT_TRUE(NamesOnly(shown, whole)) << shown << " stands for " << whole;
+            }
         }
     }
     for (size_t i = 0; i < seen.size(); ++i)

@@ -2,7 +2,8 @@
 # For the completion tests, sourced with the program as the script's argument:
 # SUBCOMMANDS, each "NAME<tab>SUMMARY" as `quorvant help` lists them;
 # completion_script SHELL, the path of the script the program prints for it;
-# and $tree, a directory with ALPHA.LOG, BETA.LOG and a folder logs to
+# and $tree, a directory with ALPHA.LOG, BETA.LOG, a folder logs and the
+# program's .quorvant in both to
 # complete names in. Under tests/e2e/lib.sh it works in E2E_WORK.
 program=$(realpath "${1:?usage: $0 path/to/quorvant}")
 if [ -n "${E2E_WORK:-}" ]; then
@@ -26,4 +27,4 @@ completion_script() {
 }
 
 tree=$work/tree
-mkdir -p "$tree/logs" && : >"$tree/ALPHA.LOG" && : >"$tree/BETA.LOG"
+mkdir -p "$tree/logs/.quorvant" "$tree/.quorvant" && : >"$tree/ALPHA.LOG" && : >"$tree/BETA.LOG"

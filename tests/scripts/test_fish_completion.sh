@@ -37,6 +37,8 @@ completes "quorvant report --by week A" ALPHA.LOG
 completes "quorvant export --" --csv --json $'--from\tYYYY-MM-DD' $'--to\tYYYY-MM-DD' --period
 completes "quorvant status --format "
 completes "quorvant status " ALPHA.LOG BETA.LOG logs/
+completes "quorvant begin ."
+completes "quorvant status logs/."
 completes "quorvant begin B" BETA.LOG
 completes "quorvant end "
 completes "quorvant M "

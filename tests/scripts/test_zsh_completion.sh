@@ -49,4 +49,5 @@ completes "quorvant report --by " "> quorvant report --by" "day module month pro
 completes "quorvant report --by week A" "> quorvant report --by week ALPHA.LOG"
 completes "quorvant status --f" "> quorvant status --format="
 completes "quorvant help --f" "> quorvant help --fish-completion"
+completes "quorvant begin ." "> quorvant begin ."
 echo "zsh completion: ok"

@@ -17,7 +17,6 @@
 namespace Cli {
 namespace {
 
-constexpr size_t ModuleLength = 14;
 constexpr std::string_view MomentUsage = "takes HH:MM[:SS] or \"YYYY-MM-DD HH:MM[:SS]\"";
 
 // "HH:MM[:SS]" on the session's own day, or "YYYY-MM-DD HH:MM[:SS]", read as
@@ -156,7 +155,7 @@ int RunAmend(const std::vector<std::string>& argv) {
     if (args.Has("--module")) {
         if (const std::string bad = NotTypable(args.Value("--module"), "MODULE"); !bad.empty())
             return UsageError("amend", bad);
-        request.Module = Capitals(args.Value("--module")).substr(0, ModuleLength);
+        request.Module = ModuleOf(args.Value("--module"));
         if (request.Module.empty()) return UsageError("amend", "the MODULE is empty");
     }
     for (const auto& [option, moment] :

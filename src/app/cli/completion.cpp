@@ -114,6 +114,16 @@ std::string Bash(const std::vector<Entry>& entries) {
     };
     std::string out =
         "# bash completion for quorvant, written by `quorvant help --bash-completion`\n"
+        "# The program's own folder of locks is no file to name.\n"
+        "_quorvant_files() {\n"
+        "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+        "    local i\n"
+        "    for i in \"${!COMPREPLY[@]}\"; do\n"
+        "        if [[ ${COMPREPLY[i]} == .quorvant || ${COMPREPLY[i]} == */.quorvant ]]; then\n"
+        "            unset 'COMPREPLY[i]'\n"
+        "        fi\n"
+        "    done\n"
+        "}\n"
         "_quorvant() {\n"
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
         "    COMPREPLY=()\n"
@@ -142,7 +152,7 @@ std::string Bash(const std::vector<Entry>& entries) {
             values += "        " + pattern + ") return ;;\n";
         }
         if (!values.empty()) out += "        case $prev in\n" + values + "        esac\n";
-        const std::string files = "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
+        const std::string files = "_quorvant_files";
         if (!names.empty() && e.Words)
             out += "        if [[ $cur == -* ]]; then\n            " + words(names) +
                    "\n        else\n            " + files + "\n        fi\n";
@@ -203,7 +213,7 @@ std::string Zsh(const std::vector<Entry>& entries) {
             const std::string value = ZshField(o.Value);
             arguments.push_back(o.Name + "=[" + value + "]:" + value + ":" + action);
         }
-        if (e.Words) arguments.push_back("*:file:_files");
+        if (e.Words) arguments.push_back("*:file:_files -F \"(.quorvant */.quorvant)\"");
         if (arguments.empty()) {
             out += "            _message 'no more arguments'\n";
         } else {
@@ -236,6 +246,11 @@ std::string Fish(const std::vector<Entry>& entries) {
         "    set -l words (commandline -opc)\n"
         "    test (count $words) -ge 2; and test \"$words[2]\" = \"$argv[1]\"\n"
         "end\n"
+        "function __quorvant_files\n"
+        "    # The program's own folder of locks is no file to name.\n"
+        "    __fish_complete_path (commandline -ct) | string match -rv "
+        "'(^|/)\\.quorvant/?(\\t.*)?$'\n"
+        "end\n"
         "complete -c quorvant -f\n";
     const std::string first = "complete -c quorvant -n __quorvant_needs_subcommand ";
     for (const Entry& e : entries)
@@ -263,7 +278,7 @@ std::string Fish(const std::vector<Entry>& entries) {
                 option += " -x -d " + FishWord(o.Value);
             out += line + option + "\n";
         }
-        if (e.Words) out += line + "-F\n";
+        if (e.Words) out += line + "-a '(__quorvant_files)'\n";
     }
     return out;
 }

@@ -16,9 +16,6 @@
 namespace Cli {
 namespace {
 
-constexpr size_t TypedLength = 55; // what the line editor takes
-constexpr size_t ModuleLength = 14;
-
 int Refuse(std::string_view message) {
     Complain(message);
     return ExitRefused;
@@ -86,10 +83,10 @@ int RunAdd(const std::vector<std::string>& argv) {
         ParseArguments(argv, {{"--from", true}, {"--to", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("add", args.Error);
     if (args.Words.size() != 2) return UsageError("add", "add takes a LOG and a MODULE");
-    const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
-    if (module.empty()) return UsageError("add", "the MODULE is empty");
     if (const std::string bad = NotTypable(args.Words[1], "MODULE"); !bad.empty())
         return UsageError("add", bad);
+    const std::string module = ModuleOf(args.Words[1]);
+    if (module.empty()) return UsageError("add", "the MODULE is empty");
     const Instant now = CurrentInstant();
     Instant from, to;
     if (!args.Has("--from") || !ParseInstant(args.Value("--from"), now.Day, from))

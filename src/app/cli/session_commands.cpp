@@ -25,8 +25,6 @@
 namespace Cli {
 namespace {
 
-constexpr size_t TypedLength = 55; // what the line editor takes
-constexpr size_t ModuleLength = 14;
 constexpr std::string_view DefaultFormat = "{log}  {module}  since {start}  {elapsed}  ({path})";
 // In the order of Formatted's values.
 constexpr std::array<std::string_view, 6> FieldNames{"{log}",   "{path}",    "{module}",
@@ -282,7 +280,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         return UsageError("status", "unknown field " + field + " in --format");
     std::vector<std::string> dirs = args.Words;
     if (dirs.empty()) {
-        if (!EnterNearestSession()) return ExitError;
+        if (!WorkingDirectoryUsable() || !EnterNearestSession()) return ExitError;
         dirs.push_back(DosFiles::CurrentHostDirectory());
     }
     bool anyOpen = false, failed = false;
@@ -349,7 +347,7 @@ int RunBegin(const std::vector<std::string>& argv) {
         return Refuse(Commands::Message(Commands::MessageId::NameTooLong, {args.Words[0]}));
     if (log.Path.empty()) return Refuse(log.Problem);
     if (!DosFiles::FileExists(log.Path)) return Refuse(App::CannotFindFileText(log.Path));
-    const std::string module = Capitals(args.Words[1]).substr(0, ModuleLength);
+    const std::string module = ModuleOf(args.Words[1]);
     if (module.empty()) return UsageError("begin", "the MODULE is empty");
 
     const int64_t nowUtc = NowUtc();

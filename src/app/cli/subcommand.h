@@ -45,6 +45,13 @@ int UsageError(std::string_view subcommand, std::string_view reason);
 // a..z become capitals, nothing is cut.
 std::string Capitals(std::string_view text);
 
+// What the prompts' line editor takes: a name or title typed, and a module.
+constexpr size_t TypedLength = 55;
+constexpr size_t ModuleLength = 14;
+// The MODULE word in capitals, held to ModuleLength; a longer one is cut, and
+// stderr says to what.
+std::string ModuleOf(std::string_view word);
+
 // Why a word given for what ("MODULE", "LOG", "TITLE") cannot be taken: it
 // holds a byte the prompt's line editor does not take, anything but printable
 // ASCII. Empty when it can; the message has no control byte in it.
@@ -77,6 +84,8 @@ std::string NowText();
 Instant CurrentInstant();
 // The clock's instant, seconds since 1970 UTC.
 int64_t NowUtc();
+// True when a drive holds the working directory; else says why not.
+bool WorkingDirectoryUsable();
 
 // "H:MM", "HH:MM" or "HH:MM:SS" as "HH:MM:SS"; false when it is no time of day.
 bool ParseClockTime(std::string_view text, std::string& time);

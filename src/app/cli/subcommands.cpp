@@ -25,11 +25,14 @@ struct Subcommand {
     std::string_view Summary;
     std::string_view Options; // for the completion, blank-separated
     int (*Handler)(const std::vector<std::string>&);
+    // Runs where no drive holds the working directory: it needs none, or says
+    // itself when it does.
+    bool OffDrive = false;
 };
 
 constexpr std::array<Subcommand, 12> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
-     RunStatus},
+     RunStatus, true},
     {"begin", "[--at TIME] [--overlap] LOG MODULE",
      "begin a session on LOG, as the menu's Begin session does", "--at --overlap", RunBegin},
     {"end", "[--at TIME] [--overlap]", "end the open session, as the menu's End session does",
@@ -60,7 +63,7 @@ constexpr std::array<Subcommand, 12> Subcommands{{
      "--fix", RunCheck},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
-     "--bash-completion --zsh-completion --fish-completion", RunHelp},
+     "--bash-completion --zsh-completion --fish-completion", RunHelp, true},
 }};
 static_assert(Subcommands.size() == 12);
 
@@ -114,6 +117,18 @@ int RunHelp(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
+// Why the working directory could not be used, when it could not.
+DosFiles::StartFailure StartProblem;
+
+// True when the words before a "--" ask for the subcommand's help.
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
+
 // Whether standard output took everything; says why not on stderr.
 bool OutputArrived() {
     int error = 0;
@@ -135,16 +150,30 @@ bool IsSubcommand(std::string_view word) {
     return Find(word) != nullptr;
 }
 
+bool WorkingDirectoryUsable() {
+    if (StartProblem.Outcome == DosFiles::StartOutcome::Started) return true;
+    Complain(App::StartFailureText(StartProblem));
+    return false;
+}
+
 int Run(int argc, char** argv) {
     const Subcommand* s = argc >= 2 ? Find(argv[1]) : nullptr;
     if (s == nullptr) return ExitError;
     std::vector<std::string> args(argv + 2, argv + argc);
-    DosFiles::StartFailure why;
-    if (!DosFiles::StartUp(why)) {
-        Complain(App::StartFailureText(why));
-        return ExitError;
-    }
     StandardOutput::EndWhenReaderGoes();
+    if (AsksForHelp(args)) {
+        const int status = RunHelp({std::string(s->Name)});
+        return OutputArrived() ? status : ExitError;
+    }
+    StartProblem = {};
+    if (!DosFiles::StartUp(StartProblem)) {
+        // Drives are mapped all the same; a subcommand that needs no working
+        // directory goes on.
+        if (!s->OffDrive || StartProblem.Outcome != DosFiles::StartOutcome::OnNoDrive) {
+            Complain(App::StartFailureText(StartProblem));
+            return ExitError;
+        }
+    }
     const int status = s->Handler(args);
     return OutputArrived() ? status : ExitError;
 }
@@ -224,6 +253,16 @@ std::string Capitals(std::string_view text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+std::string ModuleOf(std::string_view word) {
+    std::string module = Capitals(word);
+    if (module.size() > ModuleLength) {
+        module.resize(ModuleLength);
+        Complain("the MODULE is cut to its first " + std::to_string(ModuleLength) +
+                 " characters: " + module);
+    }
+    return module;
 }
 
 std::string NotTypable(std::string_view text, std::string_view what) {
