@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     if (argc >= 2 && Cli::IsSubcommand(argv[1])) return Cli::Run(argc, argv);
     if (int status = 0; App::HandleOptions(argc, argv, status)) return status;
+    if (argc >= 2 && Cli::RefusedFirstWord(argv[1])) return 2;
     CommandLine::Set(argc, argv);
     DosFiles::StartFailure why;
     if (!DosFiles::StartUp(why)) {

@@ -116,6 +116,23 @@ for option in --bogus -x - -- $'-\e]0;owned\a'; do
         [ "$(wc -l <"$drive/err")" = 2 ] ||
         fail "[$option] status $status, stderr: $(cat -v "$drive/err")"
 done
+# A mistyped subcommand is refused, with what was likely meant; a word for a
+# palette still opens the program.
+while IFS='|' read -r word said; do
+    "$program" "$word" </dev/null >"$drive/out" 2>"$drive/err"
+    status=$?
+    [ "$status" = 2 ] && [ ! -s "$drive/out" ] && [ "$(cat "$drive/err")" = "quorvant: $said" ] ||
+        fail "[$word] status $status, stderr: $(cat -v "$drive/err")"
+done <<'ROWS'
+stauts|unknown subcommand 'stauts' (did you mean 'status'?)
+Report|unknown subcommand 'Report' (did you mean 'report'?)
+cancle|unknown subcommand 'cancle' (did you mean 'cancel'?)
+xyzzy|unknown subcommand 'xyzzy' ('quorvant help' lists them)
+ROWS
+start_program xterm-256color C.UTF-8 QUORVANT_DRIVE_C="$drive" -- "$program" mono
+wait_for_row 4 1 '^        QUORVANT {50}' || fail "[mono] the program did not open"
+send_keys Escape
+[ "$(wait_for_exit 3)" = 0 ] || fail "[mono] ESC did not end the program"
 E2E_ROWS=25 start_program xterm-256color C.UTF-8 QUORVANT_DRIVE_C="$drive" -- "$program" --bogus
 status=$(wait_for_exit 3)
 [ "$status" = 2 ] || fail "[--bogus in a terminal] status $status"

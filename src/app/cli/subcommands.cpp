@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace Cli {
@@ -144,6 +145,55 @@ std::string SubcommandNames() {
     for (const Subcommand& s : Subcommands)
         names += (names.empty() ? "" : ", ") + std::string(s.Name);
     return names;
+}
+
+namespace {
+
+// Letters to change, add, take out or swap to make one word the other.
+size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The subcommand a mistyped word most likely meant; empty when none is near.
+std::string_view NearestSubcommand(std::string_view word) {
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string_view best;
+    size_t bestDistance = 3; // two slips at most
+    for (const Subcommand& s : Subcommands)
+        if (const size_t d = Distance(lower, s.Name); d < bestDistance) {
+            best = s.Name;
+            bestDistance = d;
+        }
+    return best;
+}
+
+} // namespace
+
+bool RefusedFirstWord(std::string_view word) {
+    if (word.empty() || word[0] == '-') return false;
+    const std::string_view near = NearestSubcommand(word);
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    // The full-screen program reads only the first letter of its argument: a
+    // letter alone, or a word for a palette, is its own.
+    if (word.size() == 1 || ((first == 'C' || first == 'M' || first == 'B') && near.empty()))
+        return false;
+    if (near.empty())
+        Complain("unknown subcommand '" + std::string(word) + "' ('quorvant help' lists them)");
+    else
+        Complain("unknown subcommand '" + std::string(word) + "' (did you mean '" +
+                 std::string(near) + "'?)");
+    return true;
 }
 
 bool IsSubcommand(std::string_view word) {
