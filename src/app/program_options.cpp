@@ -22,7 +22,8 @@ constexpr std::string_view Details = "A full-screen time logger for projects.\n"
 constexpr std::string_view Settings =
     "Settings: QUORVANT_DRIVE_<letter> maps a drive to a directory;\n"
     "QUORVANT_PRINTER names the printer file, or |command;\n"
-    "ESCDELAY sets how many milliseconds a lone ESC waits.\n";
+    "ESCDELAY sets how many milliseconds a lone ESC waits.\n"
+    "Keep them as KEY=value lines in ~/.config/quorvant/config to outlive the shell.\n";
 
 void Put(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);

@@ -18,4 +18,5 @@ set(QV_DOS_SOURCES
   src/platform/dos/printer.cpp
   src/platform/dos/command_line.cpp
   src/platform/dos/program_files.cpp
+  src/platform/dos/settings_file.cpp
 )

@@ -10,4 +10,5 @@ set(QV_TEST_DOS
   tests/platform/dos/dos_host_paths_test.cpp
   tests/platform/dos/printer_test.cpp
   tests/platform/dos/program_files_test.cpp
+  tests/platform/dos/settings_file_test.cpp
 )
