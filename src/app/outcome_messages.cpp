@@ -258,6 +258,14 @@ Message BeginSessionMessage(const ProjectLog::BeginResult& result) {
     return Failure(result.Failure, result.FileName, Commands::BeginSessionCommand);
 }
 
+MessageText MappingChangedText(const ProjectLog::DriveMapping& then) {
+    const std::string letter(1, then.Letter);
+    MessageText text = Commands::Message(
+        MessageId::MappingChanged, {letter, then.Root, letter, DosFiles::DriveRoot(then.Letter)});
+    text.Hint = Commands::Shell(Commands::ShellId::MappingHint, {letter, then.Root});
+    return text;
+}
+
 Message EndSessionMessage(const ProjectLog::EndResult& result) {
     using ProjectLog::EndOutcome;
     using ProjectLog::LogCheck;
@@ -293,6 +301,8 @@ Message EndSessionMessage(const ProjectLog::EndResult& result) {
         return Beeped(NotTheFileShownText(result.FileName));
     case EndOutcome::ClockSetBack:
         return Beeped(MessageId::ClockSetBack);
+    case EndOutcome::MappingChanged:
+        return Beeped(MappingChangedText(result.Mapping));
     case EndOutcome::AlreadyEnded:
         return Beeped(MessageId::AlreadyEnded, {result.FileName});
     case EndOutcome::Failed:
@@ -314,6 +324,8 @@ Message DropSessionMessage(const ProjectLog::DropResult& result) {
         return Beeped(BusyText(result.Lock));
     case DropOutcome::Changed:
         return Beeped(MessageId::NothingDropped);
+    case DropOutcome::MappingChanged:
+        return Beeped(MappingChangedText(result.Mapping));
     case DropOutcome::Failed:
         break;
     }

@@ -42,6 +42,9 @@ MessageText LogCheckText(const ProjectLog::LogCheckResult& check, std::string_vi
                          Commands::CommandCode command);
 // The name shown stands for another host file now: nothing was done.
 MessageText NotTheFileShownText(std::string_view fileName);
+// A session's drive mapped elsewhere than at Begin: the mapping then and now,
+// and, as the hint, how to map it again.
+MessageText MappingChangedText(const ProjectLog::DriveMapping& then);
 // Start project's refusal of a name that is taken.
 MessageText AlreadyExistsText(std::string_view fileName);
 // The lock of a directory was not had: another program held it for the whole

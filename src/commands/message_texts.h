@@ -62,6 +62,7 @@ enum class MessageId : uint8_t {
     NoOpenLine,
     OtherSession,
     ClockSetBack,
+    MappingChanged,
     AlreadyEnded,
     TotalAtLimit,
     NothingDropped,
@@ -120,6 +121,8 @@ constexpr std::array<MessageForm, static_cast<size_t>(MessageId::Count)> Message
     {MessageId::OtherSession,
      "[No session begun at {}|Another session] is open in [\"{~}\"|the log] !"},
     {MessageId::ClockSetBack, "The clock reads earlier than the session's start !"},
+    {MessageId::MappingChanged,
+     "The session began [with {}: at \"{~}\"|under another drive mapping][; {}: is now \"{}\"] !"},
     {MessageId::AlreadyEnded, "The session in [\"{~}\"|the log] was ended already !"},
     {MessageId::TotalAtLimit, "Cannot count the time used so far past 999:59:59"},
     {MessageId::NothingDropped, "No session dropped: another program changed it !"},
@@ -170,6 +173,7 @@ enum class ShellId : uint8_t {
     LockHintNotAFile,
     LockHintNotPermitted,
     LockHintNoRoom,
+    MappingHint,
     LockHintHeldDamaged,
     OverlapsSession,
     OverlapsLine,
@@ -241,6 +245,8 @@ constexpr std::array<ShellForm, static_cast<size_t>(ShellId::Count)> ShellForms{
      "can let the "
      "folder's group do so (chmod -R g+rwX), or remove it for the next writer to make it anew"},
     {ShellId::LockHintNoRoom, "Make room on the disk[ of \"{}\"], then try again"},
+    {ShellId::MappingHint,
+     "Map [it again with QUORVANT_DRIVE_{}={}|the drive again as it was]: the session is kept"},
     {ShellId::LockHintHeldDamaged, "[\"{}\"|.quorvant\\held] names no holder, and another program "
                                    "holds the lock: once it ends, the next "
                                    "writer takes the lock over"},

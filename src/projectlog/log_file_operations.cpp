@@ -83,8 +83,7 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName,
     if (DosNames::HasWildcard(last) || !DosNames::NormalizeTyped(last, dos))
         return Refused(FileOutcome::InvalidName);
     const StartTimeRecord session = OpenSessionOf(from);
-    const std::optional<int64_t> utc =
-        session.Found ? ReadSessionNote(session).StartUtc : std::nullopt;
+    const SessionNoteFields note = session.Found ? ReadSessionNote(session) : SessionNoteFields{};
     DosFiles::Changes changes;
     DosFiles::PlanRename(changes, from, to);
     // The open session goes with its log, in the same change.
@@ -97,9 +96,10 @@ FileResult RenameProject(std::string_view oldName, std::string_view newName,
     result.SessionMoved = session.Found && result.Outcome == FileOutcome::Done;
     // The start's instant goes with the session; lost with the note in a
     // crash, End counts on the clock, as for a session an older copy began.
-    if (result.SessionMoved && utc)
+    if (result.SessionMoved && note.StartUtc.has_value())
         DosFiles::KeepNote(SessionNote, SessionNoteText(StartTimeLine(to, session.Start),
-                                                        DosFiles::IdentityOf(to).Host, *utc));
+                                                        DosFiles::IdentityOf(to).Host,
+                                                        note.StartUtc.value(), CurrentMapping()));
     return result;
 }
 

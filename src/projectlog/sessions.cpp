@@ -156,7 +156,8 @@ BeginResult BeginSession(std::string_view fileName, std::string_view module, std
     DosFiles::PlanAppend(changes, name, ends.Open ? std::string(LineEnd) + opening : opening);
     const std::string line = StartTimeLine(name, time), host = DosFiles::IdentityOf(name).Host;
     DosFiles::PlanNote(changes, SessionNote, true,
-                       startUtc ? SessionNoteText(line, host, *startUtc) : line + host + "\n");
+                       startUtc ? SessionNoteText(line, host, *startUtc, CurrentMapping())
+                                : line + host + "\n");
     if (const uint8_t code = DosFiles::Commit(changes)) {
         // Nothing was changed: ST_TIME.TMP, or a log that cannot take the line.
         const bool claimed = ProbeStartTimeFile() == StartTimeState::Absent;
@@ -187,6 +188,12 @@ EndResult EndSession(std::string_view date, std::string_view time,
     result.FileName = record.FileName;
     const std::string& name = result.FileName;
     const SessionNoteFields note = ReadSessionNote(record);
+    // Another mapping makes the log's name stand for another file; the session is fine.
+    if (const std::optional<DriveMapping> then = MappingChanged(note)) {
+        result.Outcome = EndOutcome::MappingChanged;
+        result.Mapping = *then;
+        return result;
+    }
     if (!StillTheSessionsFile(record, note)) {
         result.Outcome = EndOutcome::OtherFile;
         return result;
@@ -280,6 +287,13 @@ DropResult DropSession(const StartTimeRecord* only) {
                             only->Start != record.Start)) {
         result.Outcome = DropOutcome::Changed;
         return result;
+    }
+    if (record.Found) {
+        if (const std::optional<DriveMapping> then = MappingChanged(ReadSessionNote(record))) {
+            result.Outcome = DropOutcome::MappingChanged;
+            result.Mapping = *then;
+            return result;
+        }
     }
     DosFiles::Changes changes;
     // The half-line is cut only from the file the session began in.

@@ -100,6 +100,8 @@ enum class EndOutcome : uint8_t {
     NoOpenLine,       // the log's last line is not open
     OtherSession,     // the open line began at another time
     OtherFile,        // the log's name stands for another host file than the session began in
+    MappingChanged,   // the log's drive is mapped elsewhere than at Begin (see Mapping); nothing
+                      // is written, and the session is fine once it is mapped again
     ClockSetBack,     // the finish reads earlier than the start: the clock was set back
     NotWritten,       // the line could not be completed; see Failure; the log is as it was
     Failed,           // see Failure and FileName; the line is complete, but its total was
@@ -121,6 +123,7 @@ struct EndResult {
     std::string Elapsed;     // from the start date and time to the date and time given
     std::string Total;       // the running total now in the log, when Ended or TotalClamped
     StartTimeRecord Session; // what ST_TIME.TMP said (not Found: nothing), for a drop of just that
+    DriveMapping Mapping;    // MappingChanged: the drive's mapping when the session began
     DosFiles::LockResult Lock;
 };
 
@@ -136,10 +139,11 @@ EndResult EndSession(std::string_view date, std::string_view time,
 
 enum class DropOutcome : uint8_t {
     Dropped,
-    NoStartTime, // no ST_TIME.TMP: no session is open
-    Busy,        // see Lock
-    Changed,     // ST_TIME.TMP no longer holds the session that was to be dropped
-    Failed,      // see Failure and FileName; the session may stay
+    NoStartTime,    // no ST_TIME.TMP: no session is open
+    Busy,           // see Lock
+    Changed,        // ST_TIME.TMP no longer holds the session that was to be dropped
+    MappingChanged, // the log's drive is mapped elsewhere than at Begin (see Mapping): kept
+    Failed,         // see Failure and FileName; the session may stay
 };
 
 struct DropResult {
@@ -152,6 +156,7 @@ struct DropResult {
     bool LineRemoved = false;    // the session's open half-line was the log's last line and is gone
     uint8_t LineKeptFailure = 0; // why that half-line could not be cut: it stays, the session went
     bool StartTimeOnly = false;  // ST_TIME.TMP told of no session (or could not be read): it went
+    DriveMapping Mapping;        // MappingChanged: the drive's mapping when the session began
     DosFiles::LockResult Lock;
 };
 

@@ -13,12 +13,31 @@ namespace {
 constexpr int MaxLineRead = 255;
 
 constexpr std::string_view UtcTag = "\nutc ";
+constexpr std::string_view DriveTag = "\ndrive ";
 
 } // namespace
 
-std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc) {
-    return std::string(startLine) + std::string(host) + std::string(UtcTag) +
-           std::to_string(startUtc) + "\n";
+std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc,
+                            const DriveMapping& drive) {
+    std::string text =
+        std::string(startLine) + std::string(host) + std::string(UtcTag) + std::to_string(startUtc);
+    if (drive.Letter != 0) text += std::string(DriveTag) + drive.Directory + " " + drive.Root;
+    return text + "\n";
+}
+
+DriveMapping CurrentMapping() {
+    DriveMapping now;
+    now.Directory = DosFiles::CurrentDirectory(0);
+    now.Letter = now.Directory.empty() ? 0 : now.Directory[0];
+    now.Root = DosFiles::DriveRoot(now.Letter);
+    return now;
+}
+
+std::optional<DriveMapping> MappingChanged(const SessionNoteFields& note) {
+    if (!note.Found || !note.Drive) return std::nullopt;
+    const DriveMapping now = CurrentMapping();
+    if (now.Directory == note.Drive->Directory) return std::nullopt;
+    return note.Drive;
 }
 
 SessionNoteFields ParseSessionNote(std::string_view note, std::string_view startLine) {
@@ -27,6 +46,18 @@ SessionNoteFields ParseSessionNote(std::string_view note, std::string_view start
     fields.Found = true;
     std::string_view rest = note.substr(startLine.size());
     if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+    // The drive is the last line, after the instant: a DOS path, which holds no
+    // blank, then the host directory read whole to the end.
+    if (const size_t tag = rest.rfind(DriveTag);
+        tag != std::string_view::npos && rest.find(UtcTag) < tag) {
+        const std::string_view drive = rest.substr(tag + DriveTag.size());
+        const size_t blank = drive.find(' ');
+        if (blank != std::string_view::npos && blank >= 3 && drive[1] == ':') {
+            fields.Drive = DriveMapping{drive[0], std::string(drive.substr(0, blank)),
+                                        std::string(drive.substr(blank + 1))};
+            rest = rest.substr(0, tag);
+        }
+    }
     // The instant is the last line; a host name is read whole up to it.
     if (const size_t tag = rest.rfind(UtcTag); tag != std::string_view::npos) {
         const std::string_view digits = rest.substr(tag + UtcTag.size());

@@ -12,17 +12,35 @@ namespace ProjectLog {
 
 // Which host file the open session's half-line went to, kept beside the lock
 // (DosFiles::KeepNote): ST_TIME.TMP's line, then the host spelling of the log's
-// name, then (from this version on) "utc " and the start as seconds since 1970.
+// name, then (from this version on) "utc " and the start as seconds since 1970,
+// then "drive ", the DOS path of the session's directory, a blank and the
+// host directory its drive was mapped to.
 constexpr std::string_view SessionNote = "session";
 
+// A directory's DOS path under a drive mapping, and the host directory its drive is mapped to.
+struct DriveMapping {
+    char Letter = 0;
+    std::string Directory; // "C:\\WORK"
+    std::string Root;
+};
+
 // The note's text for the session whose ST_TIME.TMP line is startLine.
-std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc);
+std::string SessionNoteText(std::string_view startLine, std::string_view host, int64_t startUtc,
+                            const DriveMapping& drive = {});
 
 struct SessionNoteFields {
     bool Found = false; // the note is of the session of the line given
     std::string Host;
-    std::optional<int64_t> StartUtc; // absent in a note of an older version
+    std::optional<int64_t> StartUtc;   // absent in a note of an older version
+    std::optional<DriveMapping> Drive; // the same
 };
+
+// The current directory's DOS path and the mapping of its drive now.
+DriveMapping CurrentMapping();
+// The session's directory named otherwise than when it began, for its drive
+// is mapped elsewhere: the mapping then. Nothing when its name is the same
+// (a tree moved, or mounted elsewhere, with its drive), or was not noted.
+std::optional<DriveMapping> MappingChanged(const SessionNoteFields& note);
 // Reads a note against the ST_TIME.TMP line it must begin with.
 SessionNoteFields ParseSessionNote(std::string_view note, std::string_view startLine);
 // The note of the current directory read against record.

@@ -52,4 +52,31 @@ for round in 1 2; do
     said=$(grep -c 'no drive is mapped' "$E2E_WORK/err")
     [ "$said" = "$((round == 1 ? 1 : 0))" ] || fail "round $round: the hint said $said times: $(cat "$E2E_WORK/err")"
 done
+# A session begun under one mapping is named, not dropped, under another.
+map=(env HOME="$home" QUORVANT_DRIVE_C="$home/work")
+"${map[@]}" "$program" begin alpha.log design >/dev/null 2>&1 || fail "begin under the mapping"
+cp ALPHA.LOG "$E2E_WORK/open.log"
+for command in status end cancel; do
+    qs "$command" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+    status=$?
+    [ "$status" = "$([ "$command" = status ] && echo 2 || echo 1)" ] &&
+        [ "$(grep -v 'no drive is mapped' "$E2E_WORK/err")" = "quorvant: The session began with C: at \"$home/work\"; C: is now \"/\" !
+quorvant: Map it again with QUORVANT_DRIVE_C=$home/work: the session is kept" ] ||
+        fail "$command under another mapping: status $status, $(cat "$E2E_WORK/err")"
+done
+cmp -s ALPHA.LOG "$E2E_WORK/open.log" && [ -f ST_TIME.TMP ] || fail "the session did not stay whole"
+E2E_DIR=$home/work start_menu HOME="$home" QUORVANT_DRIVE_C= -- "$program"
+send_keys E
+mapped_elsewhere() { screen_row 25 | grep -qF 'C: is now "/" !'; }
+wait_until 3 mapped_elsewhere || fail "End under another mapping: row 25 is \"$(screen_row 25)\""
+dismiss
+send_keys Escape
+[ "$(wait_for_exit 3)" = 0 ] || fail "ESC did not end the program"
+cmp -s ALPHA.LOG "$E2E_WORK/open.log" && [ -f ST_TIME.TMP ] || fail "the menu's End changed the session"
+"${map[@]}" "$program" end >"$E2E_WORK/out" 2>&1 || fail "end under the mapping again: $(cat "$E2E_WORK/out")"
+# A tree moved with its drive names the same files: its session is no other.
+"${map[@]}" "$program" begin alpha.log code >/dev/null 2>&1 || fail "begin before the move"
+cd "$home" && mv work moved && cd moved || exit 1
+env HOME="$home" QUORVANT_DRIVE_C="$home/moved" "$program" end >"$E2E_WORK/out" 2>&1 ||
+    fail "end in the moved tree: $(cat "$E2E_WORK/out")"
 echo "PASS test_settings"

@@ -217,6 +217,7 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
             with(MessageId::NoOpenLine, {name}),
             with(MessageId::OtherSession, {time, name}),
             with(MessageId::ClockSetBack),
+            with(MessageId::MappingChanged, {"C", name, "C", "/"}),
             with(MessageId::AlreadyEnded, {name}),
             with(MessageId::TotalAtLimit),
             with(MessageId::NothingDropped),
@@ -248,10 +249,16 @@ TEST_F(MessagesTest, EveryMessageKeepsItsWholeRequestOnRow25) {
             for (const std::string& whole : {name, host}) {
                 const bool filled = std::any_of(text.Pieces.begin(), text.Pieces.end(),
                                                 [&](const auto& p) { return p.Text == whole; });
-                const size_t open = row.find('"');
-                if (!filled || open == std::string::npos) continue;
-                const std::string shown = row.substr(open + 1, row.find('"', open + 1) - open - 1);
-                EXPECT_TRUE(NamesOnly(shown, whole)) << shown << " stands for " << whole;
+                if (!filled || row.find('"') == std::string::npos) continue;
+                // Some name in quotes on the row is what may be shown of it.
+                bool named = false;
+                for (size_t open = row.find('"'); open != std::string::npos && !named;) {
+                    const size_t close = row.find('"', open + 1);
+                    if (close == std::string::npos) break;
+                    named = NamesOnly(row.substr(open + 1, close - open - 1), whole);
+                    open = row.find('"', close + 1);
+                }
+                EXPECT_TRUE(named) << row << " names no part of " << whole;
             }
         }
     }

@@ -100,9 +100,15 @@ TEST(SessionElapsedTest, TheNoteKeepsTheStartInstantAndStillReadsOldNotes) {
         bool Found;
         const char* Host;
         std::optional<int64_t> Utc;
+        const char* Drive = ""; // DOS directory, blank, host root; "" for none noted
     };
     const Case cases[] = {
         {"this version's", note, true, "Alpha.log", AutumnStart},
+        {"with its drive",
+         SessionNoteText(line, "Alpha.log", 7, {'C', "C:\\WORK", "/home/u/my work"}), true,
+         "Alpha.log", 7, "C:\\WORK /home/u/my work"},
+        {"a host name that looks like a drive", SessionNoteText(line, "x\ndrive C /", 7), true,
+         "x\ndrive C /", 7},
         {"an older version's", line + "Alpha.log\n", true, "Alpha.log", std::nullopt},
         {"a host name with blanks", SessionNoteText(line, "my log.txt", 7), true, "my log.txt", 7},
         {"an instant that is no number", line + "Alpha.log\nutc 12x\n", true, "Alpha.log\nutc 12x",
@@ -116,6 +122,7 @@ TEST(SessionElapsedTest, TheNoteKeepsTheStartInstantAndStillReadsOldNotes) {
         EXPECT_EQ(f.Found, c.Found);
         EXPECT_EQ(f.Host, c.Host);
         EXPECT_EQ(f.StartUtc, c.Utc);
+        EXPECT_EQ(f.Drive ? f.Drive->Directory + " " + f.Drive->Root : "", c.Drive);
     }
 }
 

@@ -33,6 +33,7 @@ constexpr std::array<std::string_view, 6> FieldNames{"{log}",   "{path}",    "{m
 struct OpenSession {
     bool Gone = false;   // ST_TIME.TMP was not there after all
     std::string Problem; // empty when the session could be read
+    std::string Hint;    // what would mend the problem, when something would
     std::string Log, Path, Module, Start, Elapsed, Project;
 };
 
@@ -105,6 +106,13 @@ OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
         return open;
     }
     const std::string& name = read.Record.FileName;
+    if (const std::optional<ProjectLog::DriveMapping> then =
+            ProjectLog::MappingChanged(ProjectLog::ReadSessionNote(read.Record))) {
+        const Commands::MessageText text = App::MappingChangedText(*then);
+        open.Problem = text.Whole();
+        open.Hint = text.Hint;
+        return open;
+    }
     DosFiles::Lock lock;
     DosFiles::LockForReading(lock, {name}, DosFiles::MsLeft(waitEnd));
     const std::string full = DosFiles::FullName(name);
@@ -306,6 +314,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
+            if (!open.Hint.empty()) Complain(open.Hint);
             failed = true;
             continue;
         }

@@ -348,6 +348,12 @@ void ChangeDirectory(std::string_view path) {
     if (driveGiven) CurrentDrive = parsed.Drive;
 }
 
+std::string DriveRoot(char letter) {
+    const int d = (letter & ~0x20) - 'A';
+    if (d < 0 || d >= 26 || !Drives[d].Mapped) return "";
+    return Drives[d].Root;
+}
+
 std::string CurrentHostDirectory() {
     return HostPathOf(Drives[CurrentDrive], Drives[CurrentDrive].Current);
 }

@@ -223,6 +223,9 @@ void ChangeDirectory(std::string_view path);
 std::string FullName(std::string_view path);
 // The host directory the current drive's current directory stands for.
 std::string CurrentHostDirectory();
+// The host directory drive letter (A to Z, either case) is mapped to now;
+// empty for a drive not mapped.
+std::string DriveRoot(char letter);
 
 // ---- Host paths ------------------------------------------------------------
 enum class HostPathOutcome : uint8_t {
