@@ -1,5 +1,5 @@
 // The command line's subcommands: status, begin, end, cancel, start, add,
-// report, export, check, help.
+// amend, delete, report, export, check, merge, help.
 // They run the menu's own operations, never touch the screen and need no terminal.
 #pragma once
 #include <string>

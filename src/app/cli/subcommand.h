@@ -3,6 +3,7 @@
 #pragma once
 #include "app/cli/time_argument.h"
 #include "commands/message_texts.h"
+#include "platform/dos/dos_files.h"
 
 #include <cstdint>
 #include <string>
@@ -103,5 +104,11 @@ int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunAmend(const std::vector<std::string>& args);
 int RunDelete(const std::vector<std::string>& args);
+int RunMerge(const std::vector<std::string>& args);
+
+// Why the drives could not be started from the working directory, for the one
+// subcommand that runs all the same (merge, whose git files may lie on no
+// drive); null when they were.
+const DosFiles::StartFailure* StartUpFailure();
 
 } // namespace Cli

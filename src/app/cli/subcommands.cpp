@@ -27,7 +27,7 @@ struct Subcommand {
     int (*Handler)(const std::vector<std::string>&);
 };
 
-constexpr std::array<Subcommand, 12> Subcommands{{
+constexpr std::array<Subcommand, 13> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus},
     {"begin", "[--at TIME] [--overlap] LOG MODULE",
@@ -58,11 +58,15 @@ constexpr std::array<Subcommand, 12> Subcommands{{
      "read every line of the logs (those here when none is named) as report does, and set the "
      "time used so far to the sessions' sum with --fix",
      "--fix", RunCheck},
+    {"merge", "[--dry-run] OURS THEIRS | BASE OURS THEIRS",
+     "merge a log's conflict copy THEIRS into OURS; with BASE, git's merge driver for logs",
+     "--dry-run", RunMerge},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp},
 }};
-static_assert(Subcommands.size() == 12);
+static_assert(Subcommands.size() == 13,
+              "one row for each subcommand, in the order help lists them");
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
@@ -135,14 +139,39 @@ bool IsSubcommand(std::string_view word) {
     return Find(word) != nullptr;
 }
 
+namespace {
+
+// Set while the drives could not be started.
+DosFiles::StartFailure DrivesNotStarted;
+bool DrivesStarted = true;
+
+} // namespace
+
+const DosFiles::StartFailure* StartUpFailure() {
+    return DrivesStarted ? nullptr : &DrivesNotStarted;
+}
+
+namespace {
+
+// git runs its merge driver in the repository, which may lie on no drive.
+bool RunsOffTheDrives(const Subcommand& s) {
+    return s.Handler == RunMerge;
+}
+
+} // namespace
+
 int Run(int argc, char** argv) {
     const Subcommand* s = argc >= 2 ? Find(argv[1]) : nullptr;
     if (s == nullptr) return ExitError;
     std::vector<std::string> args(argv + 2, argv + argc);
     DosFiles::StartFailure why;
-    if (!DosFiles::StartUp(why)) {
-        Complain(App::StartFailureText(why));
-        return ExitError;
+    DrivesStarted = DosFiles::StartUp(why);
+    if (!DrivesStarted) {
+        DrivesNotStarted = why;
+        if (!RunsOffTheDrives(*s)) {
+            Complain(App::StartFailureText(why));
+            return ExitError;
+        }
     }
     StandardOutput::EndWhenReaderGoes();
     const int status = s->Handler(args);
