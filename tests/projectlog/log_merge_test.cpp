@@ -74,14 +74,12 @@ TEST(LogMergeTest, ThreeWayMergesAsTheRulesSay) {
         std::string Base, Ours, Theirs, Want;
     };
     const Case cases[] = {
-        {"each side ended a session: both kept, by their start",
-         Log("002:30:00", {A, B}), Log("004:30:00", {A, B, D}), Log("003:00:00", {A, B, C}),
-         Log("005:00:00", {A, B, C, D})},
+        {"each side ended a session: both kept, by their start", Log("002:30:00", {A, B}),
+         Log("004:30:00", {A, B, D}), Log("003:00:00", {A, B, C}), Log("005:00:00", {A, B, C, D})},
         {"the same session added on both sides is kept once", Log("001:00:00", {A}),
          Log("002:30:00", {A, B}), Log("002:30:00", {A, B}), Log("002:30:00", {A, B})},
-        {"a line one side deleted stays deleted, the other's line added",
-         Log("002:30:00", {A, B}), Log("001:00:00", {A}), Log("003:00:00", {A, B, C}),
-         Log("001:30:00", {A, C})},
+        {"a line one side deleted stays deleted, the other's line added", Log("002:30:00", {A, B}),
+         Log("001:00:00", {A}), Log("003:00:00", {A, B, C}), Log("001:30:00", {A, C})},
         {"a session amended on one side", Log("002:30:00", {A, B}), Log("003:30:00", {A2, B}),
          Log("003:00:00", {A, B, C}), Log("004:00:00", {A2, B, C})},
         {"a session amended alike on both sides", Log("002:30:00", {A, B}),
@@ -97,8 +95,8 @@ TEST(LogMergeTest, ThreeWayMergesAsTheRulesSay) {
          Log("003:00:00", {A, D}), Log("001:15:00", {A, E}), Log("003:15:00", {A, D, E})},
         {"our open session stays the last line", Log("001:00:00", {A}),
          Log("001:00:00", {A, OpenX}), Log("002:30:00", {A, B}), Log("002:30:00", {A, B, OpenX})},
-        {"their open session comes along, last", Log("001:00:00", {A}),
-         Log("002:30:00", {A, B}), Log("001:00:00", {A, OpenY}), Log("002:30:00", {A, B, OpenY})},
+        {"their open session comes along, last", Log("001:00:00", {A}), Log("002:30:00", {A, B}),
+         Log("001:00:00", {A, OpenY}), Log("002:30:00", {A, B, OpenY})},
         {"an open session one side ended is ended", Log("001:00:00", {A, OpenX}),
          Log("002:00:00", {A, EndedX}), Log("002:30:00", {A, B, OpenX}),
          Log("003:30:00", {A, B, EndedX})},
@@ -109,10 +107,8 @@ TEST(LogMergeTest, ThreeWayMergesAsTheRulesSay) {
         {"a note stays after the line above it", Log("001:00:00", {A, Note}),
          Log("002:30:00", {A, Note, B}), Log("002:00:00", {A, Note, Early}),
          Log("003:30:00", {Early, A, Note, B})},
-        {"line ends of any kind are the same lines; the result's are CR LF",
-         Log("001:00:00", {A}), Log("002:30:00", {A, B}),
-         Lf(Log("001:30:00", {A, C})),
-         Log("003:00:00", {A, B, C})},
+        {"line ends of any kind are the same lines; the result's are CR LF", Log("001:00:00", {A}),
+         Log("002:30:00", {A, B}), Lf(Log("001:30:00", {A, C})), Log("003:00:00", {A, B, C})},
         {"a run of ^Z that ends a side is its end", Log("001:00:00", {A}),
          Log("002:30:00", {A, B}) + "\x1a\x1a", Log("001:00:00", {A}), Log("002:30:00", {A, B})},
     };
@@ -138,19 +134,18 @@ TEST(LogMergeTest, ThreeWayRefusals) {
         {"two different open sessions", Log("001:00:00", {A}), Log("001:00:00", {A, OpenX}),
          Log("001:00:00", {A, OpenY}), MergeOutcome::OpenConflict, MergeSide::Ours},
         {"an open session ended on one side, another begun on the other",
-         Log("001:00:00", {A, OpenX}), Log("002:00:00", {A, EndedX}),
-         Log("001:00:00", {A, OpenY}), MergeOutcome::OpenConflict, MergeSide::Ours},
-        {"the title changed differently", Log("001:00:00", {A}),
-         Log("001:00:00", {A}, "ALPHA I"), Log("001:00:00", {A}, "ALPHA II"),
-         MergeOutcome::TitleConflict, MergeSide::Ours},
+         Log("001:00:00", {A, OpenX}), Log("002:00:00", {A, EndedX}), Log("001:00:00", {A, OpenY}),
+         MergeOutcome::OpenConflict, MergeSide::Ours},
+        {"the title changed differently", Log("001:00:00", {A}), Log("001:00:00", {A}, "ALPHA I"),
+         Log("001:00:00", {A}, "ALPHA II"), MergeOutcome::TitleConflict, MergeSide::Ours},
         {"a base that is no log", notALog, Log("001:00:00", {A}), Log("001:00:00", {A}),
          MergeOutcome::NotALog, MergeSide::Base},
         {"theirs no log", Log("001:00:00", {A}), Log("001:00:00", {A}), notALog,
          MergeOutcome::NotALog, MergeSide::Theirs},
         {"an empty file", Log("001:00:00", {A}), "", Log("001:00:00", {A}), MergeOutcome::NotALog,
          MergeSide::Ours},
-        {"only the head's first line", Log("001:00:00", {A}), Log("001:00:00", {A}),
-         "   ALPHA\r\n", MergeOutcome::NotALog, MergeSide::Theirs},
+        {"only the head's first line", Log("001:00:00", {A}), Log("001:00:00", {A}), "   ALPHA\r\n",
+         MergeOutcome::NotALog, MergeSide::Theirs},
         {"a total typed by hand", Log("001:00:00", {A}), Log("001:00:00", {A}),
          "   ALPHA\r\n  Time used so far :  3:15\r\n" + HeadingsLine() + "\r\n" + A,
          MergeOutcome::TotalUnreadable, MergeSide::Theirs},
@@ -162,8 +157,8 @@ TEST(LogMergeTest, ThreeWayRefusals) {
         EXPECT_EQ(out.Result.Outcome, c.Want) << c.What;
         EXPECT_EQ(out.Result.Side, c.Side) << c.What;
     }
-    const Outcome amends = Merge(Log("001:00:00", {A}), Log("002:00:00", {A2}),
-                                 Log("001:00:00", {A3}));
+    const Outcome amends =
+        Merge(Log("001:00:00", {A}), Log("002:00:00", {A2}), Log("001:00:00", {A3}));
     EXPECT_EQ(amends.Result.Text, A.substr(0, A.size() - 2)) << "names BASE's line";
     EXPECT_EQ(Merge(Log("001:00:00", {A}), Log("001:00:00", {A}),
                     "   ALPHA\r\n  Time used so far :  3:15\r\n" + HeadingsLine() + "\r\n")
@@ -180,16 +175,16 @@ TEST(LogMergeTest, TwoWayTakesTheCopysLinesAndNamesWhatItLeaves) {
     };
     const Case cases[] = {
         {"the copy's new sessions, and the total of ours plus theirs alone",
-         Log("004:00:00", {A, B}), Log("003:00:00", {A, C, D}), Log("006:30:00", {A, B, C, D}),
-         "", "", 2},
+         Log("004:00:00", {A, B}), Log("003:00:00", {A, C, D}), Log("006:30:00", {A, B, C, D}), "",
+         "", 2},
         {"nothing counts as removed: an amended line and its old one both stay",
          Log("002:00:00", {A2}), Log("001:00:00", {A}), Log("003:00:00", {A2, A}), "", "", 1},
         {"the copy's open session is not taken", Log("001:00:00", {A}),
          Log("001:00:00", {A, OpenY}), Log("001:00:00", {A}), OpenY, "", 0},
         {"an open session of the copy that ours ended is no loss", Log("002:00:00", {A, EndedX}),
          Log("001:00:00", {A, OpenX}), Log("002:00:00", {A, EndedX}), "", "", 0},
-        {"our own open session stays last", Log("001:00:00", {A, OpenX}),
-         Log("002:30:00", {A, B}), Log("002:30:00", {A, B, OpenX}), "", "", 1},
+        {"our own open session stays last", Log("001:00:00", {A, OpenX}), Log("002:30:00", {A, B}),
+         Log("002:30:00", {A, B, OpenX}), "", "", 1},
         {"the copy's title is not taken", Log("001:00:00", {A}),
          Log("002:30:00", {A, B}, "ALPHA II"), Log("002:30:00", {A, B}), "", "ALPHA II", 1},
     };
@@ -208,8 +203,8 @@ TEST(LogMergeTest, UnchangedOnlyWhenOursStaysAsItIs) {
     const std::string ours = Log("002:30:00", {A, B});
     EXPECT_TRUE(Merge(std::nullopt, ours, Log("001:00:00", {A})).Result.Unchanged);
     EXPECT_TRUE(Merge(Log("001:00:00", {A}), ours, Log("001:00:00", {A})).Result.Unchanged);
-    EXPECT_FALSE(Merge(std::nullopt, Log("002:00:00", {A, Early}), Log("001:00:00", {A}))
-                     .Result.Unchanged)
+    EXPECT_FALSE(
+        Merge(std::nullopt, Log("002:00:00", {A, Early}), Log("001:00:00", {A})).Result.Unchanged)
         << "a line out of order moves";
     EXPECT_FALSE(Merge(Log("001:00:00", {A}), ours, Log("001:30:00", {A})).Result.Unchanged)
         << "the total moves by theirs's carried half hour";
