@@ -40,5 +40,7 @@ completes "quorvant status " ALPHA.LOG BETA.LOG logs/
 completes "quorvant begin B" BETA.LOG
 completes "quorvant end "
 completes "quorvant M "
+completes "quorvant merge --" --dry-run
+completes "quorvant merge --dry-run A" ALPHA.LOG
 completes "quorvant help --" --bash-completion --zsh-completion --fish-completion
 echo "fish completion: ok"
