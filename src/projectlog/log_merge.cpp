@@ -325,9 +325,16 @@ MergeResult MergeLogs(MergeLines* base, MergeLines& ours, MergeLines& theirs, Me
             return result;
         }
     } else {
-        if (t.Title != o.Title) result.TheirTitle = t.Title;
+        // Text: ours's of the first left out, should a caller refuse for it.
+        if (!theirOpen.empty() && theirOpen != open) {
+            result.TheirOpen = theirOpen;
+            result.Text = open;
+        }
         if (t.Headings != o.Headings) result.TheirHeadings = t.Headings;
-        if (!theirOpen.empty() && theirOpen != open) result.TheirOpen = theirOpen;
+        if (t.Title != o.Title) {
+            result.TheirTitle = t.Title;
+            result.Text = o.Title;
+        }
     }
 
     WriteLine(out, title);

@@ -86,7 +86,8 @@ struct MergeResult {
     long long AddedLines = 0;    // other lines the result has that OURS had not
     long long DroppedLines = 0;  // lines of OURS the result has not
     bool Unchanged = false;      // the result holds OURS's lines, head and total in its order
-    // With no BASE, what of THEIRS the result does not take (empty: taken, or the same).
+    // With no BASE, what of THEIRS the result does not take (empty: taken, or
+    // the same), Text then holding OURS's of the first of them.
     std::string TheirTitle, TheirHeadings, TheirOpen;
 };
 

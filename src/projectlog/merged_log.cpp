@@ -64,6 +64,24 @@ void MergeInto(FileLines* base, FileLines& ours, FileLines& theirs, std::string_
         result.Side = result.Merge.Side;
         return;
     }
+    // A log both sides began on their own: what of theirs two copies cannot
+    // hold is git's conflict, not ours to drop.
+    if (base == nullptr && spare == DosFiles::SpareIn::BesideFile) {
+        MergeResult& m = result.Merge;
+        const MergeOutcome left = !m.TheirTitle.empty()      ? MergeOutcome::TitleConflict
+                                  : !m.TheirHeadings.empty() ? MergeOutcome::HeadingsConflict
+                                  : !m.TheirOpen.empty()     ? MergeOutcome::OpenConflict
+                                                             : MergeOutcome::Merged;
+        if (left != MergeOutcome::Merged) {
+            m.Outcome = left;
+            m.Other = left == MergeOutcome::TitleConflict ? m.TheirTitle : m.TheirOpen;
+            m.TheirTitle.clear();
+            m.TheirHeadings.clear();
+            m.TheirOpen.clear();
+            result.Outcome = FileMergeOutcome::Refused;
+            return;
+        }
+    }
     result.Outcome = FileMergeOutcome::Merged;
     if (dryRun || result.Merge.Unchanged) return;
     // Both copies are closed first: the rename is the last step.
@@ -87,7 +105,9 @@ FileMergeResult MergeThreeFiles(std::string_view base, std::string_view ours,
     if (!Opened(b, base, MergeSide::Base, result) || !Opened(o, ours, MergeSide::Ours, result) ||
         !Opened(t, theirs, MergeSide::Theirs, result))
         return result;
-    MergeInto(&b, o, t, ours, DosFiles::SpareIn::BesideFile, dryRun, result);
+    // git's base of a file both sides added is empty: merged as two copies.
+    const bool noBase = b.File.End == 0;
+    MergeInto(noBase ? nullptr : &b, o, t, ours, DosFiles::SpareIn::BesideFile, dryRun, result);
     return result;
 }
 

@@ -30,6 +30,8 @@ struct FileMergeResult {
 
 // git's three-way merge: the host files base, ours and theirs, on a drive or
 // not; the result replaces ours whole (made beside it, then renamed over it).
+// An empty base (git's, for a file both sides added) merges the two as a
+// conflict copy is merged, refusing what of theirs that would leave out.
 // Takes no lock: git's temporary copies are no log another writer names.
 FileMergeResult MergeThreeFiles(std::string_view base, std::string_view ours,
                                 std::string_view theirs, bool dryRun);

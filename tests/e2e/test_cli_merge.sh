@@ -132,6 +132,20 @@ run '1988-03-09 12:00:00' merge base.txt ours.txt theirs.txt
 expect_run "three files that are no logs" 1 "" 'quorvant: Cannot merge: the base "base.txt" is no project log'
 expect_same "ours after a refusal" ours.txt "$E2E_WORK/ours"
 
+# A log both sides added: git's base is empty, and the two are merged as two copies.
+: >empty.txt
+log 001:00:00 "$DESIGN" >ours.log && log 001:30:00 "$CODE" >theirs.log
+run '1988-03-09 12:00:00' merge empty.txt ours.log theirs.log
+expect_run "a log both sides added" 0 "" ""
+log 002:30:00 "$DESIGN" "$CODE" >"$E2E_WORK/wanted"
+expect_same "the log both sides added" ours.log "$E2E_WORK/wanted"
+log 001:00:00 "$DESIGN" >ours.log && { head_lines BETA 001:30:00 && printf '%s\r\n' "$CODE"; } >theirs.log
+cp ours.log "$E2E_WORK/ours"
+run '1988-03-09 12:00:00' merge empty.txt ours.log theirs.log
+expect_run "a log both sides added under two titles" 1 "" \
+    'quorvant: Cannot merge: both sides changed the title, to "ALPHA" and to "BETA"'
+expect_same "ours after two titles" ours.log "$E2E_WORK/ours"
+
 # ---- A sync tool's conflict copy ----
 COPY=ALPHA.sync-conflict-19880309-150000-XYZ.LOG
 AMENDED=$(line DESIGN 'MAR 7, 1988' 09:00:00 10:30:00 01:30:00)
