@@ -81,8 +81,8 @@ rmdir "$elsewhere"
 log 004:30:00 "$DESIGN" "$CODE" "$REVIEW" >"$E2E_WORK/wanted"
 expect_same "a pull of two sessions" "$drive/pulls/a/ALPHA.LOG" "$E2E_WORK/wanted"
 [ -z "$(git -C "$drive/pulls/a" status --porcelain)" ] || fail "the merge left: $(git -C "$drive/pulls/a" status --porcelain)"
-[ -z "$(ls -A "$drive/pulls/a" | grep -v '^\.git$\|^\.gitattributes$\|^\.gitignore$\|^ALPHA.LOG$')" ] ||
-    fail "the merge left files: $(ls -A "$drive/pulls/a")"
+left=$(find "$drive/pulls/a" -mindepth 1 -maxdepth 1 ! -name .git -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = ".gitattributes .gitignore ALPHA.LOG " ] || fail "the merge left files: $left"
 (cd "$drive/pulls/a" && run '1988-03-09 12:00:00' check ALPHA.LOG)
 expect_run "check after the pull" 0 'C:\PULLS\A\ALPHA.LOG: time used so far 004:30:00, as its sessions add up' ""
 
