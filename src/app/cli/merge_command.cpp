@@ -177,8 +177,10 @@ int MergeThree(const std::vector<std::string>& words, bool dryRun) {
                           "theirs " + Quoted(words[2])};
     const FileMergeResult r = ProjectLog::MergeThreeFiles(words[0], words[1], words[2], dryRun);
     if (r.Outcome != FileMergeOutcome::Merged) return Refused(r, names);
-    // git shows what a driver prints: a merge that went through says nothing.
-    return dryRun ? Done(r, names, dryRun) : ExitOk;
+    if (dryRun) return Done(r, names, dryRun);
+    // git shows what a driver prints: a merge that went through says nothing more.
+    if (r.Merge.Total.Clamped) Complain(Commands::Message(Commands::MessageId::TotalAtLimit));
+    return ExitOk;
 }
 
 } // namespace
