@@ -42,6 +42,8 @@ echo "benchmarks: calls of the command line" >&2
 bench/calls_bench.sh >"$out/calls" 2>/dev/null
 echo "benchmarks: report and export" >&2
 bench/cli_bench.sh >"$out/cli" 2>/dev/null
+echo "benchmarks: merge" >&2
+bench/merge_bench.sh >"$out/merge" 2>/dev/null
 echo "benchmarks: the program in a pseudo-terminal" >&2
 build-bench/quorvant_pty_probe build-bench/quorvant >"$out/pty" 2>/dev/null
 echo "benchmarks: in process" >&2
@@ -62,7 +64,7 @@ any change:
 
 It builds \`build-bench\` (Release, \`-DQUORVANT_BENCHMARKS=ON\`, no tests) and
 runs each part, which can also be run alone: \`bench/calls_bench.sh\`,
-\`bench/cli_bench.sh\`, \`build-bench/quorvant_pty_probe build-bench/quorvant\`,
+\`bench/cli_bench.sh\`, \`bench/merge_bench.sh\`, \`build-bench/quorvant_pty_probe build-bench/quorvant\`,
 \`build-bench/quorvant_program_bench\`, \`build-bench/quorvant_picker_bench\`.
 Each figure stands beside its anchor: what the machine or a peer program does
 for the same work in the same run, so a figure can be judged on any machine.
@@ -80,6 +82,9 @@ Benchmarks are not part of \`scripts/test\`.
 - Each screen update (a clock tick, a key's echo, a page of the viewer) leaves
   the program in one \`write()\`; a clock tick takes 16 bytes or fewer; the
   viewer turns a page of a 1 GB file no slower than \`less\`.
+- \`merge\` of two 100 MB logs over a 100 MB base takes no longer than
+  \`git merge-file\` on the same three files, in memory that does not grow
+  with the logs.
 - Single calls, End session's waits for the disk and the picker's first page
   beside 100,000 files get no slower from one change to the next.
 
@@ -110,6 +115,17 @@ file, reads it in 64 KiB reads and closes it (\`bench/read_floor.cpp\`): the
 floor under any program's cost of a file.
 
 $(table "$out/cli")
+
+## Merge (\`bench/merge_bench.sh\`)
+
+Three logs of about 100 MB: a common base, ours with one of its lines
+deleted and 1,000 sessions of its own, theirs with one line amended and 1,000
+others, merged as git's driver merges them, beside \`git merge-file\` on the
+same three files (which stops at their conflicts); then the two-way merge of
+ours and theirs as a conflict copy. Every log is read twice, line by line; the
+result is written beside ours and renamed over it.
+
+$(table "$out/merge")
 
 ## The real program in a pseudo-terminal (\`quorvant_pty_probe\`)
 

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages cmake ninja-build pkg-config libncurses-dev clang
 
-targets=(running_total start_time key_decoder dos_names session_line)
+targets=(running_total start_time key_decoder dos_names session_line log_merge)
 seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 

@@ -2,6 +2,8 @@ set(QV_PROJECTLOG_SOURCES
   src/projectlog/added_session.cpp
   src/projectlog/changed_session.cpp
   src/projectlog/log_format.cpp
+  src/projectlog/log_merge.cpp
+  src/projectlog/merged_log.cpp
   src/projectlog/log_ends.cpp
   src/projectlog/log_file_operations.cpp
   src/projectlog/overlaps.cpp

@@ -75,6 +75,11 @@ FIXTURES = {
     # A log with two sessions and their total, and another log beside it.
     "closed": [["q", "start", "ALPHA.LOG", "alpha"], ADD_DESIGN, ADD_CODE,
                ["q", "start", "BETA.LOG", "beta"]],
+    # The closed one, and a copy of ALPHA.LOG made on another machine with a session more.
+    "copy": [["q", "start", "ALPHA.LOG", "alpha"], ADD_DESIGN, ADD_CODE,
+             ["q", "start", "GAMMA.LOG", "alpha"], ADD_DESIGN[:2] + ["GAMMA.LOG"] + ADD_DESIGN[3:],
+             ["q", "add", "GAMMA.LOG", "test", "--from", "2026-12-22 08:00",
+              "--to", "2026-12-22 08:45:00"]],
     # The same, with a session open in ALPHA.LOG.
     "open": [["q", "start", "ALPHA.LOG", "alpha"], ADD_DESIGN, ADD_CODE,
              ["q", "start", "BETA.LOG", "beta"],
@@ -110,6 +115,8 @@ SCENARIOS = [
     ("check-fix", "wrong-total", ["q", "check", "--fix", "ALPHA.LOG"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
     ("check-fix-typed", "typed-total", ["q", "check", "--fix", "ALPHA.LOG"],
+     [["q", "begin", "ALPHA.LOG", "test"]]),
+    ("merge", "copy", ["q", "merge", "ALPHA.LOG", "GAMMA.LOG"],
      [["q", "begin", "ALPHA.LOG", "test"]]),
     ("rename", "open", ["ops", "rename", "ALPHA.LOG", "GAMMA.LOG"], [["q", "end"]]),
     ("zap", "open", ["ops", "zap", "ALPHA.LOG"], [["q", "begin", "BETA.LOG", "test"]]),

@@ -1,6 +1,7 @@
 set(QV_TEST_PROJECTLOG
   tests/projectlog/log_ends_test.cpp
   tests/projectlog/log_format_test.cpp
+  tests/projectlog/log_merge_test.cpp
   tests/projectlog/operations_test.cpp
   tests/projectlog/session_elapsed_test.cpp
   tests/projectlog/overlaps_test.cpp

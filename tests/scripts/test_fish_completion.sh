@@ -42,5 +42,7 @@ completes "quorvant status logs/."
 completes "quorvant begin B" BETA.LOG
 completes "quorvant end "
 completes "quorvant M "
+completes "quorvant merge --" --dry-run
+completes "quorvant merge --dry-run A" ALPHA.LOG
 completes "quorvant help --" --bash-completion --zsh-completion --fish-completion
 echo "fish completion: ok"

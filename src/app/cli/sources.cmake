@@ -3,6 +3,7 @@ set(QV_CLI_SOURCES
   src/app/cli/session_commands.cpp
   src/app/cli/log_commands.cpp
   src/app/cli/change_commands.cpp
+  src/app/cli/merge_command.cpp
   src/app/cli/report_commands.cpp
   src/app/cli/export_writer.cpp
   src/app/cli/cli_text.cpp

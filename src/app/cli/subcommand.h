@@ -3,6 +3,7 @@
 #pragma once
 #include "app/cli/time_argument.h"
 #include "commands/message_texts.h"
+#include "platform/dos/dos_files.h"
 
 #include <cstdint>
 #include <optional>
@@ -121,5 +122,6 @@ int RunReport(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunAmend(const std::vector<std::string>& args);
 int RunDelete(const std::vector<std::string>& args);
+int RunMerge(const std::vector<std::string>& args);
 
 } // namespace Cli

@@ -31,7 +31,7 @@ struct Subcommand {
     bool OffDrive = false;
 };
 
-constexpr std::array<Subcommand, 12> Subcommands{{
+constexpr std::array<Subcommand, 13> Subcommands{{
     {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
      RunStatus, true},
     {"begin", "[--at TIME] [--overlap] LOG MODULE",
@@ -62,11 +62,15 @@ constexpr std::array<Subcommand, 12> Subcommands{{
      "read every line of the logs (those here when none is named) as report does, and set the "
      "time used so far to the sessions' sum with --fix",
      "--fix", RunCheck},
+    {"merge", "[--dry-run] OURS THEIRS | BASE OURS THEIRS",
+     "merge a log's conflict copy THEIRS into OURS; with BASE, git's merge driver for logs",
+     "--dry-run", RunMerge, true},
     {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
      "show this list, or the completion script for that shell",
      "--bash-completion --zsh-completion --fish-completion", RunHelp, true},
 }};
-static_assert(Subcommands.size() == 12);
+static_assert(Subcommands.size() == 13,
+              "one row for each subcommand, in the order help lists them");
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)

@@ -5,6 +5,7 @@ set(QV_DOS_SOURCES
   src/platform/dos/dos_names.cpp
   src/platform/dos/dos_tables.cpp
   src/platform/dos/dos_host_io.cpp
+  src/platform/dos/dos_host_lines.cpp
   src/platform/dos/dos_text_files.cpp
   src/platform/dos/dos_record_files.cpp
   src/platform/dos/dos_whole_files.cpp

@@ -8,6 +8,7 @@ set(QV_TEST_DOS
   tests/platform/dos/dos_changes_test.cpp
   tests/platform/dos/dos_identity_test.cpp
   tests/platform/dos/dos_host_paths_test.cpp
+  tests/platform/dos/dos_host_lines_test.cpp
   tests/platform/dos/printer_test.cpp
   tests/platform/dos/program_files_test.cpp
   tests/platform/dos/settings_file_test.cpp
