@@ -65,21 +65,6 @@ bool ReadAt(int fd, std::string& out, off_t at, size_t size) {
     return true;
 }
 
-bool WriteAt(int fd, std::string_view bytes, off_t at) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 constexpr const char* RecordFileName = "changes";
 constexpr const char* SpareFileName = "replacing";
 
@@ -373,7 +358,7 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
         openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     fchmod(fd, mode);
-    error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
+    error = Detail::WriteAllAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
     // A rename replaces a link itself, never what it points to.
     if (error == 0 && renameat(lockDir, SpareFileName, dir, name.c_str()) != 0) error = errno;
@@ -385,7 +370,7 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
 int PutAt(const PlannedChange& s, std::string_view bytes, ToSync& sync) {
     const int fd = sync.Open(s.Path);
     if (fd < 0) return errno;
-    if (!WriteAt(fd, bytes, s.At)) return errno;
+    if (!Detail::WriteAllAt(fd, bytes, s.At)) return errno;
     if (s.Ends && ftruncate(fd, s.At + static_cast<off_t>(bytes.size())) != 0) return errno;
     return 0;
 }
@@ -470,7 +455,7 @@ int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     int fd = openat(lockDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
         fchmod(fd, mode);
-        int error = WriteAt(fd, text, 0) ? 0 : errno;
+        int error = Detail::WriteAllAt(fd, text, 0) ? 0 : errno;
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         if (error == 0 &&
             linkat(AT_FDCWD, self.c_str(), lockDir, RecordFileName, AT_SYMLINK_FOLLOW) != 0)
@@ -484,7 +469,7 @@ int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     fd = openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     fchmod(fd, mode);
-    int error = WriteAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
+    int error = Detail::WriteAllAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
     close(fd);
     if (error == 0 && linkat(lockDir, SpareFileName, lockDir, RecordFileName, 0) != 0)
         error = errno;

@@ -54,23 +54,9 @@ uint8_t WriteCode(int error) {
     return error == ENOSPC || error == EDQUOT ? ResultDiskFull : ResultWriteFault;
 }
 
-bool PutAll(int fd, const char* data, size_t size, long long at) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void Flush(Replacement& r) {
     if (r.Failure != ResultOk || r.Pending.empty()) return;
-    if (!PutAll(r.Fd, r.Pending.data(), r.Pending.size(), r.Written)) r.Failure = WriteCode(errno);
+    if (!Detail::WriteAllAt(r.Fd, r.Pending, r.Written)) r.Failure = WriteCode(errno);
     r.Written += static_cast<long long>(r.Pending.size());
     r.Pending.clear();
 }
@@ -235,8 +221,7 @@ void WriteReplacement(Replacement& r, std::string_view bytes) {
 void PutReplacementAt(Replacement& r, long long at, std::string_view bytes) {
     if (r.Fd < 0 || r.Failure != ResultOk) return;
     Flush(r);
-    if (r.Failure == ResultOk && !PutAll(r.Fd, bytes.data(), bytes.size(), at))
-        r.Failure = WriteCode(errno);
+    if (r.Failure == ResultOk && !Detail::WriteAllAt(r.Fd, bytes, at)) r.Failure = WriteCode(errno);
 }
 
 uint8_t FinishReplacement(Replacement& r) {

@@ -149,6 +149,9 @@ int OpenRegular(const std::string& path, int flags, struct stat& st);
 // write cuts the file back to its length before it, so a change lands whole or
 // not at all. Gives 0 or the result code.
 uint8_t WriteWhole(int handle, const char* data, size_t size);
+// Writes all of bytes at offset at, through short writes and signals; false
+// with errno (ENOSPC for a write that took nothing) when it cannot.
+bool WriteAllAt(int fd, std::string_view bytes, off_t at);
 // Where text appended to a file of size bytes goes: after it, less a run of
 // byte 26 that ends it within its last 128 bytes; -1 when it cannot be read.
 off_t AppendPoint(int fd, off_t size);
