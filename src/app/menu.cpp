@@ -94,81 +94,103 @@ CommandCode ReadMenuCommand() {
     }
 }
 
+namespace {
+
+// The steps of a menu command: what it refuses before any prompt, what it
+// refuses of the name typed, what of the second answer, and what it runs.
+// A step left null is none; a false from one has said why.
+struct CommandSteps {
+    bool (*Before)();
+    bool Named; // asks for a file name first
+    bool (*OfName)(const std::string& name);
+    bool (*OfAnswer)(std::string& answer);
+    void (*Run)(const std::string& name, const std::string& answer);
+};
+
+bool Refused(const Commands::MessageText& message) {
+    if (message.Empty()) return false;
+    Refuse(message);
+    return true;
+}
+
+// Every state of ST_TIME.TMP but the one the command needs is told before any prompt.
+bool SessionCanBegin() {
+    if (Refused(SessionRefusal(true))) return false;
+    // The same rule as the command line's begin: one session at a time down a tree.
+    const std::string above = ProjectLog::SessionDirectoryAbove();
+    return above.empty() || !Refused(Commands::Message(Commands::MessageId::StartedAbove, {above}));
+}
+
+bool SessionCanEnd() {
+    return !Refused(SessionRefusal(false));
+}
+
+bool IsSessionLog(const std::string& name) {
+    if (!Input::FileExists(name)) return !Refused(CannotFindFileText(name));
+    const ProjectLog::LogCheckResult check = ProjectLog::CheckSessionLog(name);
+    return check.Check == ProjectLog::LogCheck::ProjectLog ||
+           !Refused(LogCheckText(check, name, BeginSessionCommand));
+}
+
+// Start project takes the name as typed, so only its full form tells.
+bool IsNewName(const std::string& name) {
+    if (Input::RefuseNameTooLong(name)) return false;
+    return !Input::FileExists(name) || !Refused(AlreadyExistsText(name));
+}
+
+bool ModuleCut(std::string& answer) {
+    if (answer.size() > 14) answer.resize(14);
+    return true;
+}
+
+bool NewNameFits(std::string& answer) {
+    return !Input::RefuseNameTooLong(answer);
+}
+
+constexpr std::array<CommandSteps, QuitCommand> Steps{{
+    {SessionCanBegin, true, IsSessionLog, ModuleCut,
+     [](const std::string& name, const std::string& module) {
+         RunBeginSession(name, module, Picker::ResolvedIdentity());
+     }},
+    {SessionCanEnd, false, nullptr, nullptr,
+     [](const std::string&, const std::string&) { RunEndSession(); }},
+    {nullptr, true, nullptr, nullptr,
+     [](const std::string& name, const std::string&) { RunPrintLog(name); }},
+    {nullptr, true, nullptr, NewNameFits,
+     [](const std::string& name, const std::string& to) {
+         RunRenameProject(name, to, Picker::ResolvedIdentity());
+     }},
+    {nullptr, true, nullptr, nullptr,
+     [](const std::string& name, const std::string&) { Input::ViewFile(name); }},
+    {nullptr, true, IsNewName, nullptr,
+     [](const std::string& name, const std::string& title) { RunStartProject(name, title); }},
+    {nullptr, false, nullptr, nullptr, [](const std::string&, const std::string&) { ShowHelp(); }},
+    {nullptr, true, nullptr, nullptr,
+     [](const std::string& name, const std::string&) {
+         RunZapProject(name, Picker::ResolvedIdentity());
+     }},
+}};
+static_assert(Steps.size() == PromptTable.size(), "the steps of each menu command, in code order");
+
+} // namespace
+
 void DispatchCommand(CommandCode code) {
     if (code >= QuitCommand) return;
-    if (code == BeginSessionCommand || code == EndSessionCommand) {
-        // Every state of ST_TIME.TMP but the one the command needs is told before any prompt.
-        if (const Commands::MessageText refusal = SessionRefusal(code == BeginSessionCommand);
-            !refusal.Empty()) {
-            Refuse(refusal);
-            return;
-        }
-        // The same rule as the command line's begin: one session at a time down a tree.
-        if (code == BeginSessionCommand)
-            if (const std::string above = ProjectLog::SessionDirectoryAbove(); !above.empty()) {
-                Refuse(Commands::Message(Commands::MessageId::StartedAbove, {above}));
-                return;
-            }
-        if (code == EndSessionCommand) {
-            RunEndSession();
-            return;
-        }
-    }
+    const CommandSteps& steps = Steps[code];
+    if (steps.Before != nullptr && !steps.Before()) return;
     std::string name;
-    if (code != HelpCommand) {
+    if (steps.Named) {
         name = Picker::ResolveFileName(code);
         if (name == Input::CancelText) return;
-        // Start project takes the name as typed, so only its full form tells.
-        if (code == StartProjectCommand && Input::RefuseNameTooLong(name)) return;
-        if (code == StartProjectCommand && Input::FileExists(name)) {
-            Refuse(AlreadyExistsText(name));
-            return;
-        }
-        if (code == BeginSessionCommand && !Input::FileExists(name)) {
-            Refuse(CannotFindFileText(name));
-            return;
-        }
-        if (code == BeginSessionCommand) {
-            const ProjectLog::LogCheckResult check = ProjectLog::CheckSessionLog(name);
-            if (check.Check != ProjectLog::LogCheck::ProjectLog) {
-                Refuse(LogCheckText(check, name, code));
-                return;
-            }
-        }
+        if (steps.OfName != nullptr && !steps.OfName(name)) return;
     }
     std::string answer;
-    const PromptSpec& spec = PromptTable[code];
-    if (!spec.Prompt2.empty()) {
+    if (const PromptSpec& spec = PromptTable[code]; !spec.Prompt2.empty()) {
         answer = Input::Prompt(spec.Prompt2, 2);
         if (answer == Input::CancelText || answer.empty()) return;
-        if (code == BeginSessionCommand && answer.size() > 14) answer.resize(14);
-        if (code == RenameProjectCommand && Input::RefuseNameTooLong(answer)) return;
+        if (steps.OfAnswer != nullptr && !steps.OfAnswer(answer)) return;
     }
-    switch (code) {
-    case BeginSessionCommand:
-        RunBeginSession(name, answer, Picker::ResolvedIdentity());
-        break;
-    case PrintLogCommand:
-        RunPrintLog(name);
-        break;
-    case RenameProjectCommand:
-        RunRenameProject(name, answer, Picker::ResolvedIdentity());
-        break;
-    case TypeProjectCommand:
-        Input::ViewFile(name);
-        break;
-    case StartProjectCommand:
-        RunStartProject(name, answer);
-        break;
-    case HelpCommand:
-        ShowHelp();
-        break;
-    case ZapProjectCommand:
-        RunZapProject(name, Picker::ResolvedIdentity());
-        break;
-    default:
-        break;
-    }
+    steps.Run(name, answer);
 }
 
 } // namespace App

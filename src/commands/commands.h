@@ -35,7 +35,7 @@ constexpr std::array<PromptSpec, 8> PromptTable{{
     {"", "", 3, 3},
     {"Project to erase: ", "", 0, 1},
 }};
-static_assert(PromptTable.size() == QuitCommand);
+static_assert(PromptTable.size() == QuitCommand, "a prompt for each menu command before Quit");
 
 constexpr std::string_view HelpFileName = "Quorva.hlp";
 constexpr std::string_view StartTimeFileName = "ST_TIME.TMP";

@@ -380,9 +380,9 @@ template <typename Table> constexpr bool InEnumOrder(const Table& table) {
         if (static_cast<size_t>(table[i].Id) != i) return false;
     return true;
 }
-static_assert(InEnumOrder(MessageForms));
-static_assert(InEnumOrder(ShellForms));
-static_assert(InEnumOrder(PieceForms));
+static_assert(InEnumOrder(MessageForms), "each form at its id's place");
+static_assert(InEnumOrder(ShellForms), "each form at its id's place");
+static_assert(InEnumOrder(PieceForms), "each form at its id's place");
 
 // Every "[" closes with a "]" before the next one opens, and a "|" stands only inside one.
 constexpr bool PartsClosed(std::string_view form) {
@@ -407,11 +407,12 @@ template <typename Table> constexpr bool AllPartsClosed(const Table& table) {
         if (!PartsClosed(row.Form)) return false;
     return true;
 }
-static_assert(AllPartsClosed(MessageForms));
-static_assert(AllPartsClosed(ShellForms));
-static_assert(AllPartsClosed(PieceForms));
+static_assert(AllPartsClosed(MessageForms), "every [ of a form is closed");
+static_assert(AllPartsClosed(ShellForms), "every [ of a form is closed");
+static_assert(AllPartsClosed(PieceForms), "every [ of a form is closed");
 static_assert(PartsClosed(DestroyQuestion) && PartsClosed(DropQuestion) &&
-              PartsClosed(DropStartTimeQuestion));
+                  PartsClosed(DropStartTimeQuestion),
+              "every [ of a question is closed");
 
 // A message as pieces, so the bottom row can shorten the variable ones.
 struct MessagePiece {

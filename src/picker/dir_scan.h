@@ -14,7 +14,7 @@ namespace Picker {
 constexpr int GridColumns = 5;
 constexpr int GridRows = 8;
 constexpr int PageSize = GridColumns * GridRows;
-static_assert(PageSize == 40);
+static_assert(PageSize == 40, "five columns of eight rows fill the picker's window");
 
 // The attribute byte that marks a directory; any other value is a file here,
 // 48 (directory with the archive bit) and 17 (read-only directory) included.
@@ -48,7 +48,8 @@ constexpr int ColumnOf(int n) {
 constexpr int RowOf(int n) {
     return (n + GridColumns - 1) / GridColumns;
 }
-static_assert(ColumnOf(7) == 2 && RowOf(7) == 2 && ColumnOf(40) == 5 && RowOf(40) == 8);
+static_assert(ColumnOf(7) == 2 && RowOf(7) == 2 && ColumnOf(40) == 5 && RowOf(40) == 8,
+              "entries fill the page down each column, then across");
 
 DirEntry& EntryAt(EntryPage& page, int n);
 const DirEntry& EntryAt(const EntryPage& page, int n);

@@ -36,7 +36,7 @@ constexpr std::array<Legend, 6> PickerLegend{{
     {"\x11\xD9", "-select  "},
     {"ESC", "-quit"},
 }};
-static_assert(PickerLegend.size() == 6);
+static_assert(PickerLegend.size() == 6, "a legend row for each key the picker takes");
 
 DosFiles::FileId Picked;
 

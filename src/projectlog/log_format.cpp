@@ -21,7 +21,7 @@ constexpr std::array<Heading, 5> Headings{{
     {"Finish", 15},
     {"Elapsed Time", 20},
 }};
-static_assert(Headings.size() == 5);
+static_assert(Headings.size() == 5, "a heading for each column of a session line");
 
 constexpr size_t ModuleColumns = 15;
 constexpr int DateWidth = 10;

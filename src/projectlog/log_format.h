@@ -14,7 +14,8 @@ constexpr std::string_view TotalLabel = "  Time used so far :";
 constexpr std::string_view ZeroTotal = "000:00:00";
 constexpr std::string_view MaxTotal = "999:59:59";
 constexpr size_t TotalLength = 9;
-static_assert(ZeroTotal.size() == TotalLength && MaxTotal.size() == TotalLength);
+static_assert(ZeroTotal.size() == TotalLength && MaxTotal.size() == TotalLength,
+              "a total is rewritten in place: every total has the same width");
 
 // text preceded by width - length blanks; a longer text is kept whole.
 std::string RightAligned(std::string_view text, int width);

@@ -13,7 +13,7 @@ constexpr size_t MaxText = 80;
 // The month names of date texts, as on screen and in the logs.
 constexpr std::array<std::string_view, 12> MonthNames{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-static_assert(MonthNames.size() == 12);
+static_assert(MonthNames.size() == 12, "a name for each month");
 
 // The first 80 characters of text.
 std::string Cut80(std::string_view text);

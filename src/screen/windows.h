@@ -41,7 +41,7 @@ constexpr std::array<WindowSpec, WindowCount> WindowTable{{
     {1, 1, 6, 37, 1, DoubleFrame},    // SplashWindow
     {66, 1, 4, 14, 2, NoFrame},       // ClockWindow
 }};
-static_assert(WindowTable.size() == WindowCount);
+static_assert(WindowTable.size() == WindowCount, "a row for each window, in enum order");
 
 constexpr WindowSpec Window(WindowName name) {
     return WindowTable[name];

@@ -46,11 +46,6 @@ std::string ReadChoice(const Arguments& args, ProjectLog::SessionChoice& which) 
     return "";
 }
 
-int Refuse(std::string_view message) {
-    Complain(message);
-    return ExitRefused;
-}
-
 // "DESIGN on 2026-12-22, 09:15:00 to 12:30:00, 03:15:00".
 std::string SessionText(const ProjectLog::ChangeResult& r) {
     int64_t day = 0;

@@ -16,16 +16,6 @@
 namespace Cli {
 namespace {
 
-int Refuse(std::string_view message) {
-    Complain(message);
-    return ExitRefused;
-}
-
-int Refuse(const Commands::MessageText& message) {
-    Complain(message);
-    return ExitRefused;
-}
-
 // The log a writer may use: resolved, and named on stderr when it cannot be.
 bool WritableLog(std::string_view typed, std::string& path, int& refusal) {
     if (const std::string bad = NotTypable(typed, "LOG"); !bad.empty()) {

@@ -50,11 +50,6 @@ std::string AddedText(const ProjectLog::MergeResult& m) {
     return text;
 }
 
-int Refuse(std::string_view message) {
-    Complain(message);
-    return ExitRefused;
-}
-
 int Refused(const FileMergeResult& r, const SideNames& names) {
     using Commands::ShellId;
     const std::string& side = names.Of(r.Side);

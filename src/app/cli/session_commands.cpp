@@ -174,7 +174,7 @@ std::string UnknownField(std::string_view format) {
 
 std::string Formatted(std::string_view format, const OpenSession& s) {
     const std::string* values[] = {&s.Log, &s.Path, &s.Module, &s.Start, &s.Elapsed, &s.Project};
-    static_assert(std::size(values) == FieldNames.size());
+    static_assert(std::size(values) == FieldNames.size(), "a value for each field, in its order");
     std::string out;
     for (size_t i = 0; i < format.size();) {
         bool replaced = false;
@@ -189,16 +189,6 @@ std::string Formatted(std::string_view format, const OpenSession& s) {
         if (!replaced) out += format[i++];
     }
     return out;
-}
-
-int Refuse(std::string_view message) {
-    Complain(message);
-    return ExitRefused;
-}
-
-int Refuse(const Commands::MessageText& message) {
-    Complain(message);
-    return ExitRefused;
 }
 
 // What cancel dropped: the session, with its day when that was not today, or

@@ -40,6 +40,9 @@ Arguments ParseArguments(const std::vector<std::string>& args,
 // Prints "quorvant: " and the text, made safe, on stderr; a message whole.
 void Complain(std::string_view text);
 void Complain(const Commands::MessageText& text);
+// Says why on stderr; gives ExitRefused.
+int Refuse(std::string_view message);
+int Refuse(const Commands::MessageText& message);
 // The usage error: the reason, then the subcommand's usage line; gives ExitError.
 int UsageError(std::string_view subcommand, std::string_view reason);
 

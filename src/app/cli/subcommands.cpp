@@ -295,6 +295,16 @@ void Complain(const Commands::MessageText& text) {
     if (!text.Hint.empty()) Complain(text.Hint);
 }
 
+int Refuse(std::string_view message) {
+    Complain(message);
+    return ExitRefused;
+}
+
+int Refuse(const Commands::MessageText& message) {
+    Complain(message);
+    return ExitRefused;
+}
+
 int UsageError(std::string_view subcommand, std::string_view reason) {
     Complain(reason);
     if (const Subcommand* s = Find(subcommand))

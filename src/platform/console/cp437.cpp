@@ -7,7 +7,7 @@ namespace {
 
 // Stand-ins for the pictures at 1..31, in code order.
 constexpr std::string_view PictureLookAlikes = "oo****.#o#....*><|!PS-|^v><L-^v";
-static_assert(PictureLookAlikes.size() == 31);
+static_assert(PictureLookAlikes.size() == 31, "a look-alike for each picture glyph, 1 to 31");
 
 // The box-drawing block 0xB3..0xDA: lines become '|' or '-', every corner,
 // tee and crossing '+'.
@@ -35,8 +35,9 @@ constexpr std::array<char, 256> MakeLookAlikes() {
 }
 
 constexpr std::array<char, 256> LookAlikes = MakeLookAlikes();
-static_assert(LookAlikes.size() == 256);
-static_assert(LookAlikes[0xC9] == '+' && LookAlikes[0xCD] == '-' && LookAlikes[0xBA] == '|');
+static_assert(LookAlikes.size() == 256, "a look-alike for every code page 437 byte");
+static_assert(LookAlikes[0xC9] == '+' && LookAlikes[0xCD] == '-' && LookAlikes[0xBA] == '|',
+              "the frames' corners and lines stay frames in ASCII");
 
 } // namespace
 

@@ -284,7 +284,7 @@ inline constexpr std::array<char32_t, 256> Glyphs{
     U'■',
     U'\u00A0',
 };
-static_assert(Glyphs.size() == 256);
+static_assert(Glyphs.size() == 256, "a glyph for every code page 437 byte");
 
 inline constexpr char32_t ToUnicode(uint8_t code) {
     return Glyphs[code];

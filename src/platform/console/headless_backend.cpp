@@ -145,18 +145,8 @@ void Close(int exitCode) {
 
 namespace SystemClock {
 
-void GetDate(int& year, int& month, int& day) {
-    const std::tm t = Broken();
-    year = t.tm_year + 1900;
-    month = t.tm_mon + 1;
-    day = t.tm_mday;
-}
-
-void GetTime(int& hour, int& minute, int& second) {
-    const std::tm t = Broken();
-    hour = t.tm_hour;
-    minute = t.tm_min;
-    second = t.tm_sec;
+std::tm LocalNow() {
+    return Broken();
 }
 
 // The fake clock knows no zone: its local time is taken as UTC.

@@ -51,7 +51,7 @@ constexpr std::array<uint8_t, 22> TildeKeys{
     ScanCode::F1 + 8,
     ScanCode::F1 + 9,
 };
-static_assert(TildeKeys.size() == 22);
+static_assert(TildeKeys.size() == 22, "a row for each ESC [ n ~ key the decoder knows");
 
 // The PC's Alt scan code of the key that types each printable ASCII character,
 // shifted or not (a US layout), and of Enter and Backspace; 0 where there is none.
@@ -78,7 +78,8 @@ constexpr std::array<uint8_t, 128> AltScanCodes = [] {
     table[0x7F] = 14;
     return table;
 }();
-static_assert(AltScanCodes.size() == 128 && AltScanCodes['a'] == 30 && AltScanCodes['/'] == 53);
+static_assert(AltScanCodes.size() == 128 && AltScanCodes['a'] == 30 && AltScanCodes['/'] == 53,
+              "a scan code for each ASCII character, as the PC keyboard numbers its keys");
 
 Key AltKey(uint8_t b) {
     return b < AltScanCodes.size() && AltScanCodes[b] != 0 ? Extended(AltScanCodes[b]) : NoKey;

@@ -7,6 +7,7 @@ set(QV_CONSOLE_SOURCES
   src/platform/console/standard_output.cpp
   src/platform/console/terminal_text.cpp
   src/platform/console/terminal_frame.cpp
+  src/platform/console/clock.cpp
 )
 set(QV_CONSOLE_TERMINAL_SOURCES
   src/platform/console/terminal_backend.cpp

@@ -114,7 +114,8 @@ constexpr SignalRule SignalTable[] = {
     {SIGTSTP, SignalAction::RestoreThenStop},
     {SIGCONT, SignalAction::Resume},
 };
-static_assert(std::size(SignalTable) == 24);
+static_assert(std::size(SignalTable) == 24,
+              "every signal that ends the program restores the terminal");
 
 long long MonotonicMs() {
     timespec ts{};
@@ -648,18 +649,8 @@ std::tm Now() {
 
 } // namespace
 
-void GetDate(int& year, int& month, int& day) {
-    const std::tm t = Now();
-    year = t.tm_year + 1900;
-    month = t.tm_mon + 1;
-    day = t.tm_mday;
-}
-
-void GetTime(int& hour, int& minute, int& second) {
-    const std::tm t = Now();
-    hour = t.tm_hour;
-    minute = t.tm_min;
-    second = t.tm_sec;
+std::tm LocalNow() {
+    return Now();
 }
 
 long long UtcSeconds() {

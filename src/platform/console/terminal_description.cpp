@@ -32,7 +32,7 @@ std::string Expanded(const std::string& capability, Parameters... parameters) {
 
 // setf and setb number the colours with red and blue swapped.
 constexpr std::array<int, 8> SwappedColour{0, 4, 2, 6, 1, 5, 3, 7};
-static_assert(SwappedColour.size() == 8);
+static_assert(SwappedColour.size() == 8, "a swap for each of the eight base colours");
 
 std::function<std::string(int)> ColourSetter(const char* ansi, const char* swapped) {
     const std::string direct = String(ansi);

@@ -14,7 +14,7 @@ using Console::ScreenRows;
 
 // ANSI colour number of each DOS colour 0..7; the bright ones 8..15 add 8 in both.
 constexpr std::array<uint8_t, 8> AnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
-static_assert(AnsiColour.size() == 8);
+static_assert(AnsiColour.size() == 8, "an ANSI colour for each of the eight base colours");
 
 constexpr Look BlackBlank{};
 constexpr char16_t NotKnown = 0xFFFF; // no character: the cell is written at the next update

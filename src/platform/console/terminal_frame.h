@@ -30,7 +30,7 @@ struct Look {
     uint8_t Unused = 0;
     bool operator==(const Look&) const = default;
 };
-static_assert(sizeof(Look) == 8);
+static_assert(sizeof(Look) == 8, "a cell's look is compared as one word in every frame");
 
 // How the program's cells are shown on this terminal.
 struct Style {
