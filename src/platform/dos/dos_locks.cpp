@@ -1,5 +1,30 @@
 // The writers' lock of a directory: an fcntl lock on .quorvant/lock and the
 // held file .quorvant/held, which names its holder.
+//
+// What is held: for each directory a writer changes, a write lock (fcntl, on
+// the open file) on .quorvant/lock, and .quorvant/held made to name it in one
+// line: its pid, its machine, that machine's boot, when the process started,
+// and whether its fcntl lock is seen by every client of the folder (not on
+// FUSE, where sshfs keeps fcntl locks to one client). A reader takes a read
+// lock on the same file, for a moment.
+//
+// In what order: all the directories of one call at once, sorted by device
+// and inode, so two writers that need the same ones never wait in a ring; a
+// writer that cannot have one lets go of all it took and tries again, until
+// one deadline for the whole call.
+//
+// What a crash leaves: the kernel drops the fcntl lock with the process; the
+// held file stays, naming a process that is gone; a change half made stays
+// recorded in .quorvant/changes, and the next lock of the directory finishes
+// it (FinishChanges) before it is given.
+//
+// How a takeover is decided (Gone): a held file names no holder when the
+// fcntl lock this writer now has is one every client sees, or when it names
+// this machine and another boot of it, a process that no longer exists, or a
+// process of that number that started at another time. A held file that names
+// nobody at all (damaged) is taken over at once where the fcntl lock is seen
+// by all, and on FUSE once it has stood unchanged for a second. Otherwise the
+// writer waits, and is then refused, naming the holder.
 #include "platform/dos/dos_locks.h"
 
 #include "platform/dos/dos_files.h"

@@ -1,4 +1,18 @@
 // DOS names for the entries of host directories, cached while a directory is unchanged.
+//
+// How a name is made, and why it stays the same: a host name that is a valid
+// 8.3 name in any case is its own DOS name, in capitals; of case twins (A.LOG,
+// a.log) the one in capitals keeps it, then the one in small letters, then
+// byte order. Every other name takes an alias STEM~N.EXT: its group is the
+// name's first one or two characters and its FNV-1a hash in base 36, six
+// characters in all, with up to three characters after its last dot; N is
+// the rank of the host name in byte order among the group's names, passing
+// over numbers a plain name already holds. Nothing rests on the order a
+// listing gives or on the program's history, so every run and every running
+// copy gives a file the same name for as long as the directory holds the same
+// names; a name added to the group can move only the names after it in byte
+// order, within the group. The table of a directory is kept while its stat
+// (device, inode, mtime, size) stays the same, and read again when it changes.
 #include "platform/dos/dos_internal.h"
 
 #include <algorithm>
@@ -210,15 +224,14 @@ std::string_view KeptSpelling(const DirTable& table, const TableEntry& e) {
     return std::string_view(table.HostNames).substr(e.HostOffset, e.HostLength);
 }
 
-// The table of a directory in one pass over it, by the rules of
-// DosNames::AssignDosNames, keeping the spelling only of names that differ from
-// their DOS names in more than case. sizeHint is the directory's size in bytes.
-bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
+// Phase 1: every entry of the directory, a valid 8.3 name with its DOS form,
+// any other marked to take an alias; false when it cannot be listed.
+bool ListEntries(const std::string& hostDir, off_t sizeHint, DirTable& table) {
     auto& entries = table.Entries;
     // Most file systems spend at least 24 bytes of directory on a short name;
     // past the guess the table grows by half, not double.
     entries.reserve(static_cast<size_t>(std::max<off_t>(sizeHint, 0) / 24));
-    const bool listed = EachName(hostDir, [&](std::string_view name, unsigned char type) {
+    return EachName(hostDir, [&](std::string_view name, unsigned char type) {
         // No DOS name leads to a longer one: its alias could never be typed back.
         if (name.size() > 255) return;
         TableEntry e;
@@ -237,10 +250,14 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
             entries.reserve(entries.capacity() + entries.capacity() / 2 + 64);
         entries.push_back(e);
     });
-    if (!listed) return false;
-    // Plain names in DOS order, case twins in the order they keep the name;
-    // every twin after the first takes an alias. Both orders are total, so
-    // nothing rests on where the listing put a name.
+}
+
+// Phase 2: the plain names first, in DOS order, case twins in the order they
+// keep the name; every twin after the first moves, in its order, to the
+// entries that take an alias. Both orders are total, so nothing rests on where
+// the listing put a name. Gives how many keep their plain name.
+size_t SortPlainNames(DirTable& table) {
+    auto& entries = table.Entries;
     auto plainEnd = std::partition(entries.begin(), entries.end(), NotAliased);
     std::sort(entries.begin(), plainEnd, [&](const TableEntry& a, const TableEntry& b) {
         const uint64_t ha = FcbHigh(a.Fcb), hb = FcbHigh(b.Fcb);
@@ -249,7 +266,6 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
         if (la != lb) return la < lb;
         return DosNames::KeepsPlainName(table.HostOf(a), table.HostOf(b));
     });
-    // The twins that lose the plain name move, in their order, to the aliases.
     std::vector<TableEntry> twins;
     for (auto it = entries.begin(); it != plainEnd; ++it)
         if (it != entries.begin() && std::prev(it)->Fcb == it->Fcb) {
@@ -262,8 +278,14 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
                                          [](const TableEntry& e) { return !NotAliased(e); });
         plainEnd = std::copy(twins.begin(), twins.end(), kept) - twins.size();
     }
-    twins = {};
-    const size_t plainCount = static_cast<size_t>(plainEnd - entries.begin());
+    return static_cast<size_t>(plainEnd - entries.begin());
+}
+
+// Phase 3: each alias group's names, in host byte order, take its numbers,
+// skipping those whose alias a plain name holds; the 36th name of a group has
+// no DOS name and is left out.
+void NumberAliases(DirTable& table, size_t plainCount) {
+    auto& entries = table.Entries;
     const auto held = [&](const DosNames::Fcb& fcb) {
         const auto end = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
         const auto at = std::lower_bound(
@@ -271,7 +293,6 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
             [](const TableEntry& e, const DosNames::Fcb& f) { return FcbLess(e.Fcb, f); });
         return at != end && at->Fcb == fcb;
     };
-    // Each group's names in host byte order take its numbers.
     struct Member {
         uint64_t Group;
         size_t Index;
@@ -294,13 +315,17 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
         while (n <= DosNames::AliasNumbers.size() &&
                held(DosNames::FcbOf(DosNames::AliasName(group, n))))
             ++n;
-        // The 36th name of a group has no DOS name and cannot be reached.
         if (n > DosNames::AliasNumbers.size()) continue;
         TableEntry& e = entries[members[k].Index];
         e.Fcb = DosNames::FcbOf(DosNames::AliasName(group, n++));
         e.Flags &= static_cast<uint8_t>(~EntryAliased);
     }
-    members = {};
+}
+
+// Phase 4: the names left without an alias go; the aliases join the plain
+// names in one DOS order.
+void MergeAliases(DirTable& table, size_t plainCount) {
+    auto& entries = table.Entries;
     std::erase_if(entries, [](const TableEntry& e) { return e.Flags & EntryAliased; });
     const auto aliases = entries.begin() + static_cast<std::ptrdiff_t>(plainCount);
     if (aliases != entries.end()) {
@@ -310,6 +335,16 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
     // Copying the entries to trim them costs more memory than the slack of a
     // fair guess.
     if (entries.capacity() - entries.size() > entries.size() / 2) entries.shrink_to_fit();
+}
+
+// The table of a directory in one pass over it, by the rules of
+// DosNames::AssignDosNames, keeping the spelling only of names that differ from
+// their DOS names in more than case. sizeHint is the directory's size in bytes.
+bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
+    if (!ListEntries(hostDir, sizeHint, table)) return false;
+    const size_t plainCount = SortPlainNames(table);
+    NumberAliases(table, plainCount);
+    MergeAliases(table, plainCount);
     return true;
 }
 
