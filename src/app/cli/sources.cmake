@@ -4,6 +4,7 @@ set(QV_CLI_SOURCES
   src/app/cli/log_commands.cpp
   src/app/cli/change_commands.cpp
   src/app/cli/report_commands.cpp
+  src/app/cli/report_printing.cpp
   src/app/cli/export_writer.cpp
   src/app/cli/cli_text.cpp
   src/app/cli/completion.cpp

@@ -1,6 +1,7 @@
 #include "platform/console/backend.h"
 #include "platform/console/clock.h"
 #include "platform/console/headless.h"
+#include "platform/console/standard_output.h"
 
 #include <ctime>
 #include <deque>
@@ -165,3 +166,12 @@ long long UtcSeconds() {
 }
 
 } // namespace SystemClock
+
+namespace StandardOutput {
+
+// The tests' output is no terminal.
+Shades TerminalShades() {
+    return {};
+}
+
+} // namespace StandardOutput
