@@ -114,7 +114,9 @@ LogScan ScanLog(const LogSource& log, ReadLock& lock, FilesRead& read, Each&& ea
             totalLine = total.Shaped;
         }
     };
-    const auto take = [&](std::string_view line) {
+    // Inlined into the loop whatever the size of each: a call a line cost a
+    // report by module 15% of its rate.
+    const auto take = [&](std::string_view line) __attribute__((always_inline)) {
         if (!pending.empty()) {
             warn(LineWarning::NeverEnded, pendingAt, record);
             ++scan.Warnings;

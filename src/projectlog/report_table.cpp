@@ -8,10 +8,12 @@ namespace ProjectLog {
 ReportTable StartTable(TableSpec spec) {
     ReportTable table;
     for (const GroupBy by : spec.By) {
-        table.ByModule = table.ByModule || by == GroupBy::Module;
+        if (by == GroupBy::Module) table.ModuleMask = ~uint64_t{0};
         table.ByProject = table.ByProject || by == GroupBy::Project;
         if (PeriodsOf(by) != Across::None) table.DatePart = PeriodsOf(by);
     }
+    table.Dated = table.DatePart != Across::None || spec.Columns != Across::None;
+    table.Subtotaled = spec.By.size() > 1;
     table.Cut = table.DatePart != Across::None || spec.Columns != Across::None ||
                 spec.From != INT64_MIN || spec.To != INT64_MAX;
     table.Spec = std::move(spec);
@@ -21,7 +23,8 @@ ReportTable StartTable(TableSpec spec) {
 uint32_t FindProject(ReportTable& t, std::string_view project) {
     const auto [it, added] =
         t.Projects.try_emplace(std::string(project), static_cast<uint32_t>(t.Projects.size()));
-    t.LastTitle = it->first;
+    t.TitleAt = project.data();
+    t.TitleSize = project.size();
     t.LastProject = it->second;
     return it->second;
 }
@@ -32,39 +35,49 @@ void MemoizeDay(ReportTable& t, int64_t day) {
     t.MemoColumn = t.Spec.Columns != Across::None ? PeriodIndex(t.Spec.Columns, day) : 0;
 }
 
-size_t FindRow(ReportTable& t, const RowKey& key, const SessionRecord& s,
-               std::string_view project) {
-    const auto [it, added] = t.Index.try_emplace(key, t.Rows.size());
-    if (added) {
-        FoldedRow row;
-        row.Key = key;
-        std::string prefix;
-        for (const GroupBy by : t.Spec.By) {
-            switch (by) {
-            case GroupBy::Module:
-                row.Keys.emplace_back(s.Module);
-                break;
-            case GroupBy::Project:
-                row.Keys.emplace_back(project);
-                break;
-            case GroupBy::Day:
-            case GroupBy::Week:
-            case GroupBy::Month:
-                row.Keys.push_back(PeriodLabel(t.DatePart, t.MemoPart));
-                break;
-            }
-            if (row.Keys.size() == t.Spec.By.size()) break;
-            // The subtotal of the rows that share the keys so far.
-            prefix += row.Keys.back();
-            prefix += '\x1F';
-            const auto [sub, made] = t.SubtotalIndex.try_emplace(prefix, t.Subtotals.size());
-            if (made) t.Subtotals.emplace_back();
-            row.Subtotals.push_back(sub->second);
+size_t AddRow(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
+    FoldedRow row;
+    row.Key = KeyOf(t, s, project, day);
+    std::string prefix;
+    for (const GroupBy by : t.Spec.By) {
+        switch (by) {
+        case GroupBy::Module:
+            row.Keys.emplace_back(s.Module);
+            break;
+        case GroupBy::Project:
+            row.Keys.emplace_back(project);
+            break;
+        case GroupBy::Day:
+        case GroupBy::Week:
+        case GroupBy::Month:
+            row.Keys.push_back(PeriodLabel(t.DatePart, t.MemoPart));
+            break;
         }
-        t.Rows.push_back(std::move(row));
+        if (row.Keys.size() == t.Spec.By.size()) break;
+        // The subtotal of the rows that share the keys so far.
+        prefix += row.Keys.back();
+        prefix += '\x1F';
+        const auto [sub, made] = t.SubtotalIndex.try_emplace(prefix, t.Subtotals.size());
+        if (made) t.Subtotals.emplace_back();
+        row.Subtotals.push_back(sub->second);
     }
-    t.Recent[PlaceOfRow(key, 8)] = {key, it->second};
-    return it->second;
+    const size_t at = t.Rows.size();
+    t.Rows.push_back(std::move(row));
+    const auto place = [&](size_t r) {
+        size_t i = HashOfRow(t.Rows[r].Key) >> t.PlaceShift;
+        while (t.Places[i].Row != SIZE_MAX) i = (i + 1) & t.PlaceMask;
+        t.Places[i] = {t.Rows[r].Key, r};
+    };
+    if (t.Rows.size() * 2 > t.Places.size()) {
+        // Twice the places once half are taken, every row placed again.
+        --t.PlaceShift;
+        t.Places.assign(t.Places.size() * 2, {});
+        t.PlaceMask = t.Places.size() - 1;
+        for (size_t r = 0; r < t.Rows.size(); ++r) place(r);
+    } else {
+        place(at);
+    }
+    return at;
 }
 
 void GrowCells(FoldedRow& row, int64_t column, int64_t seconds) {
@@ -82,10 +95,10 @@ void GrowCells(FoldedRow& row, int64_t column, int64_t seconds) {
     row.Cells[static_cast<size_t>(column - row.CellBase)] += seconds;
 }
 
-void CountInSubtotals(ReportTable& t, const FoldedRow& row, bool open) {
+void CountInSubtotals(ReportTable& t, const FoldedRow& row, bool open, bool once) {
     for (const size_t at : row.Subtotals) {
         SubtotalCount& sub = t.Subtotals[at];
-        if (sub.LastSession == t.Serial) continue;
+        if (!once && sub.LastSession == t.Serial) continue;
         sub.LastSession = t.Serial;
         ++sub.Sessions;
         if (open) ++sub.OpenSessions;
@@ -94,22 +107,32 @@ void CountInSubtotals(ReportTable& t, const FoldedRow& row, bool open) {
 
 void AddCutSession(ReportTable& t, const SessionRecord& s, std::string_view project,
                    int64_t seconds) {
+    ++t.Serial;
     bool counted = false;
+    const auto add = [&](int64_t day, int64_t piece) {
+        FoldedRow& row = RowOf(t, s, project, day);
+        row.Seconds += piece;
+        if (row.LastSession != t.Serial) {
+            row.LastSession = t.Serial;
+            ++row.Sessions;
+            if (s.Open) ++row.OpenSessions;
+            if (t.Subtotaled) CountInSubtotals(t, row, s.Open, false);
+        }
+        AddToCell(t, row, piece);
+        counted = true;
+    };
     if (t.DatePart == Across::None && t.Spec.Columns == Across::None) {
         // One row takes every piece: only what falls within the days counts.
         int64_t within = 0;
+        bool any = false;
         CutAtMidnight(s.StartDay, s.Start, seconds, t.Spec.From, t.Spec.To,
-                      [&](int64_t, int64_t piece) { within += piece; });
-        if (within > 0 || (s.StartDay >= t.Spec.From && s.StartDay <= t.Spec.To)) {
-            AddPiece(t, s, project, s.StartDay, within);
-            counted = true;
-        }
-    } else {
-        CutAtMidnight(s.StartDay, s.Start, seconds, t.Spec.From, t.Spec.To,
-                      [&](int64_t day, int64_t piece) {
-                          AddPiece(t, s, project, day, piece);
-                          counted = true;
+                      [&](int64_t, int64_t piece) {
+                          within += piece;
+                          any = true;
                       });
+        if (any) add(s.StartDay, within);
+    } else {
+        CutAtMidnight(s.StartDay, s.Start, seconds, t.Spec.From, t.Spec.To, add);
     }
     if (!counted) return;
     ++t.Sessions;
@@ -197,7 +220,7 @@ ReportRows RowsOf(const ReportTable& t) {
             sub.Cells.assign(columns, 0);
         }
     }
-    total.Seconds = t.Seconds;
+    for (const FoldedRow& row : t.Rows) total.Seconds += row.Seconds;
     total.Sessions = t.Sessions;
     total.OpenSessions = t.OpenSessions;
     out.Rows.push_back(std::move(total));

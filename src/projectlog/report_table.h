@@ -32,20 +32,16 @@ struct RowKey {
         return Module == other.Module && Rest == other.Rest;
     }
 };
-inline size_t PlaceOfRow(const RowKey& key, int bits) {
-    const uint64_t mixed =
-        key.Module.Low ^ (key.Module.High * 31) ^ (key.Rest * 0xBF58476D1CE4E5B9u);
-    return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15u) >> (64 - bits));
+inline uint64_t HashOfRow(const RowKey& key) {
+    return ((key.Module.Low ^ (key.Module.High * 31)) + key.Rest * 0xBF58476D1CE4E5B9u) *
+           0x9E3779B97F4A7C15u;
 }
-struct RowKeyHash {
-    size_t operator()(const RowKey& key) const { return PlaceOfRow(key, 64 - 1); }
-};
 
 struct FoldedRow {
     RowKey Key;
     std::vector<std::string> Keys; // a text for each grouping, code page 437
     int64_t Seconds = 0, Sessions = 0, OpenSessions = 0;
-    int64_t LastSession = -1;      // the last session counted, once however many pieces it gave
+    int64_t LastSession = -1;      // of a session cut in pieces, the last counted: counted once
     std::vector<size_t> Subtotals; // the subtotals it goes into, sharing its first 1, 2... keys
     int64_t CellBase = 0;          // the column of Cells[0]
     std::vector<int64_t> Cells;    // seconds, a grid's columns from CellBase on
@@ -60,94 +56,124 @@ struct ReportTable {
     static constexpr int64_t DaySeconds = 86400;
     TableSpec Spec;
     // Made from Spec by StartTable, for the loop: what a row's key holds.
-    bool ByModule = false, ByProject = false;
+    uint64_t ModuleMask = 0; // all ones when rows are by module
+    bool ByProject = false;
     Across DatePart = Across::None;
+    bool Dated = false;      // a row's key or column depends on the day
+    bool Subtotaled = false; // two groupings or more
     bool Cut = false; // a session's pieces may go to rows of their own, or fall out of the days
     std::vector<FoldedRow> Rows; // in the order they were met
-    std::unordered_map<RowKey, size_t, RowKeyHash> Index;
-    // The rows pieces went to lately, found again by their keys.
-    struct RecentRow {
+    // The rows by their keys, in places found from the key's hash and on: at
+    // most half of them taken. A table of its own, as a map (made of lists)
+    // took a third of the time a line costs when days each made a row.
+    struct RowPlace {
         RowKey Key;
         size_t Row = SIZE_MAX;
     };
-    std::array<RecentRow, 256> Recent{};
-    // Projects by number; the one of the session before, by its title.
+    std::vector<RowPlace> Places = std::vector<RowPlace>(64);
+    int PlaceShift = 64 - 6; // a hash's top bits are its place
+    size_t PlaceMask = 64 - 1;
+    // Projects by number; the log's, found again by where its title is held.
     std::unordered_map<std::string, uint32_t> Projects;
-    std::string LastTitle;
+    const char* TitleAt = nullptr;
+    size_t TitleSize = 0;
     uint32_t LastProject = UINT32_MAX;
+    size_t LastRow = SIZE_MAX; // the row a piece went to last
     // The day the last piece fell on: its period as a row's key, and its column.
     int64_t MemoDay = INT64_MIN, MemoPart = 0, MemoColumn = 0;
     std::unordered_map<std::string, size_t> SubtotalIndex;
     std::vector<SubtotalCount> Subtotals;
-    int64_t Seconds = 0, Sessions = 0, OpenSessions = 0;
-    int64_t Serial = 0; // sessions given so far
+    int64_t Sessions = 0, OpenSessions = 0;
+    int64_t Serial = 0; // the sessions cut in pieces so far, each counted once a row
 };
 
 ReportTable StartTable(TableSpec spec);
 
+// The sessions that follow are another log's: its project is looked up again
+// at its first session, and then known by where its title is held, which must
+// stay there until the next StartLog. Compared as text on every line, the
+// title cost a report by project a tenth of its rate.
+inline void StartLog(ReportTable& table) {
+    table.TitleAt = nullptr;
+    table.TitleSize = 0;
+}
+
 // Apart from the loop that adds a session, which seldom needs them.
-[[gnu::noinline]] size_t FindRow(ReportTable& table, const RowKey& key, const SessionRecord& s,
-                                 std::string_view project);
+[[gnu::noinline]] size_t AddRow(ReportTable& table, const SessionRecord& s,
+                                std::string_view project, int64_t day);
 [[gnu::noinline]] uint32_t FindProject(ReportTable& table, std::string_view project);
 [[gnu::noinline]] void MemoizeDay(ReportTable& table, int64_t day);
 [[gnu::noinline]] void GrowCells(FoldedRow& row, int64_t column, int64_t seconds);
-[[gnu::noinline]] void CountInSubtotals(ReportTable& table, const FoldedRow& row, bool open);
+[[gnu::noinline]] void CountInSubtotals(ReportTable& table, const FoldedRow& row, bool open,
+                                        bool once);
 [[gnu::noinline]] void AddCutSession(ReportTable& table, const SessionRecord& s,
                                      std::string_view project, int64_t seconds);
 
-// Adds seconds of the session, all worked on day, to its row.
-inline void AddPiece(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day,
-                     int64_t seconds) {
+// The key of the row of the session's piece worked on day.
+inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
     RowKey key;
-    if (t.ByModule) key.Module = s.Key;
+    key.Module = {s.Key.Low & t.ModuleMask, s.Key.High & t.ModuleMask};
     if (t.ByProject) {
-        const bool same = project.size() == t.LastTitle.size() &&
-                          std::char_traits<char>::compare(project.data(), t.LastTitle.data(),
-                                                          project.size()) == 0;
-        key.Rest =
-            uint64_t{same && t.LastProject != UINT32_MAX ? t.LastProject : FindProject(t, project)}
-            << 32;
+        const bool same = project.data() == t.TitleAt && project.size() == t.TitleSize;
+        key.Rest = uint64_t{same ? t.LastProject : FindProject(t, project)} << 32;
     }
-    if (t.DatePart != Across::None || t.Spec.Columns != Across::None) {
+    if (t.Dated) {
         if (day != t.MemoDay) MemoizeDay(t, day);
         key.Rest |= static_cast<uint32_t>(t.MemoPart);
     }
-    ReportTable::RecentRow& recent = t.Recent[PlaceOfRow(key, 8)];
-    const size_t at =
-        recent.Row != SIZE_MAX && recent.Key == key ? recent.Row : FindRow(t, key, s, project);
-    FoldedRow& row = t.Rows[at];
-    row.Seconds += seconds;
-    t.Seconds += seconds;
-    if (row.LastSession != t.Serial) {
-        row.LastSession = t.Serial;
-        ++row.Sessions;
-        if (s.Open) ++row.OpenSessions;
-        if (!row.Subtotals.empty()) CountInSubtotals(t, row, s.Open);
+    return key;
+}
+
+// The row of the session's piece worked on day, made when it is new. The key
+// is made again for a new row, never handed on: its address taken, it went
+// through the stack on every line.
+inline FoldedRow& RowOf(ReportTable& t, const SessionRecord& s, std::string_view project,
+                        int64_t day) {
+    const RowKey key = KeyOf(t, s, project, day);
+    // Rows not by module mostly take the sessions of a day, or a log, in a run.
+    if (t.ModuleMask == 0 && t.LastRow != SIZE_MAX && key.Rest == t.Rows[t.LastRow].Key.Rest)
+        return t.Rows[t.LastRow];
+    const ReportTable::RowPlace* places = t.Places.data();
+    for (size_t at = HashOfRow(key) >> t.PlaceShift;; at = (at + 1) & t.PlaceMask) {
+        const ReportTable::RowPlace& place = places[at];
+        if (place.Key.Module.Low == key.Module.Low && place.Key.Module.High == key.Module.High &&
+            place.Key.Rest == key.Rest && place.Row != SIZE_MAX) [[likely]] {
+            t.LastRow = place.Row;
+            return t.Rows[place.Row];
+        }
+        if (place.Row == SIZE_MAX) return t.Rows[t.LastRow = AddRow(t, s, project, day)];
     }
-    if (t.Spec.Columns != Across::None) {
-        const uint64_t place = static_cast<uint64_t>(t.MemoColumn - row.CellBase);
-        if (place < row.Cells.size())
-            row.Cells[place] += seconds;
-        else
-            GrowCells(row, t.MemoColumn, seconds);
-    }
+}
+
+// Adds the seconds of a piece to its row's cell of the day's column.
+inline void AddToCell(const ReportTable& t, FoldedRow& row, int64_t seconds) {
+    if (t.Spec.Columns == Across::None) return;
+    const auto place = static_cast<uint64_t>(t.MemoColumn - row.CellBase);
+    if (place < row.Cells.size())
+        row.Cells[place] += seconds;
+    else
+        GrowCells(row, t.MemoColumn, seconds);
 }
 
 // Adds a session of seconds from its start (0 for an open session not
 // counted) to the rows of the days it was worked within the days counted.
-// Inline, as it is asked once a line: a session within its day goes to one
-// row, mostly one found again among those met lately.
+// Inline, as it is asked once a line: a session within its day goes whole to
+// one row, counted there without asking whether it was.
 inline void AddSession(ReportTable& t, const SessionRecord& s, std::string_view project,
                        int64_t seconds) {
-    ++t.Serial;
-    if (!t.Cut || s.Start + seconds <= ReportTable::DaySeconds) [[likely]] {
-        if (s.StartDay < t.Spec.From || s.StartDay > t.Spec.To) return;
-        AddPiece(t, s, project, s.StartDay, seconds);
-        ++t.Sessions;
-        if (s.Open) ++t.OpenSessions;
+    if (t.Cut && s.Start + seconds > ReportTable::DaySeconds) [[unlikely]] {
+        AddCutSession(t, s, project, seconds);
         return;
     }
-    AddCutSession(t, s, project, seconds);
+    if (s.StartDay < t.Spec.From || s.StartDay > t.Spec.To) return;
+    FoldedRow& row = RowOf(t, s, project, s.StartDay);
+    row.Seconds += seconds;
+    ++row.Sessions;
+    if (s.Open) ++row.OpenSessions;
+    if (t.Subtotaled) CountInSubtotals(t, row, s.Open, true);
+    AddToCell(t, row, seconds);
+    ++t.Sessions;
+    if (s.Open) ++t.OpenSessions;
 }
 
 enum class RowKind : uint8_t { Group, Subtotal, Total };

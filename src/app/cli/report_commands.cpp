@@ -336,6 +336,7 @@ int RunReport(const std::vector<std::string>& argv) {
     ProjectLog::ReadLock lock;
     ProjectLog::FilesRead filesRead;
     for (const Log& log : logs) {
+        ProjectLog::StartLog(table);
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
             const int64_t seconds = s.Open ? (countOpen ? OpenSoFar(s, log, noted) : 0) : s.Elapsed;
             ProjectLog::AddSession(table, s, title.empty() ? std::string_view(log.Shown) : title,
