@@ -201,7 +201,7 @@ ReportRows RowsOf(const ReportTable& t) {
             sub.Seconds += group.Seconds;
             AddCells(sub.Cells, group.Cells);
         }
-        out.Rows.push_back(std::move(group));
+        if (depth > 0) out.Rows.push_back(std::move(group)); // without groupings the total says all
         // The keys this row shares with the next, none at the last.
         size_t shared = 0;
         if (i + 1 < order.size()) {

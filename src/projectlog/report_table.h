@@ -192,7 +192,8 @@ struct ReportRows {
     std::vector<int64_t> Periods; // a grid's columns, periods in time order
     // The groups sorted by their keys (dates in time order, names by their
     // bytes); with two groupings or more, after the groups that share their
-    // first keys, their subtotal, the deeper first; the total last.
+    // first keys, their subtotal, the deeper first; the total last, and
+    // alone when there are no groupings.
     std::vector<ReportRow> Rows;
 };
 

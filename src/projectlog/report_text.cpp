@@ -171,7 +171,8 @@ std::vector<std::string> GridLines(const ReportRows& rows, TimeStyle style, size
         const auto cellsLine = [&](const std::string& lead, auto&& text) {
             std::string line = lead;
             for (size_t c = first; c < end; ++c)
-                line += std::string(Separator) + Right(text(columns[c]), columns[c].Width);
+                line += std::string(c == first && lead.empty() ? "" : Separator) +
+                        Right(text(columns[c]), columns[c].Width);
             lines.push_back(WithoutTrailingBlanks(line));
         };
         if (days)
