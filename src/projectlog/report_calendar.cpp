@@ -68,12 +68,16 @@ Calendar CalendarOf(int64_t from, int64_t to, const std::vector<int64_t>& second
         calendar.Seconds += s;
         if (s > 0) ++calendar.DaysWorked;
     }
+    // A step is a quarter of the busiest day, up to the next quarter hour, so
+    // that the legend reads in round times.
+    constexpr int64_t QuarterHour = 900;
+    const int64_t step = std::max<int64_t>(1, (busiest + 4 * QuarterHour - 1) / (4 * QuarterHour)) *
+                         QuarterHour;
     for (size_t k = 1; k < calendar.UpTo.size(); ++k)
-        calendar.UpTo[k] = busiest * static_cast<int64_t>(k) / 4;
+        calendar.UpTo[k] = step * static_cast<int64_t>(k);
     const auto shadeOf = [&](int64_t s) -> int8_t {
         if (s <= 0) return 0;
-        // The smallest k with s at most k quarters of the busiest.
-        return static_cast<int8_t>(std::min<int64_t>(4, (4 * s + busiest - 1) / busiest));
+        return static_cast<int8_t>(std::min<int64_t>(4, (s + step - 1) / step));
     };
 
     for (size_t first = 0; first < weeks; first += perBlock) {

@@ -31,7 +31,8 @@ struct Calendar {
     size_t CellWidth = 1;              // characters a day: 2 where the whole period fits so
     std::vector<CalendarBlock> Blocks; // as many weeks each as fit the width
     // The most seconds each shade stands for: shade 0 no time, shade k up to
-    // k quarters of the busiest day's.
+    // k steps of a quarter of the busiest day's time, rounded up to a quarter
+    // hour: a busiest day of 7:10 makes steps of 2:00, shade 4 up to 8:00.
     std::array<int64_t, 5> UpTo{};
     int64_t Seconds = 0, DaysWorked = 0;
 };
