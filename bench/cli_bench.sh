@@ -203,12 +203,16 @@ def timesheet_rows():
               ("`report --calendar`, its 10 years",
                ["report", "--calendar", "--from", "1988-01-01", "--to", "1997-12-31"])]
     sheet_peaks = []
+    say("quorvant report")
+    plain_s = measure([program, "report", "big.log"])
+    row("`report` by module, in the same run", rate(size, plain_s), "%.1f x awk" % (awk_s / plain_s))
     for what, args in sheets:
         say("quorvant " + " ".join(args))
         seconds = measure([program] + args + ["big.log"])
         sheet_peaks.append((what, peak_rss([program] + args + ["big.log"]),
                             peak_rss([program] + args + ["small/small.log"])))
-        row(what + ", " + log, rate(size, seconds), "%.1f x awk" % (awk_s / seconds))
+        row(what + ", " + log, rate(size, seconds),
+            "%.1f x awk; %.0f%% of `report`'s rate" % (awk_s / seconds, 100 * plain_s / seconds))
     say("writing the log of sessions past midnight")
     with open("late.log", "w", newline="") as f:
         f.write(head("LATE"))
@@ -220,7 +224,8 @@ def timesheet_rows():
     say("quorvant report --by day late.log")
     seconds = measure([program, "report", "--by", "day", "late.log"])
     row("`report --by day`, %.0f MB log, every fourth session past midnight" % late_size,
-        rate(late_size, seconds), "%.1f x awk on the first log" % (awk_s / seconds * late_size / size))
+        rate(late_size, seconds), "%.1f x awk on the first log; %.0f%% of `report`'s rate"
+        % (awk_s / seconds * late_size / size, 100 * plain_s / seconds * late_size / size))
     os.remove("late.log")
     for what, rss, small_rss in sheet_peaks:
         row("Peak RSS, " + what, "%.1f MB on the %s" % (rss, log), "%.1f MB on a 100 KB log" % small_rss)

@@ -100,7 +100,8 @@ void PrintCalendar(const ProjectLog::ReportRows& rows, int64_t from, int64_t to,
         }
     }
     std::string legend = indent + cell(0) + " no time";
-    for (size_t k = 1; k < calendar.UpTo.size(); ++k)
+    // Without a day of time the steps would stand for nothing.
+    for (size_t k = 1; k < calendar.UpTo.size() && calendar.Seconds > 0; ++k)
         legend += "  " + cell(static_cast<int8_t>(k)) + " up to " +
                   ProjectLog::TimeText(calendar.UpTo[k], style);
     std::printf("%s\n", legend.c_str());
