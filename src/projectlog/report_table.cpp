@@ -13,7 +13,6 @@ ReportTable StartTable(TableSpec spec) {
         if (PeriodsOf(by) != Across::None) table.DatePart = PeriodsOf(by);
     }
     table.Dated = table.DatePart != Across::None || spec.Columns != Across::None;
-    table.Subtotaled = spec.By.size() > 1;
     table.Cut = table.DatePart != Across::None || spec.Columns != Across::None ||
                 spec.From != INT64_MIN || spec.To != INT64_MAX;
     table.Spec = std::move(spec);
@@ -95,16 +94,6 @@ void GrowCells(FoldedRow& row, int64_t column, int64_t seconds) {
     row.Cells[static_cast<size_t>(column - row.CellBase)] += seconds;
 }
 
-void CountInSubtotals(ReportTable& t, const FoldedRow& row, bool open, bool once) {
-    for (const size_t at : row.Subtotals) {
-        SubtotalCount& sub = t.Subtotals[at];
-        if (!once && sub.LastSession == t.Serial) continue;
-        sub.LastSession = t.Serial;
-        ++sub.Sessions;
-        if (open) ++sub.OpenSessions;
-    }
-}
-
 void AddCutSession(ReportTable& t, const SessionRecord& s, std::string_view project,
                    int64_t seconds) {
     ++t.Serial;
@@ -116,7 +105,15 @@ void AddCutSession(ReportTable& t, const SessionRecord& s, std::string_view proj
             row.LastSession = t.Serial;
             ++row.Sessions;
             if (s.Open) ++row.OpenSessions;
-            if (t.Subtotaled) CountInSubtotals(t, row, s.Open, false);
+            for (const size_t at : row.Subtotals) {
+                SubtotalCount& sub = t.Subtotals[at];
+                if (sub.LastSession != t.Serial) {
+                    sub.LastSession = t.Serial;
+                } else {
+                    ++sub.Repeats;
+                    if (s.Open) ++sub.OpenRepeats;
+                }
+            }
         }
         AddToCell(t, row, piece);
         counted = true;
@@ -199,6 +196,8 @@ ReportRows RowsOf(const ReportTable& t) {
         AddCells(total.Cells, group.Cells);
         for (ReportRow& sub : open) {
             sub.Seconds += group.Seconds;
+            sub.Sessions += group.Sessions;
+            sub.OpenSessions += group.OpenSessions;
             AddCells(sub.Cells, group.Cells);
         }
         if (depth > 0) out.Rows.push_back(std::move(group)); // without groupings the total says all
@@ -213,10 +212,10 @@ ReportRows RowsOf(const ReportTable& t) {
             sub.Depth = d;
             sub.Keys.assign(row.Keys.begin(), row.Keys.begin() + static_cast<ptrdiff_t>(d));
             const SubtotalCount& count = t.Subtotals[row.Subtotals[d - 1]];
-            sub.Sessions = count.Sessions;
-            sub.OpenSessions = count.OpenSessions;
+            sub.Sessions -= count.Repeats;
+            sub.OpenSessions -= count.OpenRepeats;
             out.Rows.push_back(sub);
-            sub.Seconds = 0;
+            sub.Seconds = sub.Sessions = sub.OpenSessions = 0;
             sub.Cells.assign(columns, 0);
         }
     }

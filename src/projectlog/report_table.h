@@ -47,9 +47,12 @@ struct FoldedRow {
     std::vector<int64_t> Cells;    // seconds, a grid's columns from CellBase on
 };
 
-// A subtotal's sessions, each counted once, however many of its rows it gave time to.
+// The sessions cut in pieces that a subtotal's rows count more than once: its
+// sessions are its rows' less these. Counted so, a session within its day
+// does nothing for the subtotals, which took a tenth of a report by two
+// groupings when each session was counted in them.
 struct SubtotalCount {
-    int64_t Sessions = 0, OpenSessions = 0, LastSession = -1;
+    int64_t Repeats = 0, OpenRepeats = 0, LastSession = -1;
 };
 
 struct ReportTable {
@@ -59,9 +62,8 @@ struct ReportTable {
     uint64_t ModuleMask = 0; // all ones when rows are by module
     bool ByProject = false;
     Across DatePart = Across::None;
-    bool Dated = false;      // a row's key or column depends on the day
-    bool Subtotaled = false; // two groupings or more
-    bool Cut = false; // a session's pieces may go to rows of their own, or fall out of the days
+    bool Dated = false; // a row's key or column depends on the day
+    bool Cut = false;   // a session's pieces may go to rows of their own, or fall out of the days
     std::vector<FoldedRow> Rows; // in the order they were met
     // The rows by their keys, in places found from the key's hash and on: at
     // most half of them taken. A table of its own, as a map (made of lists)
@@ -104,8 +106,6 @@ inline void StartLog(ReportTable& table) {
 [[gnu::noinline]] uint32_t FindProject(ReportTable& table, std::string_view project);
 [[gnu::noinline]] void MemoizeDay(ReportTable& table, int64_t day);
 [[gnu::noinline]] void GrowCells(FoldedRow& row, int64_t column, int64_t seconds);
-[[gnu::noinline]] void CountInSubtotals(ReportTable& table, const FoldedRow& row, bool open,
-                                        bool once);
 [[gnu::noinline]] void AddCutSession(ReportTable& table, const SessionRecord& s,
                                      std::string_view project, int64_t seconds);
 
@@ -170,7 +170,6 @@ inline void AddSession(ReportTable& t, const SessionRecord& s, std::string_view 
     row.Seconds += seconds;
     ++row.Sessions;
     if (s.Open) ++row.OpenSessions;
-    if (t.Subtotaled) CountInSubtotals(t, row, s.Open, true);
     AddToCell(t, row, seconds);
     ++t.Sessions;
     if (s.Open) ++t.OpenSessions;
