@@ -28,10 +28,27 @@ uint32_t FindProject(ReportTable& t, std::string_view project) {
     return it->second;
 }
 
+namespace {
+
+// The day's period; a month's found again from its first and last day, not
+// from the calendar each new day (a grid by month ran at 88% of a report by
+// module, by week at 92%).
+int64_t PeriodOf(ReportTable& t, Across across, int64_t day) {
+    if (across != Across::Month) return PeriodIndex(across, day);
+    if (day < t.MonthFirst || day > t.MonthLast) {
+        t.Month = PeriodIndex(Across::Month, day);
+        t.MonthFirst = PeriodStart(Across::Month, t.Month);
+        t.MonthLast = PeriodStart(Across::Month, t.Month + 1) - 1;
+    }
+    return t.Month;
+}
+
+} // namespace
+
 void MemoizeDay(ReportTable& t, int64_t day) {
     t.MemoDay = day;
-    t.MemoPart = t.DatePart != Across::None ? PeriodIndex(t.DatePart, day) : 0;
-    t.MemoColumn = t.Spec.Columns != Across::None ? PeriodIndex(t.Spec.Columns, day) : 0;
+    t.MemoPart = t.DatePart != Across::None ? PeriodOf(t, t.DatePart, day) : 0;
+    t.MemoColumn = t.Spec.Columns != Across::None ? PeriodOf(t, t.Spec.Columns, day) : 0;
 }
 
 size_t AddRow(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {

@@ -83,6 +83,7 @@ struct ReportTable {
     size_t LastRow = SIZE_MAX; // the row a piece went to last
     // The day the last piece fell on: its period as a row's key, and its column.
     int64_t MemoDay = INT64_MIN, MemoPart = 0, MemoColumn = 0;
+    int64_t Month = 0, MonthFirst = INT64_MAX, MonthLast = INT64_MIN; // the month met last
     std::unordered_map<std::string, size_t> SubtotalIndex;
     std::vector<SubtotalCount> Subtotals;
     int64_t Sessions = 0, OpenSessions = 0;
