@@ -71,8 +71,8 @@ Calendar CalendarOf(int64_t from, int64_t to, const std::vector<int64_t>& second
     // A step is a quarter of the busiest day, up to the next quarter hour, so
     // that the legend reads in round times.
     constexpr int64_t QuarterHour = 900;
-    const int64_t step = std::max<int64_t>(1, (busiest + 4 * QuarterHour - 1) / (4 * QuarterHour)) *
-                         QuarterHour;
+    const int64_t step =
+        std::max<int64_t>(1, (busiest + 4 * QuarterHour - 1) / (4 * QuarterHour)) * QuarterHour;
     for (size_t k = 1; k < calendar.UpTo.size(); ++k)
         calendar.UpTo[k] = step * static_cast<int64_t>(k);
     const auto shadeOf = [&](int64_t s) -> int8_t {
