@@ -12,7 +12,11 @@
 #   each file costs (open, header check, close): 1,000 logs of one line each
 #   against one log of the same lines;
 # - status with a session open, and, when Timewarrior's timew is installed,
-#   the same CLI_BENCH_SESSIONS sessions (100,000 unless set) through timew.
+#   the same CLI_BENCH_SESSIONS sessions (100,000 unless set) through timew;
+# - report's timesheets on the same log: groupings together, grids of days,
+#   weeks and months, CSV, decimal hours and the calendar, and by day on a
+#   log of the same size whose every fourth session passes midnight. With
+#   CLI_BENCH_ONLY=timesheets only these rows are run, after awk's anchor.
 # The results are markdown table rows, | What | Figure | Anchor |, for
 # docs/BENCHMARKS.md; what it is doing goes to stderr. Everything made is
 # removed again; it needs the log's size and 220 MB more free in /tmp.
@@ -54,16 +58,17 @@ def clock(s):
     return "%02d:%02d:%02d" % (s // 3600, s // 60 % 60, s % 60)
 
 
-def sessions_from(first, count, shortest, spread):
-    """Four sessions a day walking through the days, three modules in turn."""
+def sessions_from(first, count, shortest, spread, late=False):
+    """Four sessions a day walking through the days, three modules in turn;
+    late, the fourth of a day begins at 23:00 and passes midnight."""
     for i in range(count):
         d = first + datetime.timedelta(days=i // 4)
-        start = 8 * 3600 + (i % 4) * 7200
+        start = 23 * 3600 if late and i % 4 == 3 else 8 * 3600 + (i % 4) * 7200
         length = shortest + (i * 37) % spread
         module = ("DESIGN", "CODE", "TEST")[i % 3]
         date = "%s %d, %d" % (MONTHS[d.month - 1], d.day, d.year)
         line = (module.ljust(15) + date.rjust(10) + clock(start).rjust(14) +
-                clock(start + length).rjust(14) + clock(length).rjust(17) + "\r\n")
+                clock((start + length) % 86400).rjust(14) + clock(length).rjust(17) + "\r\n")
         yield d, start, length, module, line
 
 
@@ -184,6 +189,52 @@ awk_s = measure([awk, "-F:", "{s+=$NF}", "big.log"])
 cat_s = measure(["cat", "big.log"])
 wc_s = measure(["wc", "-l", "big.log"])
 log = "%.0f MB log" % size
+def timesheet_rows():
+    """report's timesheets on the log, each with its peak memory; by day also on
+    a log of the same size whose every fourth session passes midnight."""
+    sheets = [("`report --by project,module`", ["report", "--by", "project,module"]),
+              ("`report --columns day`", ["report", "--columns", "day"]),
+              ("`report --by project,module --columns week`",
+               ["report", "--by", "project,module", "--columns", "week"]),
+              ("`report --columns month --decimal`", ["report", "--columns", "month", "--decimal"]),
+              ("`report --csv`", ["report", "--csv"]),
+              ("`report --columns day --csv`", ["report", "--columns", "day", "--csv"]),
+              ("`report --decimal`", ["report", "--decimal"]),
+              ("`report --calendar`, its 10 years",
+               ["report", "--calendar", "--from", "1988-01-01", "--to", "1997-12-31"])]
+    sheet_peaks = []
+    say("quorvant report")
+    plain_s = measure([program, "report", "big.log"])
+    row("`report` by module, in the same run", rate(size, plain_s), "%.1f x awk" % (awk_s / plain_s))
+    for what, args in sheets:
+        say("quorvant " + " ".join(args))
+        seconds = measure([program] + args + ["big.log"])
+        sheet_peaks.append((what, peak_rss([program] + args + ["big.log"]),
+                            peak_rss([program] + args + ["small/small.log"])))
+        row(what + ", " + log, rate(size, seconds),
+            "%.1f x awk; %.0f%% of `report`'s rate" % (awk_s / seconds, 100 * plain_s / seconds))
+    say("writing the log of sessions past midnight")
+    with open("late.log", "w", newline="") as f:
+        f.write(head("LATE"))
+        late = "".join(line for *_, line in
+                       sessions_from(datetime.date(1988, 3, 7), 14000, 1800, 5400, late=True))
+        for _ in range(max(1, megabytes * 1024 * 1024 // len(late))):
+            f.write(late)
+    late_size = os.path.getsize("late.log") / 1e6
+    say("quorvant report --by day late.log")
+    seconds = measure([program, "report", "--by", "day", "late.log"])
+    row("`report --by day`, %.0f MB log, every fourth session past midnight" % late_size,
+        rate(late_size, seconds), "%.1f x awk on the first log; %.0f%% of `report`'s rate"
+        % (awk_s / seconds * late_size / size, 100 * plain_s / seconds * late_size / size))
+    os.remove("late.log")
+    for what, rss, small_rss in sheet_peaks:
+        row("Peak RSS, " + what, "%.1f MB on the %s" % (rss, log), "%.1f MB on a 100 KB log" % small_rss)
+
+
+if os.environ.get("CLI_BENCH_ONLY") == "timesheets":
+    timesheet_rows()
+    sys.exit(0)
+
 commands = [("`report`", ["report"]), ("`report --by day`", ["report", "--by", "day"]),
             ("`report --by week`", ["report", "--by", "week"]),
             ("`report --by month`", ["report", "--by", "month"]),
@@ -201,6 +252,7 @@ row("`cat`", rate(size, cat_s), "")
 row("`wc -l`", rate(size, wc_s), "")
 for what, rss, small_rss in peaks:
     row("Peak RSS, " + what, "%.1f MB on the %s" % (rss, log), "%.1f MB on a 100 KB log" % small_rss)
+timesheet_rows()
 
 say("the team folder")
 big_s = measure([program, "report", "big.log"])

@@ -118,7 +118,9 @@ LogScan ScanLog(const LogSource& log, ReadLock& lock, FilesRead& read, Each&& ea
     // Blank lines are told of only once a line follows them: an editor's
     // blank lines at the end are no fault.
     long long blankFrom = 0, blanks = 0;
-    const auto take = [&](std::string_view line) {
+    // Inlined into the loop whatever the size of each: a call a line cost a
+    // report by module measurably (docs/BENCHMARKS.md, report rows).
+    const auto take = [&](std::string_view line) __attribute__((always_inline)) {
         if ((line.empty() || line[0] == ' ') &&
             line.find_first_not_of(' ') == std::string_view::npos) [[unlikely]] {
             if (blanks++ == 0) blankFrom = number;

@@ -1,69 +1,73 @@
 #include "projectlog/report.h"
 
-#include <algorithm>
+#include <cstdio>
 
 namespace ProjectLog {
-
-std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view project) {
-    switch (by) {
-    case GroupBy::Module:
-        return std::string(session.Module);
-    case GroupBy::Day:
-        return IsoDate(session.StartDay);
-    case GroupBy::Week:
-        return IsoWeek(session.StartDay);
-    case GroupBy::Month:
-        return IsoDate(session.StartDay).substr(0, 7);
-    case GroupBy::Project:
-        break;
-    }
-    return std::string(project);
-}
-
 namespace {
 
-// The group of a key, made the first time it is met.
-size_t GroupOf(ReportTotals& totals, std::string key) {
-    auto [it, added] = totals.Index.try_emplace(key, totals.Groups.size());
-    if (added) totals.Groups.push_back({std::move(key), 0, 0, 0});
-    return it->second;
+// Division that rounds down, for days before 1970.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 } // namespace
 
-size_t FindGroup(ReportTotals& totals, const SessionRecord& session, std::string_view project) {
-    switch (totals.By) {
-    case GroupBy::Module: {
-        ReportTotals::RecentModule& recent = totals.Modules[PlaceOf(session.Key, 6)];
-        if (recent.Group == SIZE_MAX || !(recent.Key == session.Key))
-            recent = {session.Key, GroupOf(totals, std::string(session.Module))};
-        return recent.Group;
-    }
-    case GroupBy::Project:
-        if (totals.LastGroup == SIZE_MAX || totals.Groups[totals.LastGroup].Key != project)
-            totals.LastGroup = GroupOf(totals, std::string(project));
-        return totals.LastGroup;
+Across PeriodsOf(GroupBy by) {
+    switch (by) {
     case GroupBy::Day:
+        return Across::Day;
     case GroupBy::Week:
+        return Across::Week;
     case GroupBy::Month:
+        return Across::Month;
+    case GroupBy::Module:
+    case GroupBy::Project:
         break;
     }
-    if (session.StartDay != totals.LastDay) {
-        ReportTotals::RecentDay& recent =
-            totals.Days[static_cast<uint64_t>(session.StartDay) % totals.Days.size()];
-        if (recent.Day != session.StartDay)
-            recent = {session.StartDay, GroupOf(totals, GroupKey(totals.By, session, project))};
-        totals.LastDay = session.StartDay;
-        totals.LastGroup = recent.Group;
-    }
-    return totals.LastGroup;
+    return Across::None;
 }
 
-std::vector<GroupTotal> SortedGroups(const ReportTotals& totals) {
-    std::vector<GroupTotal> groups = totals.Groups;
-    std::sort(groups.begin(), groups.end(),
-              [](const GroupTotal& a, const GroupTotal& b) { return a.Key < b.Key; });
-    return groups;
+int64_t PeriodIndex(Across across, int64_t day) {
+    switch (across) {
+    case Across::Week:
+        return FloorDiv(day + 3, 7); // 1 January 1970 was a Thursday: day -3 a Monday
+    case Across::Month: {
+        int year = 0, month = 0, dayOfMonth = 0;
+        DayToDate(day, year, month, dayOfMonth);
+        return int64_t{year} * 12 + month - 1;
+    }
+    case Across::None:
+    case Across::Day:
+        break;
+    }
+    return day;
+}
+
+int64_t PeriodStart(Across across, int64_t index) {
+    switch (across) {
+    case Across::Week:
+        return index * 7 - 3;
+    case Across::Month:
+        return DateToDay(static_cast<int>(FloorDiv(index, 12)),
+                         static_cast<int>(index - FloorDiv(index, 12) * 12) + 1, 1);
+    case Across::None:
+    case Across::Day:
+        break;
+    }
+    return index;
+}
+
+std::string PeriodLabel(Across across, int64_t index) {
+    switch (across) {
+    case Across::Week:
+        return IsoWeek(PeriodStart(across, index));
+    case Across::Month:
+        return IsoDate(PeriodStart(across, index)).substr(0, 7);
+    case Across::None:
+    case Across::Day:
+        break;
+    }
+    return IsoDate(index);
 }
 
 DayRange PeriodRange(Period period, int64_t today) {
@@ -101,6 +105,28 @@ std::string DurationText(int64_t seconds) {
     text += static_cast<char>('0' + s / 10);
     text += static_cast<char>('0' + s % 10);
     return text;
+}
+
+std::string TimeText(int64_t seconds, TimeStyle style) {
+    if (seconds < 0) seconds = 0;
+    char text[32];
+    switch (style) {
+    case TimeStyle::Minutes: {
+        const int64_t minutes = (seconds + 30) / 60; // half a minute counts up
+        std::snprintf(text, sizeof text, "%02lld:%02d", static_cast<long long>(minutes / 60),
+                      static_cast<int>(minutes % 60));
+        return text;
+    }
+    case TimeStyle::Decimal: {
+        const int64_t hundredths = (seconds * 100 + 1800) / 3600; // 18 seconds count up
+        std::snprintf(text, sizeof text, "%lld.%02d", static_cast<long long>(hundredths / 100),
+                      static_cast<int>(hundredths % 100));
+        return text;
+    }
+    case TimeStyle::Seconds:
+        break;
+    }
+    return DurationText(seconds);
 }
 
 } // namespace ProjectLog

@@ -1,5 +1,5 @@
-// Totals of sessions by group, folded one session at a time. Pure: the caller
-// reads the logs and prints the result.
+// What reports are grouped by and over which days, and how they write a
+// duration. Pure.
 #pragma once
 #include "projectlog/session_record.h"
 
@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace ProjectLog {
 
@@ -55,71 +53,41 @@ struct DayRange {
 // ISO weeks, Monday to Sunday; months and years are the calendar's.
 DayRange PeriodRange(Period period, int64_t today);
 
-struct GroupTotal {
-    std::string Key;
-    int64_t Seconds = 0;
-    int64_t Sessions = 0;
-    int64_t OpenSessions = 0;
-};
+// The columns of a grid: none (a table), or one a day, ISO week or month.
+enum class Across : uint8_t { None, Day, Week, Month };
 
-// Where a key falls in a table of 2^bits places.
+struct AcrossName {
+    std::string_view Name;
+    Across By;
+};
+constexpr std::array<AcrossName, 3> AcrossNames{{
+    {"day", Across::Day},
+    {"week", Across::Week},
+    {"month", Across::Month},
+}};
+static_assert(AcrossNames.size() == static_cast<size_t>(Across::Month), "every Across but None");
+
+// The periods a grouping by date counts in; None for module and project.
+Across PeriodsOf(GroupBy by);
+
+// A day's period, numbered in time order: the day itself, its ISO week
+// (Monday to Sunday), or its month. PeriodStart is the first day of one.
+int64_t PeriodIndex(Across across, int64_t day);
+int64_t PeriodStart(Across across, int64_t index);
+// A period as a report heads it: "2026-12-21", "2026-W52", "2026-12".
+std::string PeriodLabel(Across across, int64_t index);
+
+// Where a module's key falls in a table of 2^bits places.
 inline size_t PlaceOf(const ModuleKey& key, int bits) {
     return static_cast<size_t>(((key.Low ^ (key.High * 31)) * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-struct ReportTotals {
-    GroupBy By = GroupBy::Module;
-    std::vector<GroupTotal> Groups; // in the order they were first met
-    std::unordered_map<std::string, size_t> Index;
-    int64_t Seconds = 0;
-    int64_t Sessions = 0;
-    // The groups sessions went to lately, found again without making a key:
-    // a module's by its key, a date's by its day number (the day before, then
-    // the days met), a project's when it is that of the session before.
-    struct RecentModule {
-        ModuleKey Key;
-        size_t Group = SIZE_MAX;
-    };
-    std::array<RecentModule, 64> Modules{};
-    struct RecentDay {
-        int64_t Day = INT64_MIN;
-        size_t Group = 0;
-    };
-    std::array<RecentDay, 4096> Days{}; // eleven years of days, each in its own place
-    int64_t LastDay = INT64_MIN;
-    size_t LastGroup = SIZE_MAX;
-};
-
-// The group key of a session: its module, start day, ISO week, month or project.
-std::string GroupKey(GroupBy by, const SessionRecord& session, std::string_view project);
-// The group of a session, made the first time its key is met, and kept among
-// those met lately.
-size_t FindGroup(ReportTotals& totals, const SessionRecord& session, std::string_view project);
-// Adds one session of seconds (0 for an open session not counted) to its
-// group. Inline, as it is asked once a line: the group is mostly where the
-// sessions before left it, and is looked for only when not (a call each
-// line held a report by module at 2.8 GB/s, against 3.2).
-inline void AddSession(ReportTotals& totals, const SessionRecord& session, std::string_view project,
-                       int64_t seconds) {
-    size_t found = SIZE_MAX;
-    if (totals.By == GroupBy::Module) {
-        const ReportTotals::RecentModule& recent = totals.Modules[PlaceOf(session.Key, 6)];
-        if (recent.Key == session.Key) found = recent.Group;
-    } else if (totals.By != GroupBy::Project && session.StartDay == totals.LastDay) {
-        found = totals.LastGroup;
-    }
-    GroupTotal& group =
-        totals.Groups[found != SIZE_MAX ? found : FindGroup(totals, session, project)];
-    group.Seconds += seconds;
-    ++group.Sessions;
-    if (session.Open) ++group.OpenSessions;
-    totals.Seconds += seconds;
-    ++totals.Sessions;
-}
-
-// The groups sorted by key: dates in time order, names alphabetically.
-std::vector<GroupTotal> SortedGroups(const ReportTotals& totals);
 // hh:mm:ss, as many hour digits as needed, at least two.
 std::string DurationText(int64_t seconds);
+
+// How a report writes a duration: hh:mm:ss; hh:mm, to the nearest minute; or
+// hours with two decimals, to the nearest hundredth (7.50).
+enum class TimeStyle : uint8_t { Seconds, Minutes, Decimal };
+std::string TimeText(int64_t seconds, TimeStyle style);
 
 } // namespace ProjectLog

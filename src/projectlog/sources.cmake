@@ -10,6 +10,9 @@ set(QV_PROJECTLOG_SOURCES
   src/projectlog/log_scan.cpp
   src/projectlog/running_total.cpp
   src/projectlog/report.cpp
+  src/projectlog/report_calendar.cpp
+  src/projectlog/report_table.cpp
+  src/projectlog/report_text.cpp
   src/projectlog/session_record.cpp
   src/projectlog/session_directory.cpp
   src/projectlog/session_elapsed.cpp

@@ -43,6 +43,9 @@ extract() {
         BEGIN {
             split("ti ~ aq \047 dq \" ha ^ ga ` rs \\ em \342\200\224 en \342\200\223", t, " ")
             for (i = 1; i < 16; i += 2) glyph[t[i]] = t[i + 1]
+            # Glyphs named in brackets: the shades of report --calendar.
+            split("u2591 \342\226\221 u2592 \342\226\222 u2593 \342\226\223 u2588 \342\226\210", t, " ")
+            for (i = 1; i < 8; i += 2) named[t[i]] = t[i + 1]
         }
         # A roff text line as man shows it; unknown escapes are reported.
         function unroff(s, n,   out, c, i) {
@@ -55,6 +58,7 @@ extract() {
                 else if (c == "&" || c == "%") continue
                 else if (c == " ") out = out " "
                 else if (c == "(" && (substr(s, i + 1, 2) in glyph)) { out = out glyph[substr(s, i + 1, 2)]; i += 2 }
+                else if (c == "[" && (substr(s, i + 1, 5) in named) && substr(s, i + 6, 1) == "]") { out = out named[substr(s, i + 1, 5)]; i += 6 }
                 else if (c == "f" && substr(s, i + 1, 1) ~ /[BIRP]/) i++
                 else { bad[n] = "unknown escape \\" c; return out }
             }

@@ -208,10 +208,11 @@ DESIGN          02:30:30  3 (1 open)
 TEST, \"QUOTED\"  00:10:00           1
 Total           27:41:10           6
 Note: C:\ALPHA.LOG: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: C:\ALPHA.LOG:5: not a session line"
+# The 25 hours begun on Sunday 20 March count 15 in its week, 10 in the next.
 run '1988-04-05 12:00:00' report --by week --from 1988-03-14 --to 1988-04-03 alpha.log beta.log
 expect_run "report by week" 3 "Week          Time    Sessions
-1988-W11  25:00:40           2
-1988-W12  00:00:00  1 (1 open)
+1988-W11  15:00:40           2
+1988-W12  10:00:00  2 (1 open)
 1988-W13  01:00:00           1
 Total     26:00:40           4
 Note: C:\ALPHA.LOG: time used so far 27:01:10, its sessions add up to 26:31:10" "quorvant: C:\ALPHA.LOG:5: not a session line"

@@ -147,7 +147,7 @@ EOF
 run "$NOW" export --csv --period last-week periods.log
 [ "$(cut -d, -f5 "$E2E_WORK/out" | tr -d '\r' | tr '\n' ' ')" = "start 2025-12-22T09:00:00 2025-12-28T09:00:00 " ] ||
     fail "export --period last-week wrote $(cat "$E2E_WORK/out")"
-USAGE="Usage: quorvant report [--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] [LOG...]"
+USAGE="Usage: quorvant report [--by module|day|week|month|project,...] [--columns day|week|month] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]"
 run "$NOW" report --period week --from 2026-01-01 periods.log
 expect_run "--period with --from" 2 "" "quorvant: --period cannot go with --from or --to
 $USAGE"

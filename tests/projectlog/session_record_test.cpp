@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -264,68 +263,6 @@ TEST(ReportTest, PeriodsAroundToday) {
         int y = 0, m = 0, d = 0;
         DayToDate(day, y, m, d);
         ASSERT_EQ(DateToDay(y, m, d), day) << IsoDate(day);
-    }
-}
-
-TEST(ReportTest, SessionsFoldIntoTheirGroups) {
-    const auto session = [](const char* module, const char* date, bool open) {
-        SessionRecord r;
-        r.Module = module;
-        r.Key = KeyOfModule(module);
-        r.StartDay = Day(date);
-        r.Open = open;
-        return r;
-    };
-    struct Case {
-        GroupBy By;
-        std::vector<std::pair<std::string, int64_t>> Want; // sorted keys and their seconds
-    };
-    const Case cases[] = {
-        {GroupBy::Module, {{"CODE", 70}, {"DESIGN", 300}}},
-        {GroupBy::Day, {{"1988-03-07", 100}, {"1988-03-13", 200}, {"1988-03-14", 70}}},
-        {GroupBy::Week, {{"1988-W10", 300}, {"1988-W11", 70}}},
-        {GroupBy::Month, {{"1988-03", 370}}},
-        {GroupBy::Project, {{"ALPHA", 370}}},
-    };
-    for (const Case& c : cases) {
-        ReportTotals totals;
-        totals.By = c.By;
-        AddSession(totals, session("DESIGN", "MAR 7, 1988", false), "ALPHA", 100);
-        AddSession(totals, session("DESIGN", "MAR 13, 1988", false), "ALPHA", 200);
-        AddSession(totals, session("CODE", "MAR 14, 1988", true), "ALPHA", 70);
-        std::vector<std::pair<std::string, int64_t>> got;
-        for (const GroupTotal& g : SortedGroups(totals)) got.emplace_back(g.Key, g.Seconds);
-        EXPECT_EQ(got, c.Want);
-        EXPECT_EQ(totals.Seconds, 370);
-        EXPECT_EQ(totals.Sessions, 3);
-    }
-    EXPECT_EQ(DurationText(0), "00:00:00");
-    EXPECT_EQ(DurationText(90020), "25:00:20");
-    EXPECT_EQ(DurationText(1000 * 3600 + 61), "1000:01:01");
-}
-
-// The groups met lately are kept in places of their own: modules by their
-// key, days by their number. Many modules, and days that share a place, still
-// each go to their group.
-TEST(ReportTest, GroupsAreFoundAgainAfterOthersTookTheirPlace) {
-    std::vector<std::string> modules;
-    for (int i = 0; i < 300; ++i) modules.push_back("M" + std::to_string(i * 7919 % 1000));
-    for (const GroupBy by : {GroupBy::Module, GroupBy::Day, GroupBy::Week, GroupBy::Month}) {
-        ReportTotals totals;
-        totals.By = by;
-        std::map<std::string, int64_t> want;
-        for (int i = 0; i < 5000; ++i) {
-            SessionRecord s;
-            s.Module = modules[static_cast<size_t>(i * 37 % 300)];
-            s.Key = KeyOfModule(s.Module);
-            s.StartDay = 6000 + (i % 5) * 4096 + i % 3; // days 4096 apart share a place
-            AddSession(totals, s, "ALPHA", i);
-            want[GroupKey(by, s, "ALPHA")] += i;
-        }
-        std::map<std::string, int64_t> got;
-        for (const GroupTotal& g : SortedGroups(totals)) got[g.Key] += g.Seconds;
-        EXPECT_EQ(got, want) << static_cast<int>(by);
-        EXPECT_EQ(totals.Groups.size(), want.size()) << "a group made twice";
     }
 }
 

@@ -29,9 +29,12 @@ mapfile -t first <<<"$SUBCOMMANDS"
 completes "quorvant " "${first[@]}" $'C\tcolour screen' $'M\tmonochrome screen' $'B\tmonochrome screen'
 completes "quorvant --" $'--help\tshow the usage' $'--version\tshow the version'
 completes "quorvant rep" "$(grep '^report	' <<<"$SUBCOMMANDS")"
-completes "quorvant report --" $'--by' $'--from\tYYYY-MM-DD' $'--to\tYYYY-MM-DD' --period --open --chart
+completes "quorvant report --" --by --columns $'--from\tYYYY-MM-DD' $'--to\tYYYY-MM-DD' --period --open \
+    --chart --csv --decimal --calendar
 completes "quorvant report --by " day module month project week
 completes "quorvant report --by=mo" --by=module --by=month
+completes "quorvant report --by project,mo" project,module project,month
+completes "quorvant report --by=project,mo" --by=project,module --by=project,month
 completes "quorvant report --from "
 completes "quorvant report --by week A" ALPHA.LOG
 completes "quorvant export --" --csv --json $'--from\tYYYY-MM-DD' $'--to\tYYYY-MM-DD' --period

@@ -142,10 +142,17 @@ std::string Bash(const std::vector<Entry>& entries) {
             if (!o.Value.empty() && o.Choices.empty()) free.push_back(PosixWord(o.Name));
         }
         std::string values;
-        for (const UsageOption& o : e.Options)
-            if (!o.Choices.empty())
-                values += "        " + PosixWord(o.Name) + ")\n            " + words(o.Choices) +
-                          "\n            return\n            ;;\n";
+        for (const UsageOption& o : e.Options) {
+            if (o.Choices.empty()) continue;
+            // A list's last choice, after what comes before its last comma.
+            const std::string choose =
+                o.List ? "local head=${cur%\"${cur##*,}\"}\n            "
+                         "mapfile -t COMPREPLY < <(compgen -P \"$head\" -W " +
+                             PosixQuoted(Joined(o.Choices)) + " -- \"${cur##*,}\")"
+                       : words(o.Choices);
+            values += "        " + PosixWord(o.Name) + ")\n            " + choose +
+                      "\n            return\n            ;;\n";
+        }
         if (!free.empty()) {
             std::string pattern;
             for (const std::string& f : free) pattern += (pattern.empty() ? "" : " | ") + f;
@@ -204,7 +211,11 @@ std::string Zsh(const std::vector<Entry>& entries) {
                 continue;
             }
             std::string action = " ";
-            if (!o.Choices.empty()) {
+            if (o.List) {
+                action = "_values -s , " +
+                         ZshField(o.Name.substr(o.Name.find_first_not_of('-')), "\\:() ");
+                for (const std::string& c : o.Choices) action += " " + ZshField(c, "\\:() ");
+            } else if (!o.Choices.empty()) {
                 action = "(";
                 for (const std::string& c : o.Choices)
                     action += (action == "(" ? "" : " ") + ZshField(c, "\\:() ");
@@ -251,6 +262,12 @@ std::string Fish(const std::vector<Entry>& entries) {
         "    __fish_complete_path (commandline -ct) | string match -rv "
         "'(^|/)\\.quorvant/?(\\t.*)?$'\n"
         "end\n"
+        "# The choices of a list, each after what the word holds up to its last comma.\n"
+        "function __quorvant_list\n"
+        "    set -l value (string replace -r -- '^--[^=]*=' '' (commandline -ct))\n"
+        "    set -l head (string replace -r -- '[^,]*$' '' $value)\n"
+        "    printf '%s\\n' $head$argv\n"
+        "end\n"
         "complete -c quorvant -f\n";
     const std::string first = "complete -c quorvant -n __quorvant_needs_subcommand ";
     for (const Entry& e : entries)
@@ -272,7 +289,9 @@ std::string Fish(const std::vector<Entry>& entries) {
             else
                 option = "-o " + FishWord(name.substr(name.starts_with('-') ? 1 : 0));
             // Choices are their own description; shown beside each, the list would repeat.
-            if (!o.Choices.empty())
+            if (o.List)
+                option += " -x -a " + FishWord("(__quorvant_list " + Joined(o.Choices) + ")");
+            else if (!o.Choices.empty())
                 option += " -x -a " + FishWord(Joined(o.Choices));
             else if (!o.Value.empty())
                 option += " -x -d " + FishWord(o.Value);
@@ -310,10 +329,14 @@ UsageParts ParseUsage(std::string_view usage) {
             value = tokens[++i];
             while (value.ends_with(']')) value.pop_back();
         }
+        constexpr std::string_view More = ",...";
+        const bool list = std::string_view(value).ends_with(More);
+        const std::string_view chosen =
+            std::string_view(value).substr(0, value.size() - (list ? More.size() : 0));
         const std::vector<std::string> choices =
-            value.find('|') != std::string::npos ? Split(value, '|') : std::vector<std::string>{};
+            chosen.find('|') != std::string::npos ? Split(chosen, '|') : std::vector<std::string>{};
         for (const std::string& name : Split(names, '|'))
-            parts.Options.push_back({name, value, choices});
+            parts.Options.push_back({name, value, choices, list && !choices.empty()});
     }
     return parts;
 }

@@ -17,11 +17,13 @@ struct CompletionEntry {
 };
 
 // An option of a usage line: "[--by module|day]" gives "--by" with the value
-// "module|day" and the choices module and day; "[--open]" a flag, no value.
+// "module|day" and the choices module and day; "[--by module|day,...]" the
+// same choices, several of them joined by commas; "[--open]" a flag, no value.
 struct UsageOption {
     std::string Name;
     std::string Value; // its placeholder or choices as written; empty for a flag
     std::vector<std::string> Choices;
+    bool List = false; // choices joined by commas
 };
 struct UsageParts {
     std::vector<UsageOption> Options;

@@ -1,6 +1,7 @@
 // report and export: every session line of the logs, read as a stream.
 #include "app/cli/cli_text.h"
 #include "app/cli/export_writer.h"
+#include "app/cli/report_printing.h"
 #include "app/cli/subcommand.h"
 #include "app/outcome_messages.h"
 #include "commands/commands.h"
@@ -12,6 +13,7 @@
 #include "projectlog/log_scan.h"
 #include "projectlog/overlaps.h"
 #include "projectlog/report.h"
+#include "projectlog/report_table.h"
 #include "projectlog/session_record.h"
 #include "projectlog/start_time_file.h"
 
@@ -218,104 +220,115 @@ bool PassedOver(const Log& log, const ProjectLog::LogScan& scan, int& warnings) 
     return true;
 }
 
-// Characters on screen, not bytes: a UTF-8 key takes one column a character.
-size_t Columns(const std::string& text) {
-    size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string Bar(int64_t seconds, int64_t most, int width, bool utf8) {
-    if (most <= 0 || width <= 0) return "";
-    const int64_t eighths = seconds * width * 8 / most;
-    std::string bar;
-    if (!utf8) return std::string(static_cast<size_t>(eighths / 8), '#');
-    static constexpr const char* Parts[] = {"", "▏", "▎", "▍", "▌", "▋", "▊", "▉"};
-    for (int64_t i = 0; i < eighths / 8; ++i) bar += "█";
-    return bar + Parts[eighths % 8];
-}
-
-void PrintReport(const ProjectLog::ReportTotals& totals, std::string_view heading, bool chart) {
-    const std::vector<ProjectLog::GroupTotal> groups = ProjectLog::SortedGroups(totals);
-    struct Row {
-        std::string Key, Time, Sessions;
-        int64_t Seconds;
-    };
-    std::vector<Row> rows;
-    size_t keyWidth = std::max<size_t>(heading.size(), 5), timeWidth = 8, countWidth = 8;
-    int64_t most = 0;
-    for (const auto& g : groups) {
-        std::string sessions = std::to_string(g.Sessions);
-        if (g.OpenSessions > 0) sessions += " (" + std::to_string(g.OpenSessions) + " open)";
-        rows.push_back(
-            {FromCp437(g.Key), ProjectLog::DurationText(g.Seconds), sessions, g.Seconds});
-        most = std::max(most, g.Seconds);
-    }
-    rows.push_back(
-        {"Total", ProjectLog::DurationText(totals.Seconds), std::to_string(totals.Sessions), -1});
-    for (const Row& r : rows) {
-        keyWidth = std::max(keyWidth, Columns(r.Key));
-        timeWidth = std::max(timeWidth, r.Time.size());
-        countWidth = std::max(countWidth, r.Sessions.size());
-    }
-    const bool colour = chart && StandardOutput::IsTerminal() && !StandardOutput::NoColourAsked();
-    const bool utf8 = StandardOutput::Utf8();
-    const int barWidth =
-        StandardOutput::Columns() - static_cast<int>(keyWidth + timeWidth + countWidth + 6) - 1;
-    const auto left = [](const std::string& t, size_t w) {
-        return t + std::string(w > Columns(t) ? w - Columns(t) : 0, ' ');
-    };
-    const auto right = [](const std::string& t, size_t w) {
-        return std::string(w > t.size() ? w - t.size() : 0, ' ') + t;
-    };
-    std::printf("%s  %s  %s\n", left(std::string(heading), keyWidth).c_str(),
-                right("Time", timeWidth).c_str(), right("Sessions", countWidth).c_str());
-    for (const Row& r : rows) {
-        std::string line = left(r.Key, keyWidth) + "  " + right(r.Time, timeWidth) + "  " +
-                           right(r.Sessions, countWidth);
-        if (chart && r.Seconds >= 0) {
-            const std::string bar = Bar(r.Seconds, most, barWidth, utf8);
-            line += "  " + (colour ? "\x1b[36m" + bar + "\x1b[0m" : bar);
-        }
-        std::printf("%s\n", line.c_str());
-    }
-}
-
 int WarnedOr(int warnings) {
     return warnings > 0 ? ExitSkipped : ExitOk;
+}
+
+// The groupings of --by, joined by commas; an error text when they cannot be.
+std::string ReadGroupings(std::string_view text, std::vector<ProjectLog::GroupBy>& by) {
+    by.clear();
+    bool dated = false;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view name = text.substr(start, comma - start);
+        start = comma + 1;
+        const auto* known =
+            std::find_if(ProjectLog::GroupByNames.begin(), ProjectLog::GroupByNames.end(),
+                         [&](const auto& g) { return g.Name == name; });
+        if (known == ProjectLog::GroupByNames.end())
+            return "--by takes module, day, week, month or project, or several joined by commas";
+        if (std::find(by.begin(), by.end(), known->By) != by.end())
+            return "--by names " + std::string(name) + " twice";
+        const bool date = ProjectLog::PeriodsOf(known->By) != ProjectLog::Across::None;
+        if (date && dated) return "--by takes one of day, week and month";
+        dated = dated || date;
+        by.push_back(known->By);
+    }
+    return "";
+}
+
+// What report is asked for beyond its days: an error text when the options
+// do not go together.
+std::string ReadLook(const Arguments& args, ProjectLog::TableSpec& spec) {
+    if (args.Has("--by"))
+        if (std::string error = ReadGroupings(args.Value("--by"), spec.By); !error.empty())
+            return error;
+    if (args.Has("--columns")) {
+        const auto* known =
+            std::find_if(ProjectLog::AcrossNames.begin(), ProjectLog::AcrossNames.end(),
+                         [&](const auto& a) { return a.Name == args.Value("--columns"); });
+        if (known == ProjectLog::AcrossNames.end()) return "--columns takes day, week or month";
+        spec.Columns = known->By;
+        for (const ProjectLog::GroupBy by : spec.By)
+            if (ProjectLog::PeriodsOf(by) != ProjectLog::Across::None)
+                return "--columns cannot go with --by day, week or month: the columns are the "
+                       "dates";
+    }
+    if (args.Has("--calendar"))
+        for (const std::string_view other : {"--by", "--columns", "--csv", "--chart"})
+            if (args.Has(other)) return "--calendar cannot go with " + std::string(other);
+    if (args.Has("--chart"))
+        for (const std::string_view other : {"--columns", "--csv"})
+            if (args.Has(other)) return "--chart cannot go with " + std::string(other);
+    return "";
+}
+
+// The days of the calendar: those asked for, a year from --from or up to
+// --to given alone, or this year.
+std::string CalendarDays(const Range& asked, Range& days) {
+    days = asked;
+    if (asked.From != INT64_MIN && asked.To != INT64_MAX) return "";
+    int year = 0, month = 0, day = 0;
+    if (asked.From != INT64_MIN) {
+        ProjectLog::DayToDate(asked.From, year, month, day);
+        days.To = ProjectLog::DateToDay(year + 1, month, day) - 1;
+    } else if (asked.To != INT64_MAX) {
+        ProjectLog::DayToDate(asked.To, year, month, day);
+        days.From = ProjectLog::DateToDay(year - 1, month, day) + 1;
+    } else {
+        int64_t today = 0;
+        if (!ProjectLog::DateTextDays(TodayText(), today))
+            return "the clock gives no date: " + TodayText();
+        const ProjectLog::DayRange span = ProjectLog::PeriodRange(ProjectLog::Period::Year, today);
+        days.From = span.From;
+        days.To = span.To;
+    }
+    return "";
 }
 
 } // namespace
 
 int RunReport(const std::vector<std::string>& argv) {
     const Arguments args = ParseArguments(argv, {{"--by", true},
+                                                 {"--columns", true},
                                                  {"--from", true},
                                                  {"--to", true},
                                                  {"--period", true},
                                                  {"--open", false},
-                                                 {"--chart", false}});
+                                                 {"--chart", false},
+                                                 {"--csv", false},
+                                                 {"--decimal", false},
+                                                 {"--calendar", false}});
     if (!args.Error.empty()) return UsageError("report", args.Error);
-    ProjectLog::ReportTotals totals;
-    std::string heading = "Module";
-    if (args.Has("--by")) {
-        bool known = false;
-        for (const auto& g : ProjectLog::GroupByNames) {
-            if (g.Name == args.Value("--by")) {
-                totals.By = g.By;
-                known = true;
-            }
-        }
-        if (!known) return UsageError("report", "--by takes module, day, week, month or project");
-        heading = args.Value("--by");
-        heading[0] = static_cast<char>(heading[0] - 'a' + 'A');
-    }
+    ProjectLog::TableSpec spec;
+    if (const std::string error = ReadLook(args, spec); !error.empty())
+        return UsageError("report", error);
     Range range;
     if (const std::string error = ReadRange(args, range); !error.empty())
         return UsageError("report", error);
+    const bool calendar = args.Has("--calendar");
+    if (calendar) {
+        if (const std::string error = CalendarDays(Range(range), range); !error.empty())
+            return UsageError("report", error);
+        spec.By.clear();
+        spec.Columns = ProjectLog::Across::Day;
+    }
+    spec.From = range.From;
+    spec.To = range.To;
     std::vector<Log> logs;
     if (!LogsToRead(args.Words, logs)) return ExitError;
 
+    ProjectLog::ReportTable table = ProjectLog::StartTable(spec);
     const bool countOpen = args.Has("--open");
     const NotedSession noted = countOpen ? ReadNotedSession() : NotedSession{};
     int warnings = 0, read = 0;
@@ -323,10 +336,10 @@ int RunReport(const std::vector<std::string>& argv) {
     ProjectLog::ReadLock lock;
     ProjectLog::FilesRead filesRead;
     for (const Log& log : logs) {
+        ProjectLog::StartLog(table);
         const auto add = [&](const ProjectLog::SessionRecord& s, std::string_view title) {
-            if (!range.Holds(s.StartDay)) return;
             const int64_t seconds = s.Open ? (countOpen ? OpenSoFar(s, log, noted) : 0) : s.Elapsed;
-            ProjectLog::AddSession(totals, s, title.empty() ? std::string_view(log.Shown) : title,
+            ProjectLog::AddSession(table, s, title.empty() ? std::string_view(log.Shown) : title,
                                    seconds);
         };
         const ProjectLog::LogScan scan = ScanLog(log, lock, filesRead, add);
@@ -344,8 +357,28 @@ int RunReport(const std::vector<std::string>& argv) {
     }
     DosFiles::Unlock(lock.Held); // writers wait for no reader of the output
     if (read == 0) return NoLogHere();
-    PrintReport(totals, heading, args.Has("--chart"));
-    for (const std::string& note : notes) std::printf("Note: %s\n", note.c_str());
+    const ProjectLog::ReportRows rows = ProjectLog::RowsOf(table);
+    using ProjectLog::TimeStyle;
+    const bool decimal = args.Has("--decimal");
+    const TimeStyle style = decimal ? TimeStyle::Decimal
+                            : calendar || spec.Columns != ProjectLog::Across::None
+                                ? TimeStyle::Minutes
+                                : TimeStyle::Seconds;
+    if (calendar)
+        PrintCalendar(rows, range.From, range.To, style);
+    else if (args.Has("--csv"))
+        PrintCsv(rows, style);
+    else if (spec.Columns != ProjectLog::Across::None)
+        PrintGrid(rows, style);
+    else
+        PrintTable(rows, style, args.Has("--chart"));
+    // A CSV takes nothing but its records: the notes go with the warnings.
+    for (const std::string& note : notes) {
+        if (args.Has("--csv"))
+            Complain(note);
+        else
+            std::printf("Note: %s\n", note.c_str());
+    }
     return WarnedOr(warnings);
 }
 

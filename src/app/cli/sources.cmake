@@ -5,6 +5,7 @@ set(QV_CLI_SOURCES
   src/app/cli/change_commands.cpp
   src/app/cli/merge_command.cpp
   src/app/cli/report_commands.cpp
+  src/app/cli/report_printing.cpp
   src/app/cli/export_writer.cpp
   src/app/cli/cli_text.cpp
   src/app/cli/completion.cpp

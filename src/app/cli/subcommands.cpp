@@ -48,11 +48,12 @@ constexpr std::array<Subcommand, 13> Subcommands{{
     {"delete", "LOG (--last|--line N)", "take a completed session out of LOG and off its total",
      "--last --line", RunDelete},
     {"report",
-     "[--by module|day|week|month|project] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-     "[--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] "
-     "[LOG...]",
-     "total the sessions of the logs (those here when none is named) by group",
-     "--by --from --to --period --open --chart", RunReport},
+     "[--by module|day|week|month|project,...] [--columns day|week|month] [--from YYYY-MM-DD] "
+     "[--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] "
+     "[--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]",
+     "total the sessions of the logs (those here when none is named) by group, as a table, a "
+     "grid of days, weeks or months, CSV or a calendar",
+     "--by --columns --from --to --period --open --chart --csv --decimal --calendar", RunReport},
     {"export",
      "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
      "[--period today|yesterday|week|last-week|month|last-month|year] [LOG...]",

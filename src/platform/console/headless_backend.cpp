@@ -1,6 +1,7 @@
 #include "platform/console/backend.h"
 #include "platform/console/clock.h"
 #include "platform/console/headless.h"
+#include "platform/console/standard_output.h"
 
 #include <ctime>
 #include <deque>
@@ -160,3 +161,12 @@ int InstantsOfLocal(long long local, long long (&instants)[2]) {
 }
 
 } // namespace SystemClock
+
+namespace StandardOutput {
+
+// The tests' output is no terminal.
+Shades TerminalShades() {
+    return {};
+}
+
+} // namespace StandardOutput

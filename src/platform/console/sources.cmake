@@ -12,6 +12,7 @@ set(QV_CONSOLE_SOURCES
 set(QV_CONSOLE_TERMINAL_SOURCES
   src/platform/console/terminal_backend.cpp
   src/platform/console/terminal_description.cpp
+  src/platform/console/terminal_shades.cpp
 )
 set(QV_CONSOLE_HEADLESS_SOURCES
   src/platform/console/headless_backend.cpp

@@ -1,6 +1,7 @@
 // What the command line's output goes to: a terminal or not, how wide, and
 // whether it shows UTF-8; and whether everything written to it arrived.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,20 @@ int Columns();
 bool Utf8();
 // True when the user asked for no colours: NO_COLOR set and not empty.
 bool NoColourAsked();
+
+// How the terminal on standard output shows the five steps of a scale, from
+// none to the most, as its terminfo description (TERM) tells: a sequence to
+// write before a cell of each step, and End after it. With Background each
+// step is a background colour to write a blank on; without, a foreground
+// colour for the step's own character. Empty (End empty) when standard output
+// is no terminal, NO_COLOR is set and not empty, or the terminal has fewer
+// than 8 colours.
+struct Shades {
+    bool Background = false;
+    std::array<std::string, 5> Start;
+    std::string End;
+};
+Shades TerminalShades();
 
 // From now on a reader of standard output that goes away ends the program at
 // its next write, silently, as SIGPIPE's default does: even when the program

@@ -94,6 +94,16 @@ TerminalFrame::ColourMode ColoursFor(bool wanted) {
     return ColourMode::None;
 }
 
+std::string ForegroundColour(int colour) {
+    const std::function<std::string(int)> set = ColourSetter("setaf", "setf");
+    return set ? set(colour) : std::string();
+}
+
+std::string BackgroundColour(int colour) {
+    const std::function<std::string(int)> set = ColourSetter("setab", "setb");
+    return set ? set(colour) : std::string();
+}
+
 bool BoldWithColours() {
     constexpr int NoBold = 32; // the bold bit of no_color_video
     const int ncv = Number("ncv");

@@ -25,6 +25,10 @@ bool HasColours();
 // How the program's 16 foregrounds and 8 backgrounds are best shown; None
 // when colours are not wanted or there are too few of them.
 TerminalFrame::ColourMode ColoursFor(bool wanted);
+// The sequence that sets the foreground or background to a colour (0 to
+// colors - 1); empty when the terminal has no way to.
+std::string ForegroundColour(int colour);
+std::string BackgroundColour(int colour);
 // False when the terminal cannot show bold together with colours.
 bool BoldWithColours();
 // The frame writer's strings; colours only in a mode that has them.

@@ -6,7 +6,8 @@ namespace {
 
 using namespace Cli;
 
-// "--by=module|day(module,day) --open words": each option, its value and choices.
+// "--by=module|day(module,day) --open words": each option, its value and
+// choices, "list" after those that are joined by commas.
 std::string Shown(const UsageParts& parts) {
     std::string out;
     for (const UsageOption& o : parts.Options) {
@@ -17,6 +18,7 @@ std::string Shown(const UsageParts& parts) {
             for (size_t i = 0; i < o.Choices.size(); ++i) out += (i ? "," : "") + o.Choices[i];
             out += ")";
         }
+        if (o.List) out += "list";
     }
     if (parts.Words) out += out.empty() ? "words" : " words";
     return out;
@@ -33,6 +35,8 @@ TEST(CompletionTest, UsageTellsWhichOptionsTakeValuesAndWhetherWordsFollow) {
         {"[--format FMT] [DIR...]", "--format=FMT words"},
         {"[--by module|day|week] [--open] [--chart] LOG...",
          "--by=module|day|week(module,day,week) --open --chart words"},
+        {"[--by module|day,...] [--columns day|week]",
+         "--by=module|day,...(module,day)list --columns=day|week(day,week)"},
         {"--csv|--json [--from YYYY-MM-DD] LOG...", "--csv --json --from=YYYY-MM-DD words"},
         {"[--bash-completion|--zsh-completion]", "--bash-completion --zsh-completion"},
         {"[--to=DATE] [--mode=fast|slow]", "--to=DATE --mode=fast|slow(fast,slow)"},
