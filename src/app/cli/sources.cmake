@@ -4,7 +4,10 @@ set(QV_CLI_SOURCES
   src/app/cli/log_commands.cpp
   src/app/cli/change_commands.cpp
   src/app/cli/merge_command.cpp
-  src/app/cli/report_commands.cpp
+  src/app/cli/log_reading.cpp
+  src/app/cli/report_command.cpp
+  src/app/cli/export_command.cpp
+  src/app/cli/check_command.cpp
   src/app/cli/report_printing.cpp
   src/app/cli/export_writer.cpp
   src/app/cli/cli_text.cpp
