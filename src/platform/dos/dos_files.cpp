@@ -166,8 +166,11 @@ uint8_t Walk(const ParsedPath& parsed, size_t count, Detail::ResolvedDir& out) {
         // inside one keeps a name.
         if (!Lookup(out.HostPath, dos, true, host, listError)) return ResultPathNotFound;
         const std::string next = Detail::JoinHost(out.HostPath, host);
-        struct stat st;
-        if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
+        if (!Detail::KnownDirectory(next)) {
+            struct stat st;
+            if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
+            Detail::NoteDirectory(next);
+        }
         out.Parts.push_back({host, dos});
         out.HostPath = next;
     }

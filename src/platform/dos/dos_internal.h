@@ -49,6 +49,15 @@ std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
 // Forgets what is known of the directory's contents (after this layer changed
 // it in a way it cannot tell, as after a failure).
 void Touched(const std::string& hostDir);
+// This process has just locked hostDir: what the call's memo (CallMemo) learnt
+// there and below before is looked up again, since another writer may have
+// changed it until then.
+void Locked(const std::string& hostDir);
+// Whether this call already found the host path to be a directory; noted by
+// NoteDirectory while a CallMemo lives. What became a file since fails as
+// ENOTDIR at the first path through it.
+bool KnownDirectory(const std::string& hostPath);
+void NoteDirectory(const std::string& hostPath);
 // A directory as it stands right before this layer changes it.
 struct DirMark {
     bool Valid = false;
