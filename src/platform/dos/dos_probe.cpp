@@ -16,11 +16,15 @@ FileState Probe(std::string_view name, LinkRule links) {
     Detail::ResolvedFile where;
     if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return FileState::Missing;
     struct stat st;
-    if (links == LinkRule::Refuse &&
-        (lstat(where.HostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)))
+    // Gone since it was found: missing, as a fresh look would have it.
+    if (lstat(where.HostPath.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::NotAFile;
+    // Only a link needs a second look; a link to nothing or in a loop is
+    // listed, but cannot be followed.
+    if (S_ISLNK(st.st_mode) &&
+        (links == LinkRule::Refuse || stat(where.HostPath.c_str(), &st) != 0))
         return FileState::NotAFile;
-    // A link to nothing or in a loop is listed, but cannot be followed.
-    if (stat(where.HostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::NotAFile;
+    if (!S_ISREG(st.st_mode)) return FileState::NotAFile;
     return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
 }
 
