@@ -90,8 +90,9 @@ SessionStart ReadSessionStart() {
     return start;
 }
 
+// lock: the readers' lock of the current directory, widened to the log's;
 // waitEnd: when the glance at the locks ends, for all of them.
-OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
+OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_point waitEnd) {
     OpenSession open;
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
     // Gone when opened, whatever a shared folder's cached view said.
@@ -105,8 +106,8 @@ OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
         return open;
     }
     const std::string& name = read.Record.FileName;
-    DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {name}, DosFiles::MsLeft(waitEnd));
+    // The current directory stays locked on the way, without a moment let go.
+    DosFiles::LockForReading(lock, {Commands::StartTimeFileName, name}, DosFiles::MsLeft(waitEnd));
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
@@ -278,7 +279,10 @@ int RunStatus(const std::vector<std::string>& argv) {
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
     if (const std::string field = UnknownField(format); !field.empty())
         return UsageError("status", "unknown field " + field + " in --format");
+    DosFiles::CallMemo memo;
     std::vector<std::string> dirs = args.Words;
+    // The nearest session's directory is entered already.
+    const bool entered = dirs.empty();
     if (dirs.empty()) {
         if (!WorkingDirectoryUsable() || !EnterNearestSession()) return ExitError;
         dirs.push_back(DosFiles::CurrentHostDirectory());
@@ -286,7 +290,7 @@ int RunStatus(const std::vector<std::string>& argv) {
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
         DosFiles::StartFailure why;
-        if (!DosFiles::EnterHostDirectory(dir, why)) {
+        if (!entered && !DosFiles::EnterHostDirectory(dir, why)) {
             Complain(App::StartFailureText(why));
             failed = true;
             continue;
@@ -300,7 +304,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         if (state == ProjectLog::StartTimeState::Absent) continue;
         OpenSession open;
         if (state == ProjectLog::StartTimeState::Present)
-            open = ReadOpenSession(waitEnd);
+            open = ReadOpenSession(lock, waitEnd);
         else
             open.Problem = App::StartTimeStateText(state).Whole();
         if (open.Gone) continue;
@@ -317,6 +321,7 @@ int RunStatus(const std::vector<std::string>& argv) {
 }
 
 int RunBegin(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
@@ -379,6 +384,7 @@ int RunBegin(const std::vector<std::string>& argv) {
 }
 
 int RunEnd(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
@@ -443,6 +449,7 @@ int RunEnd(const std::vector<std::string>& argv) {
 }
 
 int RunCancel(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
