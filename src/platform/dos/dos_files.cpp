@@ -39,6 +39,12 @@ std::string HostPathOf(const Drive& drive, const std::vector<Component>& parts) 
 
 std::string CanonicalRoot(const std::string& setting, const std::string& cwd) {
     std::string path = setting[0] == '/' ? setting : cwd + "/" + setting;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // The working directory, or a directory on its way, is canonical as
+    // getcwd gives it: no link, "." or ".." to follow.
+    if (cwd.compare(0, path.size(), path) == 0 &&
+        (cwd.size() == path.size() || cwd[path.size()] == '/' || path == "/"))
+        return path;
     if (char* real = realpath(path.c_str(), nullptr)) {
         path = real;
         free(real);
