@@ -173,8 +173,11 @@ uint8_t Walk(const ParsedPath& parsed, size_t count, Detail::ResolvedDir& out) {
         if (!Lookup(out.HostPath, dos, true, host, listError)) return ResultPathNotFound;
         const std::string next = Detail::JoinHost(out.HostPath, host);
         if (!Detail::KnownDirectory(next)) {
+            // What the lookup's lstat saw, unless it saw a link to follow.
             struct stat st;
-            if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
+            const bool seen = Detail::JustLookedAt(next, st) && !S_ISLNK(st.st_mode);
+            if ((!seen && stat(next.c_str(), &st) != 0) || !S_ISDIR(st.st_mode))
+                return ResultPathNotFound;
             Detail::NoteDirectory(next);
         }
         out.Parts.push_back({host, dos});

@@ -53,6 +53,9 @@ void Touched(const std::string& hostDir);
 // there and below before is looked up again, since another writer may have
 // changed it until then.
 void Locked(const std::string& hostDir);
+// The lstat of hostPath made by the lookup that has just found it, taken once;
+// false when that lookup found it in a memo, or found another name last.
+bool JustLookedAt(const std::string& hostPath, struct stat& st);
 // Whether this call already found the host path to be a directory; noted by
 // NoteDirectory while a CallMemo lives. What became a file since fails as
 // ENOTDIR at the first path through it.

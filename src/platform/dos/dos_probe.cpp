@@ -17,7 +17,7 @@ FileState Probe(std::string_view name, LinkRule links) {
     if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return FileState::Missing;
     struct stat st;
     // Gone since it was found: missing, as a fresh look would have it.
-    if (lstat(where.HostPath.c_str(), &st) != 0)
+    if (!Detail::JustLookedAt(where.HostPath, st) && lstat(where.HostPath.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::NotAFile;
     // Only a link needs a second look; a link to nothing or in a loop is
     // listed, but cannot be followed.
@@ -73,7 +73,9 @@ namespace {
 // The file at a host path; a link that leads nowhere is itself the file.
 FileId IdentityAt(const std::string& hostPath, std::string_view host) {
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return {};
+    // The lookup's own lstat tells, unless it saw a link to follow.
+    const bool seen = Detail::JustLookedAt(hostPath, st) && !S_ISLNK(st.st_mode);
+    if (!seen && stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return {};
     return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
             std::string(host)};
 }

@@ -358,9 +358,23 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
     return true;
 }
 
+// The name the last lookup found by its spelling, as lstat saw it then.
+struct LastLook {
+    bool Valid = false;
+    std::string Path;
+    struct stat St = {};
+};
+
+LastLook& Looked() {
+    static LastLook last;
+    return last;
+}
+
 bool Exists(const std::string& hostDir, const std::string& name) {
-    struct stat st;
-    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
+    LastLook& last = Looked();
+    last.Path = JoinHost(hostDir, name);
+    last.Valid = lstat(last.Path.c_str(), &last.St) == 0;
+    return last.Valid;
 }
 
 // Whether a host name that is a valid 8.3 name keeps it against its case twins.
@@ -459,6 +473,7 @@ bool Patch(DirTable& table, const OwnChange& change) {
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
                   std::string& host, int& listError) {
     listError = 0;
+    Looked().Valid = false;
     CallMemoState& memo = Memo();
     if (memo.Depth > 0) {
         const auto known = memo.Names.find(MemoKey(hostDir, dosName));
@@ -588,6 +603,14 @@ void Touched(const std::string& hostDir) {
 
 void Locked(const std::string& hostDir) {
     ForgetMemoBelow(hostDir);
+}
+
+bool JustLookedAt(const std::string& hostPath, struct stat& st) {
+    LastLook& last = Looked();
+    if (!last.Valid || last.Path != hostPath) return false;
+    st = last.St;
+    last.Valid = false;
+    return true;
 }
 
 bool KnownDirectory(const std::string& hostPath) {
