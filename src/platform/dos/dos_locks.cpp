@@ -443,7 +443,8 @@ struct Wait {
     Clock::time_point Start = Clock::now();
     Clock::time_point Deadline;
     int Step = 1;
-    std::mt19937 Random{static_cast<unsigned>(getpid())};
+    std::mt19937 Random;
+    bool Seeded = false; // at the first pause: most locks are had at once
     bool Over = false;
     explicit Wait(int ms) : Deadline(Start + std::chrono::milliseconds(std::max(ms, 0))) {}
 };
@@ -453,6 +454,8 @@ struct Wait {
 bool WaitMore(Wait& w) {
     const int error = errno;
     if (!w.Over && Clock::now() < w.Deadline) {
+        if (!w.Seeded) w.Random.seed(static_cast<unsigned>(getpid()));
+        w.Seeded = true;
         std::uniform_int_distribution<int> jitter(0, 999);
         std::this_thread::sleep_for(std::chrono::microseconds(w.Step * 1000 + jitter(w.Random)));
         w.Step = std::min(w.Step * 2, 16);
