@@ -230,7 +230,7 @@ EndResult EndSession(std::string_view date, std::string_view time,
     result.Elapsed = elapsed.Elapsed;
     DosFiles::Changes changes;
     DosFiles::PlanAppend(changes, name, SessionClosing(result.Finish, result.Elapsed));
-    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);
+    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name, &ends.Head);
     // The line is complete: ending the session again could only find it so.
     PlanEraseStartTimeFile(changes);
     DosFiles::PlanNote(changes, SessionNote, false);
