@@ -54,6 +54,8 @@ LockedSession LockSession(DosFiles::Lock& lock) {
         s.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name},
                                           DosFiles::MsLeft(end));
         if (s.Lock.Outcome != DosFiles::LockOutcome::Held) return s;
+        // Its directory held all along, ST_TIME.TMP is as it was read.
+        if (round > 0 && s.Lock.HeldThrough) return s;
         s.State = ProbeStartTimeFile();
         if (s.State != StartTimeState::Present) return s;
         s.Taken = ReadStartTimeFile();

@@ -97,6 +97,8 @@ struct LockDirs {
     int Of(const std::string& folder) {
         const auto it = Open.find(folder);
         if (it != Open.end()) return it->second;
+        // The very .quorvant the writer's lock holds, not one come in its place.
+        if (const int held = Detail::HeldLockDirectory(folder); held >= 0) return held;
         const int fd = Detail::OpenLockDirectory(folder, true);
         if (fd >= 0) Open[folder] = fd;
         return fd;

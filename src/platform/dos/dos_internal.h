@@ -189,6 +189,9 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
 // (made with the folder's permission bits when create and missing);
 // -1 with errno set, ENOTDIR when it is not a real directory.
 int OpenLockDirectory(const std::string& hostDir, bool create);
+// The .quorvant of hostDir that a lock of this process holds open, or -1; it
+// stays this layer's, to be used but not closed.
+int HeldLockDirectory(const std::string& hostDir);
 // The mode of a file made in the lock directory: its read and write bits, and
 // the owner's, so every user who may use the directory may use the file.
 mode_t LockFileMode(int lockDirFd);

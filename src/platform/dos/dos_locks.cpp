@@ -569,6 +569,7 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         }
         if (!stopped) {
             result.Outcome = LockOutcome::Held;
+            result.HeldThrough = !heldBefore.empty();
             for (size_t i = 0; i < targets.size(); ++i) {
                 if (std::find(heldBefore.begin(), heldBefore.end(),
                               std::make_pair(targets[i].Dev, targets[i].Ino)) != heldBefore.end())
@@ -677,11 +678,8 @@ struct NotesDirectory {
     explicit NotesDirectory(bool create) {
         Detail::ResolvedDir here;
         if (Detail::ResolveDirectory(".", here) != ResultOk) return;
-        for (const auto& [dir, fd] : OpenLockDirs())
-            if (dir == here.HostPath) {
-                Fd = fd;
-                return;
-            }
+        Fd = Detail::HeldLockDirectory(here.HostPath);
+        if (Fd >= 0) return;
         Fd = Detail::OpenLockDirectory(here.HostPath, create);
         Owned = true;
     }
@@ -693,6 +691,12 @@ struct NotesDirectory {
 };
 
 } // namespace
+
+int Detail::HeldLockDirectory(const std::string& hostDir) {
+    for (const auto& [dir, fd] : OpenLockDirs())
+        if (dir == hostDir) return fd;
+    return -1;
+}
 
 void KeepNote(std::string_view name, std::string_view text) {
     const NotesDirectory dir(true);
