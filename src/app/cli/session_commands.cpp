@@ -394,8 +394,12 @@ int RunEnd(const std::vector<std::string>& argv) {
     if (given && !ParseInstant(args.Value("--at"), now.Day, at))
         return UsageError("end", TimeUsage("--at"));
     if (!EnterNearestSession()) return ExitError;
-    if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
-        return Refuse(refusal);
+    // A session there needs no glance under the readers' lock: End locks and
+    // looks again. None there may yet be a Begin's unfinished change, which
+    // the glance finishes.
+    if (ProjectLog::ProbeStartTimeFile() == ProjectLog::StartTimeState::Absent)
+        if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
+            return Refuse(refusal);
 
     // Held from the check of the time given to the end, so both see one session.
     DosFiles::Lock lock;
