@@ -45,10 +45,12 @@ std::string StartText(std::string_view date, std::string_view time) {
 
 // Makes the directory of the nearest session, from the current one up, the
 // current directory, and names it when it is another. False after saying why
-// it cannot be entered; true also when there is no session, leaving all as it was.
-bool EnterNearestSession() {
+// it cannot be entered; true also when there is no session, leaving all as it
+// was. found, when given, tells whether an ST_TIME.TMP was seen.
+bool EnterNearestSession(bool* found = nullptr) {
     const std::string here = DosFiles::CurrentDirectory(0);
     const std::string dir = ProjectLog::SessionDirectoryFrom(here);
+    if (found) *found = !dir.empty();
     if (dir.empty() || dir == here) return true;
     DosFiles::ChangeDirectory(dir);
     if (const uint8_t code = DosFiles::TakeResultCode()) {
@@ -393,11 +395,12 @@ int RunEnd(const std::vector<std::string>& argv) {
     const bool given = args.Has("--at");
     if (given && !ParseInstant(args.Value("--at"), now.Day, at))
         return UsageError("end", TimeUsage("--at"));
-    if (!EnterNearestSession()) return ExitError;
-    // A session there needs no glance under the readers' lock: End locks and
-    // looks again. None there may yet be a Begin's unfinished change, which
+    bool found = false;
+    if (!EnterNearestSession(&found)) return ExitError;
+    // A session found needs no glance under the readers' lock: End locks and
+    // looks again. None found may yet be a Begin's unfinished change, which
     // the glance finishes.
-    if (ProjectLog::ProbeStartTimeFile() == ProjectLog::StartTimeState::Absent)
+    if (!found)
         if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
             return Refuse(refusal);
 
