@@ -507,6 +507,20 @@ int OpenReadersLock(int dirFd) {
     return -1;
 }
 
+// Waits while the held file names a live writer: on a shared folder, a writer
+// on another client shows only by it. locked: this reader has its fcntl lock.
+void WaitOutHeldFile(int lockDirFd, bool carried, bool locked, Wait& wait) {
+    for (;;) {
+        const SmallFile held = ReadLockDirFile(lockDirFd, HeldName);
+        if (!held.Present) break;
+        const Holder holder = ParseHolder(held.Bytes);
+        // One that names nobody is no holder where fcntl locks show them
+        // all; elsewhere it may be one being written.
+        const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
+        if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
+    }
+}
+
 } // namespace
 
 LockClock::time_point WaitEnd(int ms) {
@@ -636,7 +650,13 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
     lock.Shared = true;
     Wait wait(waitMs);
     for (const Target& t : targets) {
-        if (TakeKept(kept, t, lock)) continue;
+        if (TakeKept(kept, t, lock)) {
+            // Where fcntl locks stay with one client, a writer of another may have come since.
+            const int lockDirFd = lock.Dirs.back().LockDirFd;
+            if (lockDirFd >= 0 && !Carried(lockDirFd))
+                WaitOutHeldFile(lockDirFd, false, false, wait);
+            continue;
+        }
         // Held for writing by this very program: nothing to wait for.
         if (FindHeld(t)) continue;
         // Looked up afresh from here on, once the writers it waits for are done.
@@ -648,17 +668,7 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
         while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
             locked = SetLock(d.Fd, F_RDLCK);
-        // A writer on another client of a shared folder shows only by its held file.
-        const bool carried = Carried(d.LockDirFd);
-        for (;;) {
-            const SmallFile held = ReadLockDirFile(d.LockDirFd, HeldName);
-            if (!held.Present) break;
-            const Holder holder = ParseHolder(held.Bytes);
-            // One that names nobody is no holder where fcntl locks show them
-            // all; elsewhere it may be one being written.
-            const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
-            if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
-        }
+        WaitOutHeldFile(d.LockDirFd, Carried(d.LockDirFd), locked, wait);
         NoteLockDir(d);
         lock.Dirs.push_back(std::move(d));
     }
