@@ -56,16 +56,18 @@ LockedSession LockSession(DosFiles::Lock& lock) {
         if (s.Lock.Outcome != DosFiles::LockOutcome::Held) return s;
         // Its directory held all along, ST_TIME.TMP is as it was read.
         if (round > 0 && s.Lock.HeldThrough) return s;
-        s.State = ProbeStartTimeFile();
-        if (s.State != StartTimeState::Present) return s;
         s.Taken = ReadStartTimeFile();
+        s.State = StartTimeState::Present;
         // Gone when opened, whatever a shared folder's cached view said: no session.
         if (s.Taken.ReadFailure == DosFiles::ResultBadName) {
             s.State = StartTimeState::Absent;
             return s;
         }
+        // Looked at only when it cannot be read, to tell why.
         if (s.Taken.ReadFailure != DosFiles::ResultOk) {
-            s.State = StartTimeState::Unreadable;
+            s.State = ProbeStartTimeFile();
+            if (s.State == StartTimeState::Present) s.State = StartTimeState::Unreadable;
+            if (s.State != StartTimeState::Absent) s.Taken = {};
             return s;
         }
         if (!s.Taken.Record.Found || s.Taken.Record.FileName == name) return s;

@@ -100,7 +100,13 @@ OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_poin
     // Gone when opened, whatever a shared folder's cached view said.
     open.Gone = read.ReadFailure == DosFiles::ResultBadName;
     if (read.ReadFailure != DosFiles::ResultOk) {
-        open.Problem = Commands::Message(Commands::MessageId::StartTimeUnreadable).Whole();
+        // Looked at only when it cannot be read, to say why.
+        const ProjectLog::StartTimeState state =
+            open.Gone ? ProjectLog::StartTimeState::Absent : ProjectLog::ProbeStartTimeFile();
+        open.Gone = state == ProjectLog::StartTimeState::Absent;
+        open.Problem = state == ProjectLog::StartTimeState::Present
+                           ? Commands::Message(Commands::MessageId::StartTimeUnreadable).Whole()
+                           : App::StartTimeStateText(state).Whole();
         return open;
     }
     if (!read.Record.Found) {
@@ -302,13 +308,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         DosFiles::Lock lock;
         const auto waitEnd = DosFiles::WaitEnd(DosFiles::GlanceWaitMs);
         DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::MsLeft(waitEnd));
-        const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-        if (state == ProjectLog::StartTimeState::Absent) continue;
-        OpenSession open;
-        if (state == ProjectLog::StartTimeState::Present)
-            open = ReadOpenSession(lock, waitEnd);
-        else
-            open.Problem = App::StartTimeStateText(state).Whole();
+        const OpenSession open = ReadOpenSession(lock, waitEnd);
         if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
