@@ -690,9 +690,13 @@ namespace Detail {
 
 uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
     ToSync sync;
-    const int lockDir = lockDirFd >= 0 ? dup(lockDirFd) : OpenLockDirectory(hostDir, false);
+    // The caller's stays the caller's: one of this process's locks holds it open.
+    const bool held = lockDirFd >= 0 && HeldLockDirectory(hostDir) == lockDirFd;
+    const int lockDir = held             ? lockDirFd
+                        : lockDirFd >= 0 ? dup(lockDirFd)
+                                         : OpenLockDirectory(hostDir, false);
     if (lockDir < 0) return ResultOk; // nothing left unfinished
-    sync.Locks.Open[hostDir] = lockDir;
+    if (!held) sync.Locks.Open[hostDir] = lockDir;
     // Left by a program stopped between making it and putting it in place.
     unlinkat(lockDir, SpareFileName, 0);
     const int fd =
