@@ -277,12 +277,16 @@ Refusal RefusalFor(int error) {
 
 // The lock file, open for writing, made for every user of the directory when it is missing.
 int OpenLockFile(int dirFd, Refusal& why) {
-    const mode_t mask = umask(0);
-    const int fd =
-        openat(dirFd, LockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
-               Detail::LockFileMode(dirFd));
-    const int error = errno;
-    umask(mask);
+    constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    // There already as a rule: then neither its mode nor the umask is needed.
+    int fd = openat(dirFd, LockName, Flags);
+    int error = errno;
+    if (fd < 0 && error == ENOENT) {
+        const mode_t mask = umask(0);
+        fd = openat(dirFd, LockName, Flags | O_CREAT, Detail::LockFileMode(dirFd));
+        error = errno;
+        umask(mask);
+    }
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     if (fd >= 0) close(fd);
