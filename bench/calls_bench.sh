@@ -18,15 +18,15 @@ bench_program
 bench_scratch calls-bench
 "$program" start bench.log bench >/dev/null
 
-# now_us: the wall clock in microseconds, read without starting a process.
-now_us() { echo "${EPOCHREALTIME/./}"; }
+# The wall clock in microseconds is ${EPOCHREALTIME/./}, read in place: a
+# $(...) around it would start a subshell inside the span it times.
 # ms_per_call N CMD...: the mean wall time of N runs of CMD, in milliseconds.
 ms_per_call() {
     local n=$1 from to
     shift
-    from=$(now_us)
+    from=${EPOCHREALTIME/./}
     for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 || true; done
-    to=$(now_us)
+    to=${EPOCHREALTIME/./}
     echo "scale=3; ($to - $from) / $n / 1000" | bc
 }
 # paired_ms N CMD...: the mean wall times of /bin/true and of CMD, run in N
@@ -35,11 +35,11 @@ paired_ms() {
     local n=$1 a b c alone=0 cmd=0
     shift
     for ((i = 0; i < n; i++)); do
-        a=$(now_us)
+        a=${EPOCHREALTIME/./}
         /bin/true
-        b=$(now_us)
+        b=${EPOCHREALTIME/./}
         "$@" >/dev/null 2>&1 || true
-        c=$(now_us)
+        c=${EPOCHREALTIME/./}
         alone=$((alone + b - a)) cmd=$((cmd + c - b))
     done
     echo "scale=3; $alone / $n / 1000" | bc
@@ -54,11 +54,11 @@ syscalls() {
 begin_end_ms() {
     local n=$1 a b c began=0 ended=0
     for ((i = 0; i < n; i++)); do
-        a=$(now_us)
+        a=${EPOCHREALTIME/./}
         "$program" begin bench.log design >/dev/null
-        b=$(now_us)
+        b=${EPOCHREALTIME/./}
         "$program" end >/dev/null
-        c=$(now_us)
+        c=${EPOCHREALTIME/./}
         began=$((began + b - a)) ended=$((ended + c - b))
     done
     echo "scale=3; $began / $n / 1000" | bc
@@ -69,6 +69,7 @@ true_ms=$(ms_per_call "$calls" /bin/true)
 { read -r begin_ms; read -r end_ms; } < <(begin_end_ms "$calls")
 "$program" begin bench.log design >/dev/null
 { read -r paired_true_ms; read -r status_ms; } < <(paired_ms "$calls" "$program" status)
+{ read -r version_true_ms; read -r version_ms; } < <(paired_ms "$calls" "$program" --version)
 version_calls=$(syscalls "$program" --version)
 status_calls=$(syscalls "$program" status)
 end_calls=$(syscalls "$program" end)
@@ -93,6 +94,8 @@ echo "| What | Figure | Anchor |"
 echo "|---|---|---|"
 printf '| `quorvant status`, a session open (mean of %d calls, each paired with a `/bin/true`) | %.2f ms a call, %.2f times `/bin/true` | `/bin/true` %.2f ms a call in the same pairs |\n' \
     "$calls" "$status_ms" "$(echo "scale=3; $status_ms / $paired_true_ms" | bc)" "$paired_true_ms"
+printf '| `quorvant --version`, the floor of any call (mean of %d calls, each paired with a `/bin/true`) | %.2f ms a call, %.2f times `/bin/true` | `/bin/true` %.2f ms a call in the same pairs |\n' \
+    "$calls" "$version_ms" "$(echo "scale=3; $version_ms / $version_true_ms" | bc)" "$version_true_ms"
 printf '| `quorvant begin` (mean of %d calls) | %.2f ms a call | `/bin/true` %.2f ms a call |\n' \
     "$calls" "$begin_ms" "$true_ms"
 printf '| `quorvant end` (mean of %d calls) | %.2f ms a call | `/bin/true` %.2f ms a call |\n' \
