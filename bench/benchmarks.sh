@@ -85,6 +85,10 @@ Benchmarks are not part of \`scripts/test\`.
 - \`merge\` of two 100 MB logs over a 100 MB base takes no longer than
   \`git merge-file\` on the same three files, in memory that does not grow
   with the logs.
+- \`status\` with a session open makes at most 20 system calls more than
+  \`--version\` and takes at most twice the time of \`/bin/true\`; \`end\` at most 60
+  more than \`--version\`, waiting for the disk twice (the change record, then
+  the log).
 - Single calls, End session's waits for the disk and the picker's first page
   beside 100,000 files get no slower from one change to the next.
 
@@ -102,8 +106,11 @@ Benchmarks are not part of \`scripts/test\`.
 ## Single calls of the command line (\`bench/calls_bench.sh\`)
 
 Each call is a new process, timed from the shell; \`/bin/true\` is the cost of
-starting any process the same way. The fsync anchor is one \`fsync\` of a small
-file in the same folder, timed inside one process.
+starting any process the same way, and \`status\` runs in pairs with it, one
+after the other, so both share the machine's load. The system calls of one
+call are counted by \`strace -f -c\`; \`--version\` makes only those of loading and
+starting the program. The fsync anchor is one \`fsync\` of a small file in the
+same folder, timed inside one process.
 
 $(table "$out/calls")
 

@@ -49,7 +49,10 @@ LogEnds ReadLogEnds(const std::string& name) {
     const long long size = DosFiles::FileSize(log);
     ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);
-    std::string tail = ReadAt(log, tailFrom, size - tailFrom);
+    // A log no longer than its head has its tail in it already.
+    std::string tail = size <= static_cast<long long>(HeadLimit)
+                           ? ends.Head.substr(static_cast<size_t>(tailFrom))
+                           : ReadAt(log, tailFrom, size - tailFrom);
 
     const size_t window = tail.size() - static_cast<size_t>(std::min<long long>(size, CutWindow));
     size_t kept = tail.size();

@@ -32,10 +32,11 @@ uint8_t ReadLogStart(std::string_view fileName, long long limit, std::string& by
 // Plans the nine bytes of the total over the old ones, as makeTotal gives them for those.
 template <typename MakeTotal>
 TotalUpdate PlanTotal(DosFiles::Changes& changes, std::string_view fileName,
-                      const MakeTotal& makeTotal) {
+                      const MakeTotal& makeTotal, const std::string* known = nullptr) {
     // Line 2 must begin within the head, so the work is bounded whatever the log's size.
-    std::string head;
-    const uint8_t code = ReadLogStart(fileName, HeadLimit, head);
+    std::string read;
+    const uint8_t code = known ? DosFiles::ResultOk : ReadLogStart(fileName, HeadLimit, read);
+    const std::string& head = known ? *known : read;
     bool needMore = false;
     const size_t at = code == DosFiles::ResultOk ? LocateRunningTotal(head, needMore) : NoTotal;
     if (code != DosFiles::ResultOk) return {TotalOutcome::Failed, code, {}};
@@ -58,9 +59,9 @@ TotalUpdate Committed(DosFiles::Changes& changes, TotalUpdate update) {
 } // namespace
 
 TotalUpdate PlanAddToRunningTotal(DosFiles::Changes& changes, std::string_view elapsed,
-                                  std::string_view fileName) {
-    return PlanTotal(changes, fileName,
-                     [&](std::string_view old) { return AddedTotal(old, elapsed); });
+                                  std::string_view fileName, const std::string* head) {
+    return PlanTotal(
+        changes, fileName, [&](std::string_view old) { return AddedTotal(old, elapsed); }, head);
 }
 
 TotalUpdate PlanSetRunningTotal(DosFiles::Changes& changes, int64_t seconds,

@@ -33,9 +33,11 @@ TotalUpdate AddToRunningTotal(std::string_view elapsed, std::string_view fileNam
 // most can be). NoTotal when line 2 does not begin with the label.
 TotalUpdate SetRunningTotal(int64_t seconds, std::string_view fileName);
 // The same planned among other changes, for DosFiles::Commit to make: the
-// outcome says what the total will be; nothing is written yet.
+// outcome says what the total will be; nothing is written yet. head: the
+// log's first HeadLimit bytes (all of a shorter one) when the caller read them
+// under the same lock, so the log is not read again for them.
 TotalUpdate PlanAddToRunningTotal(DosFiles::Changes& changes, std::string_view elapsed,
-                                  std::string_view fileName);
+                                  std::string_view fileName, const std::string* head = nullptr);
 TotalUpdate PlanSetRunningTotal(DosFiles::Changes& changes, int64_t seconds,
                                 std::string_view fileName);
 

@@ -24,7 +24,8 @@ std::string SessionDirectoryFrom(std::string dir) {
     for (;;) {
         const std::string name =
             (IsDriveRoot(dir) ? dir : dir + "\\") + std::string(Commands::StartTimeFileName);
-        if (DosFiles::Probe(name) != DosFiles::FileState::Missing) return dir;
+        // Whatever stands under the name, readable or not: its lookup tells.
+        if (DosFiles::IdentityOf(name).Known) return dir;
         if (IsDriveRoot(dir)) return "";
         dir = Parent(dir);
     }

@@ -54,16 +54,20 @@ LockedSession LockSession(DosFiles::Lock& lock) {
         s.Lock = DosFiles::LockForWriting(lock, {Commands::StartTimeFileName, name},
                                           DosFiles::MsLeft(end));
         if (s.Lock.Outcome != DosFiles::LockOutcome::Held) return s;
-        s.State = ProbeStartTimeFile();
-        if (s.State != StartTimeState::Present) return s;
+        // Its directory held all along, ST_TIME.TMP is as it was read.
+        if (round > 0 && s.Lock.HeldThrough) return s;
         s.Taken = ReadStartTimeFile();
+        s.State = StartTimeState::Present;
         // Gone when opened, whatever a shared folder's cached view said: no session.
         if (s.Taken.ReadFailure == DosFiles::ResultBadName) {
             s.State = StartTimeState::Absent;
             return s;
         }
+        // Looked at only when it cannot be read, to tell why.
         if (s.Taken.ReadFailure != DosFiles::ResultOk) {
-            s.State = StartTimeState::Unreadable;
+            s.State = ProbeStartTimeFile();
+            if (s.State == StartTimeState::Present) s.State = StartTimeState::Unreadable;
+            if (s.State != StartTimeState::Absent) s.Taken = {};
             return s;
         }
         if (!s.Taken.Record.Found || s.Taken.Record.FileName == name) return s;
@@ -237,7 +241,7 @@ EndResult EndSession(std::string_view date, std::string_view time,
     result.Elapsed = elapsed.Elapsed;
     DosFiles::Changes changes;
     DosFiles::PlanAppend(changes, name, SessionClosing(result.Finish, result.Elapsed));
-    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name);
+    const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name, &ends.Head);
     // The line is complete: ending the session again could only find it so.
     PlanEraseStartTimeFile(changes);
     DosFiles::PlanNote(changes, SessionNote, false);

@@ -46,10 +46,12 @@ std::string StartText(std::string_view date, std::string_view time) {
 
 // Makes the directory of the nearest session, from the current one up, the
 // current directory, and names it when it is another. False after saying why
-// it cannot be entered; true also when there is no session, leaving all as it was.
-bool EnterNearestSession() {
+// it cannot be entered; true also when there is no session, leaving all as it
+// was. found, when given, tells whether an ST_TIME.TMP was seen.
+bool EnterNearestSession(bool* found = nullptr) {
     const std::string here = DosFiles::CurrentDirectory(0);
     const std::string dir = ProjectLog::SessionDirectoryFrom(here);
+    if (found) *found = !dir.empty();
     if (dir.empty() || dir == here) return true;
     DosFiles::ChangeDirectory(dir);
     if (const uint8_t code = DosFiles::TakeResultCode()) {
@@ -91,14 +93,21 @@ SessionStart ReadSessionStart() {
     return start;
 }
 
+// lock: the readers' lock of the current directory, widened to the log's;
 // waitEnd: when the glance at the locks ends, for all of them.
-OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
+OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_point waitEnd) {
     OpenSession open;
     const ProjectLog::StartTimeRead read = ProjectLog::ReadStartTimeFile();
     // Gone when opened, whatever a shared folder's cached view said.
     open.Gone = read.ReadFailure == DosFiles::ResultBadName;
     if (read.ReadFailure != DosFiles::ResultOk) {
-        open.Problem = Commands::Message(Commands::MessageId::StartTimeUnreadable).Whole();
+        // Looked at only when it cannot be read, to say why.
+        const ProjectLog::StartTimeState state =
+            open.Gone ? ProjectLog::StartTimeState::Absent : ProjectLog::ProbeStartTimeFile();
+        open.Gone = state == ProjectLog::StartTimeState::Absent;
+        open.Problem = state == ProjectLog::StartTimeState::Present
+                           ? Commands::Message(Commands::MessageId::StartTimeUnreadable).Whole()
+                           : App::StartTimeStateText(state).Whole();
         return open;
     }
     if (!read.Record.Found) {
@@ -113,8 +122,9 @@ OpenSession ReadOpenSession(DosFiles::LockClock::time_point waitEnd) {
         open.Hint = text.Hint;
         return open;
     }
-    DosFiles::Lock lock;
-    DosFiles::LockForReading(lock, {name}, DosFiles::MsLeft(waitEnd));
+    // The current directory stays locked on the way, without a moment let go.
+    DosFiles::LockForReading(lock, {Commands::StartTimeFileName, name}, DosFiles::MsLeft(waitEnd));
+
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
@@ -276,7 +286,10 @@ int RunStatus(const std::vector<std::string>& argv) {
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
     if (const std::string field = UnknownField(format); !field.empty())
         return UsageError("status", "unknown field " + field + " in --format");
+    DosFiles::CallMemo memo;
     std::vector<std::string> dirs = args.Words;
+    // The nearest session's directory is entered already.
+    const bool entered = dirs.empty();
     if (dirs.empty()) {
         if (!WorkingDirectoryUsable() || !EnterNearestSession()) return ExitError;
         dirs.push_back(DosFiles::CurrentHostDirectory());
@@ -284,7 +297,7 @@ int RunStatus(const std::vector<std::string>& argv) {
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
         DosFiles::StartFailure why;
-        if (!DosFiles::EnterHostDirectory(dir, why)) {
+        if (!entered && !DosFiles::EnterHostDirectory(dir, why)) {
             Complain(App::StartFailureText(why));
             failed = true;
             continue;
@@ -294,13 +307,7 @@ int RunStatus(const std::vector<std::string>& argv) {
         DosFiles::Lock lock;
         const auto waitEnd = DosFiles::WaitEnd(DosFiles::GlanceWaitMs);
         DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::MsLeft(waitEnd));
-        const ProjectLog::StartTimeState state = ProjectLog::ProbeStartTimeFile();
-        if (state == ProjectLog::StartTimeState::Absent) continue;
-        OpenSession open;
-        if (state == ProjectLog::StartTimeState::Present)
-            open = ReadOpenSession(waitEnd);
-        else
-            open.Problem = App::StartTimeStateText(state).Whole();
+        const OpenSession open = ReadOpenSession(lock, waitEnd);
         if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);
@@ -316,6 +323,7 @@ int RunStatus(const std::vector<std::string>& argv) {
 }
 
 int RunBegin(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
@@ -378,6 +386,7 @@ int RunBegin(const std::vector<std::string>& argv) {
 }
 
 int RunEnd(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
@@ -386,9 +395,14 @@ int RunEnd(const std::vector<std::string>& argv) {
     const bool given = args.Has("--at");
     if (given && !ParseInstant(args.Value("--at"), now.Day, at))
         return UsageError("end", TimeUsage("--at"));
-    if (!EnterNearestSession()) return ExitError;
-    if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
-        return Refuse(refusal);
+    bool found = false;
+    if (!EnterNearestSession(&found)) return ExitError;
+    // A session found needs no glance under the readers' lock: End locks and
+    // looks again. None found may yet be a Begin's unfinished change, which
+    // the glance finishes.
+    if (!found)
+        if (const App::MessageText refusal = App::SessionRefusal(false); !refusal.Empty())
+            return Refuse(refusal);
 
     // Held from the check of the time given to the end, so both see one session.
     DosFiles::Lock lock;
@@ -442,6 +456,7 @@ int RunEnd(const std::vector<std::string>& argv) {
 }
 
 int RunCancel(const std::vector<std::string>& argv) {
+    DosFiles::CallMemo memo;
     const Arguments args = ParseArguments(argv, {});
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");

@@ -82,6 +82,8 @@ struct LockDirs {
     int Of(const std::string& folder) {
         const auto it = Open.find(folder);
         if (it != Open.end()) return it->second;
+        // The very .quorvant the writer's lock holds, not one come in its place.
+        if (const int held = Detail::HeldLockDirectory(folder); held >= 0) return held;
         const int fd = Detail::OpenLockDirectory(folder, true);
         if (fd >= 0) Open[folder] = fd;
         return fd;
@@ -673,9 +675,13 @@ namespace Detail {
 
 uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
     ToSync sync;
-    const int lockDir = lockDirFd >= 0 ? dup(lockDirFd) : OpenLockDirectory(hostDir, false);
+    // The caller's stays the caller's: one of this process's locks holds it open.
+    const bool held = lockDirFd >= 0 && HeldLockDirectory(hostDir) == lockDirFd;
+    const int lockDir = held             ? lockDirFd
+                        : lockDirFd >= 0 ? dup(lockDirFd)
+                                         : OpenLockDirectory(hostDir, false);
     if (lockDir < 0) return ResultOk; // nothing left unfinished
-    sync.Locks.Open[hostDir] = lockDir;
+    if (!held) sync.Locks.Open[hostDir] = lockDir;
     // Left by a program stopped between making it and putting it in place.
     unlinkat(lockDir, SpareFileName, 0);
     const int fd =

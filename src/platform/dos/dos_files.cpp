@@ -39,6 +39,12 @@ std::string HostPathOf(const Drive& drive, const std::vector<Component>& parts) 
 
 std::string CanonicalRoot(const std::string& setting, const std::string& cwd) {
     std::string path = setting[0] == '/' ? setting : cwd + "/" + setting;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // The working directory, or a directory on its way, is canonical as
+    // getcwd gives it: no link, "." or ".." to follow.
+    if (cwd.compare(0, path.size(), path) == 0 &&
+        (cwd.size() == path.size() || cwd[path.size()] == '/' || path == "/"))
+        return path;
     if (char* real = realpath(path.c_str(), nullptr)) {
         path = real;
         free(real);
@@ -166,8 +172,14 @@ uint8_t Walk(const ParsedPath& parsed, size_t count, Detail::ResolvedDir& out) {
         // inside one keeps a name.
         if (!Lookup(out.HostPath, dos, true, host, listError)) return ResultPathNotFound;
         const std::string next = Detail::JoinHost(out.HostPath, host);
-        struct stat st;
-        if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ResultPathNotFound;
+        if (!Detail::KnownDirectory(next)) {
+            // What the lookup's lstat saw, unless it saw a link to follow.
+            struct stat st;
+            const bool seen = Detail::JustLookedAt(next, st) && !S_ISLNK(st.st_mode);
+            if ((!seen && stat(next.c_str(), &st) != 0) || !S_ISDIR(st.st_mode))
+                return ResultPathNotFound;
+            Detail::NoteDirectory(next);
+        }
         out.Parts.push_back({host, dos});
         out.HostPath = next;
     }

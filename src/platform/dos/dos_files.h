@@ -49,6 +49,20 @@ struct StartFailure {
 // directory current. False, with why in `why`, when no drive holds it.
 bool StartUp(StartFailure& why);
 
+// For a program that runs one command and ends (the command line): while one
+// lives, each directory is looked up once, and each DOS name found under its
+// own spelling (in capitals or small letters) is not looked up again, unless
+// this layer changes or locks the directory that holds it. A name that went
+// since fails at its open, as one gone does; a capitals twin made since of a
+// name in small letters still takes it. The full-screen program makes none, so
+// it never acts on what it learnt for an earlier command. They nest.
+struct CallMemo {
+    CallMemo();
+    ~CallMemo();
+    CallMemo(const CallMemo&) = delete;
+    CallMemo& operator=(const CallMemo&) = delete;
+};
+
 // The pending code, which is then cleared: 0 only when every operation since
 // the previous query succeeded. A later failure does not overwrite an earlier one.
 uint8_t TakeResultCode();

@@ -49,6 +49,18 @@ std::shared_ptr<const DirTable> TableOf(const std::string& hostDir);
 // Forgets what is known of the directory's contents (after this layer changed
 // it in a way it cannot tell, as after a failure).
 void Touched(const std::string& hostDir);
+// This process has just locked hostDir: what the call's memo (CallMemo) learnt
+// there and below before is looked up again, since another writer may have
+// changed it until then.
+void Locked(const std::string& hostDir);
+// The lstat of hostPath made by the lookup that has just found it, taken once;
+// false when that lookup found it in a memo, or found another name last.
+bool JustLookedAt(const std::string& hostPath, struct stat& st);
+// Whether this call already found the host path to be a directory; noted by
+// NoteDirectory while a CallMemo lives. What became a file since fails as
+// ENOTDIR at the first path through it.
+bool KnownDirectory(const std::string& hostPath);
+void NoteDirectory(const std::string& hostPath);
 // A directory as it stands right before this layer changes it.
 struct DirMark {
     bool Valid = false;
@@ -180,6 +192,9 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
 // (made with the folder's permission bits when create and missing);
 // -1 with errno set, ENOTDIR when it is not a real directory.
 int OpenLockDirectory(const std::string& hostDir, bool create);
+// The .quorvant of hostDir that a lock of this process holds open, or -1; it
+// stays this layer's, to be used but not closed.
+int HeldLockDirectory(const std::string& hostDir);
 // The mode of a file made in the lock directory: its read and write bits, and
 // the owner's, so every user who may use the directory may use the file.
 mode_t LockFileMode(int lockDirFd);

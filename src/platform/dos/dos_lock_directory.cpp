@@ -31,6 +31,12 @@ int OpenIn(int folder) {
 } // namespace
 
 int OpenLockDirectory(const std::string& hostDir, bool create) {
+    // In one call when it is there, or missing and not to be made: the folder's
+    // path is followed as OpenFolder follows it, a link in the place of
+    // .quorvant is not. Anything else is told as the folder's open tells it.
+    const int direct = open(JoinHost(hostDir, LockDirName).c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (direct >= 0 || (errno == ENOENT && !create)) return direct;
     const int folder = OpenFolder(hostDir);
     if (folder < 0) return -1;
     int fd = OpenIn(folder);

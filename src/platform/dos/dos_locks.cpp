@@ -209,6 +209,10 @@ std::vector<Target> Targets(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         Detail::ResolvedFile where;
         if (Detail::ResolveFile(name, where) != ResultOk) continue;
+        // Two names of one directory (ST_TIME.TMP and a log beside it) stat it once.
+        if (std::any_of(targets.begin(), targets.end(),
+                        [&](const Target& t) { return t.HostDir == where.Dir.HostPath; }))
+            continue;
         struct stat st;
         if (stat(where.Dir.HostPath.c_str(), &st) != 0) continue;
         targets.push_back({where.Dir.HostPath, Detail::DosFormOf(where.Dir), st.st_dev, st.st_ino});
@@ -223,6 +227,47 @@ std::vector<Target> Targets(std::initializer_list<std::string_view> names) {
                               }),
                   targets.end());
     return targets;
+}
+
+// The lock directories this process has open for its locks, so a note of a
+// directory it holds is read from the very .quorvant it locked.
+std::vector<std::pair<std::string, int>>& OpenLockDirs() {
+    static std::vector<std::pair<std::string, int>> open;
+    return open;
+}
+
+void NoteLockDir(const DirectoryLock& d) {
+    if (d.LockDirFd >= 0) OpenLockDirs().emplace_back(d.HostDir, d.LockDirFd);
+}
+
+// Takes out of lock the directories among targets it holds in the same way
+// (shared or not), to be held on without a moment let go.
+std::vector<DirectoryLock> KeepHeld(Lock& lock, bool shared, const std::vector<Target>& targets) {
+    std::vector<DirectoryLock> kept;
+    if (lock.Shared != shared) return kept;
+    for (auto it = lock.Dirs.begin(); it != lock.Dirs.end();) {
+        const bool wanted = std::any_of(targets.begin(), targets.end(), [&](const Target& t) {
+            return t.Dev == it->Dev && t.Ino == it->Ino;
+        });
+        if (!wanted) {
+            ++it;
+            continue;
+        }
+        kept.push_back(*it);
+        it = lock.Dirs.erase(it);
+    }
+    return kept;
+}
+
+// The kept lock of t, moved into lock; false when t was not kept.
+bool TakeKept(std::vector<DirectoryLock>& kept, const Target& t, Lock& lock) {
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->Dev == t.Dev && it->Ino == t.Ino) {
+            lock.Dirs.push_back(*it);
+            kept.erase(it);
+            return true;
+        }
+    return false;
 }
 
 Held* FindHeld(const Target& t) {
@@ -257,12 +302,16 @@ Refusal RefusalFor(int error) {
 
 // The lock file, open for writing, made for every user of the directory when it is missing.
 int OpenLockFile(int dirFd, Refusal& why) {
-    const mode_t mask = umask(0);
-    const int fd =
-        openat(dirFd, LockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
-               Detail::LockFileMode(dirFd));
-    const int error = errno;
-    umask(mask);
+    constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    // There already as a rule: then neither its mode nor the umask is needed.
+    int fd = openat(dirFd, LockName, Flags);
+    int error = errno;
+    if (fd < 0 && error == ENOENT) {
+        const mode_t mask = umask(0);
+        fd = openat(dirFd, LockName, Flags | O_CREAT, Detail::LockFileMode(dirFd));
+        error = errno;
+        umask(mask);
+    }
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     if (fd >= 0) close(fd);
@@ -389,6 +438,7 @@ Try TakeHeldFile(int dirFd, Holder& holder, SmallFile& seen, DamageWatch& watch,
 }
 
 void Release(DirectoryLock& d) {
+    std::erase_if(OpenLockDirs(), [&](const auto& open) { return open.second == d.LockDirFd; });
     if (d.Holds) unlinkat(d.LockDirFd, HeldName, 0);
     if (d.Fd >= 0) close(d.Fd);
     if (d.LockDirFd >= 0) close(d.LockDirFd);
@@ -422,7 +472,8 @@ struct Wait {
     Clock::time_point Start = Clock::now();
     Clock::time_point Deadline;
     int Step = 1;
-    std::mt19937 Random{static_cast<unsigned>(getpid())};
+    std::mt19937 Random;
+    bool Seeded = false; // at the first pause: most locks are had at once
     bool Over = false;
     explicit Wait(int ms) : Deadline(Start + std::chrono::milliseconds(std::max(ms, 0))) {}
 };
@@ -432,6 +483,8 @@ struct Wait {
 bool WaitMore(Wait& w) {
     const int error = errno;
     if (!w.Over && Clock::now() < w.Deadline) {
+        if (!w.Seeded) w.Random.seed(static_cast<unsigned>(getpid()));
+        w.Seeded = true;
         std::uniform_int_distribution<int> jitter(0, 999);
         std::this_thread::sleep_for(std::chrono::microseconds(w.Step * 1000 + jitter(w.Random)));
         w.Step = std::min(w.Step * 2, 16);
@@ -483,6 +536,20 @@ int OpenReadersLock(int dirFd) {
     return -1;
 }
 
+// Waits while the held file names a live writer: on a shared folder, a writer
+// on another client shows only by it. locked: this reader has its fcntl lock.
+void WaitOutHeldFile(int lockDirFd, bool carried, bool locked, Wait& wait) {
+    for (;;) {
+        const SmallFile held = ReadLockDirFile(lockDirFd, HeldName);
+        if (!held.Present) break;
+        const Holder holder = ParseHolder(held.Bytes);
+        // One that names nobody is no holder where fcntl locks show them
+        // all; elsewhere it may be one being written.
+        const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
+        if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
+    }
+}
+
 } // namespace
 
 LockClock::time_point WaitEnd(int ms) {
@@ -507,9 +574,13 @@ void Unlock(Lock& lock) {
 }
 
 LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
+    const std::vector<Target> targets = Targets(names);
+    // Held since before: nothing another writer can have done there, nothing written again.
+    std::vector<DirectoryLock> kept = KeepHeld(lock, false, targets);
+    std::vector<std::pair<dev_t, ino_t>> heldBefore;
+    for (const DirectoryLock& d : kept) heldBefore.emplace_back(d.Dev, d.Ino);
     Unlock(lock);
     lock.Shared = false;
-    const std::vector<Target> targets = Targets(names);
     Wait wait(waitMs);
     DamageWatch watch;
     LockResult result;
@@ -520,6 +591,7 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
         const Target* stopped = nullptr;
         Try outcome = Try::Got;
         for (const Target& t : targets) {
+            if (TakeKept(kept, t, lock)) continue;
             DirectoryLock d{t.HostDir, t.Dev, t.Ino};
             d.Counted = true;
             if (Held* h = FindHeld(t)) {
@@ -534,11 +606,17 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 break;
             }
             HeldHere().push_back({t.Dev, t.Ino, 1});
+            NoteLockDir(d);
+            Detail::Locked(t.HostDir);
             lock.Dirs.push_back(std::move(d));
         }
         if (!stopped) {
             result.Outcome = LockOutcome::Held;
+            result.HeldThrough = !heldBefore.empty();
             for (size_t i = 0; i < targets.size(); ++i) {
+                if (std::find(heldBefore.begin(), heldBefore.end(),
+                              std::make_pair(targets[i].Dev, targets[i].Ino)) != heldBefore.end())
+                    continue; // finished when it was first taken
                 int lockDirFd = -1;
                 for (const DirectoryLock& d : lock.Dirs)
                     if (d.HostDir == targets[i].HostDir) lockDirFd = d.LockDirFd;
@@ -553,6 +631,9 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
             return result;
         }
         // All or none: a program holding one directory never waits for the next.
+        for (const DirectoryLock& d : kept) lock.Dirs.push_back(d);
+        kept.clear();
+        heldBefore.clear();
         Unlock(lock);
         result.Directory = stopped->DosDir;
         result.HostDir = stopped->HostDir;
@@ -577,19 +658,38 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
 }
 
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
+    const std::vector<Target> targets = Targets(names);
+    // Read-locked since before: held on, so what was read there stays whole.
+    std::vector<DirectoryLock> kept = KeepHeld(lock, true, targets);
     Unlock(lock);
-    for (const Target& t : Targets(names)) {
-        if (!Detail::HasUnfinishedChanges(t.HostDir) || FindHeld(t)) continue;
-        // Finished for the reader when no writer is at work there; else that writer finishes it.
+    for (const Target& t : targets) {
+        const bool keeps = std::any_of(kept.begin(), kept.end(), [&](const DirectoryLock& d) {
+            return d.Dev == t.Dev && d.Ino == t.Ino;
+        });
+        if (keeps || !Detail::HasUnfinishedChanges(t.HostDir) || FindHeld(t)) continue;
+        // Finished for the reader when no writer is at work there; else that writer
+        // finishes it. A read lock of this program's own would keep it out too.
+        for (DirectoryLock& d : kept) lock.Dirs.push_back(d);
+        kept.clear();
+        Unlock(lock);
         Lock finish;
         LockForWriting(finish, names, 0);
         break;
     }
     lock.Shared = true;
     Wait wait(waitMs);
-    for (const Target& t : Targets(names)) {
+    for (const Target& t : targets) {
+        if (TakeKept(kept, t, lock)) {
+            // Where fcntl locks stay with one client, a writer of another may have come since.
+            const int lockDirFd = lock.Dirs.back().LockDirFd;
+            if (lockDirFd >= 0 && !Carried(lockDirFd))
+                WaitOutHeldFile(lockDirFd, false, false, wait);
+            continue;
+        }
         // Held for writing by this very program: nothing to wait for.
         if (FindHeld(t)) continue;
+        // Looked up afresh from here on, once the writers it waits for are done.
+        Detail::Locked(t.HostDir);
         DirectoryLock d{t.HostDir, t.Dev, t.Ino};
         d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, false);
         if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
@@ -597,17 +697,8 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
         while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
             locked = SetLock(d.Fd, F_RDLCK);
-        // A writer on another client of a shared folder shows only by its held file.
-        const bool carried = Carried(d.LockDirFd);
-        for (;;) {
-            const SmallFile held = ReadLockDirFile(d.LockDirFd, HeldName);
-            if (!held.Present) break;
-            const Holder holder = ParseHolder(held.Bytes);
-            // One that names nobody is no holder where fcntl locks show them
-            // all; elsewhere it may be one being written.
-            const bool damaged = held.Damage != HeldDamage::None || !holder.Parsed;
-            if ((damaged ? carried : Gone(holder, carried && locked)) || !WaitMore(wait)) break;
-        }
+        WaitOutHeldFile(d.LockDirFd, Carried(d.LockDirFd), locked, wait);
+        NoteLockDir(d);
         lock.Dirs.push_back(std::move(d));
     }
 }
@@ -617,38 +708,55 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
 namespace DosFiles {
 namespace {
 
-// The current directory's lock directory; -1 when it cannot be had.
-int NotesDirectory(bool create) {
-    Detail::ResolvedDir here;
-    if (Detail::ResolveDirectory(".", here) != ResultOk) return -1;
-    return Detail::OpenLockDirectory(here.HostPath, create);
-}
+// The current directory's lock directory; Fd -1 when it cannot be had. One
+// that a lock of this process holds open is used as it is: the .quorvant
+// locked, not one that may have come in its place since.
+struct NotesDirectory {
+    int Fd = -1;
+    bool Owned = false;
+    explicit NotesDirectory(bool create) {
+        Detail::ResolvedDir here;
+        if (Detail::ResolveDirectory(".", here) != ResultOk) return;
+        Fd = Detail::HeldLockDirectory(here.HostPath);
+        if (Fd >= 0) return;
+        Fd = Detail::OpenLockDirectory(here.HostPath, create);
+        Owned = true;
+    }
+    ~NotesDirectory() {
+        if (Owned && Fd >= 0) close(Fd);
+    }
+    NotesDirectory(const NotesDirectory&) = delete;
+    NotesDirectory& operator=(const NotesDirectory&) = delete;
+};
 
 } // namespace
 
+int Detail::HeldLockDirectory(const std::string& hostDir) {
+    for (const auto& [dir, fd] : OpenLockDirs())
+        if (dir == hostDir) return fd;
+    return -1;
+}
+
 void KeepNote(std::string_view name, std::string_view text) {
-    const int dirFd = NotesDirectory(true);
-    if (dirFd < 0) return;
+    const NotesDirectory dir(true);
+    if (dir.Fd < 0) return;
     const std::string file(name);
     // Best effort, as promised: a note not linked is a note not there.
-    unlinkat(dirFd, file.c_str(), 0);
-    Detail::LinkNewFileAt(dirFd, file, text, false, Detail::LockFileMode(dirFd));
-    close(dirFd);
+    unlinkat(dir.Fd, file.c_str(), 0);
+    Detail::LinkNewFileAt(dir.Fd, file, text, false, Detail::LockFileMode(dir.Fd));
 }
 
 std::string ReadNote(std::string_view name) {
-    const int dirFd = NotesDirectory(false);
-    if (dirFd < 0) return "";
-    const SmallFile note = ReadLockDirFile(dirFd, std::string(name).c_str());
-    close(dirFd);
+    const NotesDirectory dir(false);
+    if (dir.Fd < 0) return "";
+    const SmallFile note = ReadLockDirFile(dir.Fd, std::string(name).c_str());
     return note.Damage == HeldDamage::None ? note.Bytes : "";
 }
 
 void DropNote(std::string_view name) {
-    const int dirFd = NotesDirectory(false);
-    if (dirFd < 0) return;
-    unlinkat(dirFd, std::string(name).c_str(), 0);
-    close(dirFd);
+    const NotesDirectory dir(false);
+    if (dir.Fd < 0) return;
+    unlinkat(dir.Fd, std::string(name).c_str(), 0);
 }
 
 } // namespace DosFiles

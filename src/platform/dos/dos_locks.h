@@ -76,6 +76,9 @@ struct LockResult {
     HeldDamage Damage = HeldDamage::None;    // when HeldDamaged
     int Error = 0;                           // the errno behind the problem, when one was
     uint8_t Failure = 0;                     // the result code, when Unfinished
+    // Held: every directory the lock held before, and holds still, was held
+    // on without a moment let go, so what was read there still stands.
+    bool HeldThrough = false;
 };
 
 struct DirectoryLock {
@@ -109,14 +112,17 @@ void SetLockWaitHook(LockWaitHook hook);
 // in all; a name that resolves to no directory is passed over. A directory
 // whose lock cannot be taken (whatever the reason: see LockProblem) gives
 // Unlockable at once, and nothing is locked. A program may lock a directory
-// it holds again. Leaves the pending result code as it was.
+// it holds again. The directories lock holds already among them are held on
+// (let go only while another is waited for), the others let go. Leaves the
+// pending result code as it was.
 LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names,
                           int waitMs = LockWaitMs);
 // A writer that holds its directories first finishes what a program stopped
 // on the way left recorded there (dos_changes.h); so does a reader that can
 // lock them at once.
 // Waits while a writer holds one of the directories (at most waitMs in all),
-// then keeps writers out until Unlock. Opens nothing for writing and makes
+// then keeps writers out until Unlock; those lock keeps out already it holds
+// on, without a moment let go. Opens nothing for writing and makes
 // nothing; never fails: a reader that cannot lock reads without.
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names,
                     int waitMs = ReadWaitMs);

@@ -16,11 +16,15 @@ FileState Probe(std::string_view name, LinkRule links) {
     Detail::ResolvedFile where;
     if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return FileState::Missing;
     struct stat st;
-    if (links == LinkRule::Refuse &&
-        (lstat(where.HostPath.c_str(), &st) != 0 || S_ISLNK(st.st_mode)))
+    // Gone since it was found: missing, as a fresh look would have it.
+    if (!Detail::JustLookedAt(where.HostPath, st) && lstat(where.HostPath.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::NotAFile;
+    // Only a link needs a second look; a link to nothing or in a loop is
+    // listed, but cannot be followed.
+    if (S_ISLNK(st.st_mode) &&
+        (links == LinkRule::Refuse || stat(where.HostPath.c_str(), &st) != 0))
         return FileState::NotAFile;
-    // A link to nothing or in a loop is listed, but cannot be followed.
-    if (stat(where.HostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::NotAFile;
+    if (!S_ISREG(st.st_mode)) return FileState::NotAFile;
     return access(where.HostPath.c_str(), R_OK) == 0 ? FileState::Readable : FileState::Unreadable;
 }
 
@@ -67,9 +71,12 @@ bool SameFile(std::string_view a, std::string_view b) {
 namespace {
 
 // The file at a host path; a link that leads nowhere is itself the file.
-FileId IdentityAt(const std::string& hostPath, std::string_view host) {
+// justFound: a lookup has just found it, and its own lstat tells, unless it
+// saw a link to follow.
+FileId IdentityAt(const std::string& hostPath, std::string_view host, bool justFound) {
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return {};
+    const bool seen = justFound && Detail::JustLookedAt(hostPath, st) && !S_ISLNK(st.st_mode);
+    if (!seen && stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return {};
     return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
             std::string(host)};
 }
@@ -79,14 +86,14 @@ FileId IdentityAt(const std::string& hostPath, std::string_view host) {
 FileId IdentityOf(std::string_view name) {
     Detail::ResolvedFile where;
     if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return {};
-    return IdentityAt(where.HostPath, where.Host);
+    return IdentityAt(where.HostPath, where.Host, true);
 }
 
 FileId IdentityOfListed(std::string_view directory, std::string_view host) {
     Detail::ResolvedDir dir;
     FileId id;
     if (!host.empty() && Detail::ResolveDirectory(directory, dir) == ResultOk)
-        id = IdentityAt(Detail::JoinHost(dir.HostPath, host), host);
+        id = IdentityAt(Detail::JoinHost(dir.HostPath, host), host, false);
     if (!id.Known) id = {true, 0, 0, std::string(host)};
     return id;
 }

@@ -13,6 +13,7 @@
 // names; a name added to the group can move only the names after it in byte
 // order, within the group. The table of a directory is kept while its stat
 // (device, inode, mtime, size) stays the same, and read again when it changes.
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DosFiles::Detail {
 namespace {
@@ -106,6 +108,49 @@ void Settle(Known& k, const std::string& dosName, const std::string& host) {
 }
 
 uint64_t Listings = 0;
+
+// ---- One call's memo -----------------------------------------------------
+// While a command line call runs (CallMemo), a DOS name found in a directory
+// under its own spelling, in capitals or in small letters, is not looked up
+// again, and a directory found to be one is not stat'ed again. Each answer kept
+// is what a fresh lookup would give for as long as its spelling exists: a name
+// in capitals keeps its plain name against every case twin, and one in small
+// letters against all but the capitals, which is tried again before it is used.
+// When the spelling has gone, the path built from it fails at its open with
+// ENOENT (ENOTDIR for a directory that became a file), as a path to a name that
+// is gone does; so a cached answer never leads to another file than the name
+// stands for.
+struct MemoEntry {
+    std::string Host;
+    bool Lower = false; // spelled in small letters: a capitals twin would take the name
+};
+struct CallMemoState {
+    int Depth = 0;
+    std::unordered_map<std::string, MemoEntry> Names; // hostDir/DOSNAME -> host spelling
+    std::unordered_set<std::string> Directories;      // host paths found to be directories
+};
+
+CallMemoState& Memo() {
+    static CallMemoState memo;
+    return memo;
+}
+
+std::string MemoKey(const std::string& hostDir, std::string_view dosName) {
+    return JoinHost(hostDir, dosName);
+}
+
+// What this call learnt in hostDir and below goes: its contents changed, or it
+// is now locked, and what was seen before the lock may be another writer's doing.
+void ForgetMemoBelow(const std::string& hostDir) {
+    CallMemoState& memo = Memo();
+    if (memo.Names.empty() && memo.Directories.empty()) return;
+    const std::string prefix = JoinHost(hostDir, "");
+    const auto below = [&](const std::string& path) {
+        return path.compare(0, prefix.size(), prefix) == 0;
+    };
+    std::erase_if(memo.Names, [&](const auto& entry) { return below(entry.first); });
+    std::erase_if(memo.Directories, below);
+}
 
 // Calls visit with every name of the directory but "." and ".." and its type
 // as the listing gives it; false with errno set when it cannot be read to its end.
@@ -348,9 +393,23 @@ bool Build(const std::string& hostDir, off_t sizeHint, DirTable& table) {
     return true;
 }
 
+// The name the last lookup found by its spelling, as lstat saw it then.
+struct LastLook {
+    bool Valid = false;
+    std::string Path;
+    struct stat St = {};
+};
+
+LastLook& Looked() {
+    static LastLook last;
+    return last;
+}
+
 bool Exists(const std::string& hostDir, const std::string& name) {
-    struct stat st;
-    return lstat(JoinHost(hostDir, name).c_str(), &st) == 0;
+    LastLook& last = Looked();
+    last.Path = JoinHost(hostDir, name);
+    last.Valid = lstat(last.Path.c_str(), &last.St) == 0;
+    return last.Valid;
 }
 
 // Whether a host name that is a valid 8.3 name keeps it against its case twins.
@@ -449,11 +508,25 @@ bool Patch(DirTable& table, const OwnChange& change) {
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
                   std::string& host, int& listError) {
     listError = 0;
+    Looked().Valid = false;
+    CallMemoState& memo = Memo();
+    if (memo.Depth > 0) {
+        const auto known = memo.Names.find(MemoKey(hostDir, dosName));
+        if (known != memo.Names.end()) {
+            if (!known->second.Lower || !Exists(hostDir, dosName)) {
+                host = known->second.Host;
+                return true;
+            }
+            memo.Names.erase(known);
+        }
+    }
     // A name in capitals keeps its plain name against every case twin, one in
     // small letters against all but that one.
     for (const std::string& spelling : {dosName, Lower(dosName)})
         if (Exists(hostDir, spelling)) {
             host = spelling;
+            if (memo.Depth > 0)
+                memo.Names[MemoKey(hostDir, dosName)] = {spelling, spelling != dosName};
             return true;
         }
     Known* known = CurrentKnown(hostDir);
@@ -559,7 +632,30 @@ std::shared_ptr<const DirTable> TableOf(const std::string& hostDir) {
 }
 
 void Touched(const std::string& hostDir) {
+    ForgetMemoBelow(hostDir);
     Cache().erase(hostDir);
+}
+
+void Locked(const std::string& hostDir) {
+    ForgetMemoBelow(hostDir);
+}
+
+bool JustLookedAt(const std::string& hostPath, struct stat& st) {
+    LastLook& last = Looked();
+    if (!last.Valid || last.Path != hostPath) return false;
+    st = last.St;
+    last.Valid = false;
+    return true;
+}
+
+bool KnownDirectory(const std::string& hostPath) {
+    const CallMemoState& memo = Memo();
+    return memo.Depth > 0 && memo.Directories.count(hostPath) > 0;
+}
+
+void NoteDirectory(const std::string& hostPath) {
+    CallMemoState& memo = Memo();
+    if (memo.Depth > 0) memo.Directories.insert(hostPath);
 }
 
 OwnChange AddedName(const std::string& host, bool directory) {
@@ -588,6 +684,7 @@ DirMark MarkDirectory(const std::string& hostDir) {
 }
 
 void Changed(const std::string& hostDir, const DirMark& before, const OwnChange& change) {
+    ForgetMemoBelow(hostDir);
     const auto it = Cache().find(hostDir);
     if (it == Cache().end()) return;
     Known& k = it->second;
@@ -651,6 +748,23 @@ std::string DosNameOf(const std::string& hostDir, const std::string& hostName, b
 
 void ForgetTables() {
     Cache().clear();
+    Memo().Names.clear();
+    Memo().Directories.clear();
 }
 
 } // namespace DosFiles::Detail
+
+namespace DosFiles {
+
+CallMemo::CallMemo() {
+    ++Detail::Memo().Depth;
+}
+
+CallMemo::~CallMemo() {
+    if (--Detail::Memo().Depth == 0) {
+        Detail::Memo().Names.clear();
+        Detail::Memo().Directories.clear();
+    }
+}
+
+} // namespace DosFiles

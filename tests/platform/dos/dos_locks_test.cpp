@@ -161,6 +161,43 @@ TEST_F(LocksTest, AProgramMayLockADirectoryItHoldsAgain) {
     EXPECT_FALSE(Drive.Exists(".quorvant/held"));
 }
 
+TEST_F(LocksTest, ALockWidenedToMoreDirectoriesHoldsOnToThoseItHad) {
+    Drive.MakeDir("SUB");
+    const auto heldInode = [&](const char* dir) {
+        struct stat st;
+        return stat(Drive.HostPath(std::string(dir) + ".quorvant/held").c_str(), &st) == 0
+                   ? st.st_ino
+                   : 0;
+    };
+    Lock lock;
+    ASSERT_EQ(LockForWriting(lock, {"ST_TIME.TMP"}).Outcome, LockOutcome::Held);
+    const ino_t first = heldInode("");
+    ASSERT_NE(first, 0u);
+    ASSERT_EQ(LockForWriting(lock, {"ST_TIME.TMP", "C:\\SUB\\ALPHA.LOG"}).Outcome,
+              LockOutcome::Held);
+    EXPECT_EQ(heldInode(""), first) << "the held file is the one written first";
+    EXPECT_NE(heldInode("SUB/"), 0u);
+    ASSERT_EQ(LockForWriting(lock, {"C:\\SUB\\ALPHA.LOG"}).Outcome, LockOutcome::Held);
+    EXPECT_EQ(heldInode(""), 0u) << "a directory no longer named is let go";
+    Unlock(lock);
+    EXPECT_EQ(heldInode("SUB/"), 0u);
+
+    // A reader widened keeps writers out of the directory it had all along.
+    const auto writerGetsIn = [] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Lock other;
+            _exit(LockForWriting(other, {"ST_TIME.TMP"}, 0).Outcome == LockOutcome::Held ? 0 : 1);
+        }
+        return Reaped(pid) == 0;
+    };
+    LockForReading(lock, {"ST_TIME.TMP"});
+    LockForReading(lock, {"ST_TIME.TMP", "C:\\SUB\\ALPHA.LOG"});
+    EXPECT_FALSE(writerGetsIn());
+    Unlock(lock);
+    EXPECT_TRUE(writerGetsIn());
+}
+
 TEST_F(LocksTest, ADirectoryClosedToNewFilesCannotBeLocked) {
     Drive.MakeDir("SHUT");
     std::filesystem::permissions(Drive.HostPath("SHUT"), std::filesystem::perms::owner_read |
