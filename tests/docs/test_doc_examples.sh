@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The shell examples of README.md and docs/quorvant.1 print what they show.
+# The shell examples of README.md, docs/quorvant.1 and the guides in docs/
+# print what they show.
 #
 # An example is a block whose first line starts with "$ ": in the README an
 # indented block (a blank line ends it) or a fenced one, in the manual page an
@@ -23,6 +24,8 @@ faketime_lib=${E2E_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.
 documents=(
     "README.md|markdown|2026-12-22 10:45:30"
     "docs/quorvant.1|roff|2026-12-22 10:45:30"
+    "docs/dos-names.md|markdown|2026-12-22 10:45:30"
+    "docs/sharing.md|markdown|2026-12-22 10:45:30"
 )
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-doc-test.XXXXXX")
