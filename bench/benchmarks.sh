@@ -158,6 +158,12 @@ next page from the open search, averaged over all 2,500 pages;
 pages before it. These are warm figures: the benchmark process has listed the
 directory once already, so a first page is a new search over the cached table
 of DOS names; what a fresh program pays is in the pseudo-terminal table above.
+Only the page on screen is kept: a forward turn reads only the new page's 40
+entries, so it costs the same on every page, while a step back grows with the
+page number. Once \`build-bench\` is built, the picker's figures alone come from
+\`build-bench/quorvant_picker_bench\` and, for the pseudo-terminal's rows beside
+1, 10,000 and 100,000 files, \`PROBE_ONLY=beside build-bench/quorvant_pty_probe
+build-bench/quorvant\`.
 
 $(table "$out/picker")
 EOF

@@ -22,8 +22,8 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
-# groff-base and man-db check the manual page; dpkg-dev and lintian the Debian package;
+# groff-base, man-db and mandoc check the manual page; dpkg-dev and lintian the Debian package;
 # openssh-server, openssh-client and sshfs give the shared-folder races a folder mounted twice;
 # zsh and fish run the completion scripts made for them; python3 runs the crash-state test.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux faketime clang groff-base man-db dpkg-dev lintian
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux faketime clang groff-base man-db mandoc dpkg-dev lintian
     openssh-server openssh-client sshfs zsh fish python3)

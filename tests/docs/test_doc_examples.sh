@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The shell examples of README.md and docs/quorvant.1 print what they show.
+# The shell examples of README.md, docs/quorvant.1 and the guides in docs/
+# print what they show.
 #
 # An example is a block whose first line starts with "$ ": in the README an
 # indented block (a blank line ends it) or a fenced one, in the manual page an
-# .EX block, its roff escapes read as man shows them. Other blocks (screens,
+# .EX block, its roff escapes read as man shows them (a line that ends in \c
+# goes on in the next, so that no source line need pass 80 bytes). Other blocks (screens,
 # install steps, commands without "$ ") are not run. Each "$ " line is run by
 # bash, and what it writes on stdout and stderr together must be the lines
 # under it, up to the next "$ " line or the end of the block (a CR that ends a
@@ -23,6 +25,8 @@ faketime_lib=${E2E_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.
 documents=(
     "README.md|markdown|2026-12-22 10:45:30"
     "docs/quorvant.1|roff|2026-12-22 10:45:30"
+    "docs/dos-names.md|markdown|2026-12-22 10:45:30"
+    "docs/sharing.md|markdown|2026-12-22 10:45:30"
 )
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvant-doc-test.XXXXXX")
@@ -36,8 +40,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 #   C<TAB>LINE<TAB>INDENT<TAB>TEXT  a command, without its "$ "
 #   O<TAB>LINE                      a line of output shown
 #   E<TAB>LINE<TAB>TEXT             a line the test cannot read
-# and writes the document to DECODED, line for line, with the examples' lines
-# as the reader sees them.
+# and writes the document to DECODED, line for line but for the lines a \c
+# joins, with the examples' lines as the reader sees them. LINE is DECODED's
+# line, but an error's LINE is the document's.
 extract() {
     awk -v format="$1" -v decoded="$3" '
         BEGIN {
@@ -64,31 +69,38 @@ extract() {
             }
             return out
         }
-        function begin_block() { count = 0; inblock = 1; request = 0 }
+        function emit(s) { print s > decoded; written++ }
+        function begin_block() { count = 0; inblock = 1; request = 0; base = written }
         function add(n, raw, shown) { ++count; num[count] = n; rawline[count] = raw; text[count] = shown }
         function end_block(indent,   i, session) {
             session = count > 0 && substr(text[1], 1, 2) == "$ "
             if (session) {
-                print "X\t" num[1]
+                print "X\t" base + 1
                 if (request) print "E\t" request "\ta request inside an example"
                 for (i = 1; i <= count; i++) {
                     if (num[i] in bad) print "E\t" num[i] "\t" bad[num[i]]
-                    if (substr(text[i], 1, 2) == "$ ") print "C\t" num[i] "\t" indent "\t" substr(text[i], 3)
-                    else print "O\t" num[i]
+                    if (substr(text[i], 1, 2) == "$ ") print "C\t" base + i "\t" indent "\t" substr(text[i], 3)
+                    else print "O\t" base + i
                 }
             }
-            for (i = 1; i <= count; i++) print (session ? indent text[i] : rawline[i]) > decoded
+            for (i = 1; i <= count; i++) emit(session ? indent text[i] : rawline[i])
             inblock = 0
+        }
+        # True when the roff line s ends in the escape \c, not in an escaped backslash and c.
+        function continues(s,   n) {
+            if (substr(s, length(s), 1) != "c") return 0
+            for (n = 0; substr(s, length(s) - 1 - n, 1) == "\\"; n++) {}
+            return n % 2 == 1
         }
         format == "markdown" {
             if (fence != "") {
-                if ($0 ~ ("^ *" fence)) { end_block(""); print > decoded; fence = ""; blank = 0; next }
+                if ($0 ~ ("^ *" fence)) { end_block(""); emit($0); fence = ""; blank = 0; next }
                 add(NR, $0, $0)
                 next
             }
             if (match($0, /^ ? ? ?(```|~~~)/)) {
                 if (inblock) end_block("    ")
-                print > decoded
+                emit($0)
                 fence = substr($0, RLENGTH - 2, 3)
                 begin_block()
                 next
@@ -100,18 +112,22 @@ extract() {
             }
             if (inblock) end_block("    ")
             blank = $0 ~ /^[ \t]*$/
-            print > decoded
+            emit($0)
             next
         }
         format == "roff" {
             if (!inblock) {
-                print > decoded
+                emit($0)
                 if ($0 ~ /^\.EX/) begin_block()
                 next
             }
-            if ($0 ~ /^\.EE/) { end_block(""); print > decoded; next }
-            if ($0 ~ /^[.\047]/) { if (!request) request = NR; add(NR, $0, $0); next }
-            add(NR, $0, unroff($0, NR))
+            if (joined == "" && $0 ~ /^\.EE/) { end_block(""); emit($0); next }
+            if (joined == "" && $0 ~ /^[.\047]/) { if (!request) request = NR; add(NR, $0, $0); next }
+            if (joined == "") first = NR
+            joined = joined $0
+            if (continues(joined)) { joined = substr(joined, 1, length(joined) - 2); next }
+            add(first, joined, unroff(joined, first))
+            joined = ""
             next
         }
         END { if (inblock) end_block(fence == "" ? "    " : "") }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# merge as git's merge driver, set up with the README's own lines in two
+# merge as git's merge driver, set up with docs/sharing.md's own lines in two
 # clones of one repository, and merge of a sync tool's conflict copy, with
 # check naming the double entries a merge brings.
 set -u
@@ -21,13 +21,13 @@ export PATH="$drive/bin:$PATH" HOME="$drive/home" GIT_CONFIG_NOSYSTEM=1
 export GIT_AUTHOR_NAME=tester GIT_AUTHOR_EMAIL=t@example.org
 export GIT_COMMITTER_NAME=tester GIT_COMMITTER_EMAIL=t@example.org
 
-# The README's setup, after its git init: the lines that follow it in its block.
+# docs/sharing.md's setup, after its git init: the lines that follow it in its block.
 setup=$(awk '
     /^    \$ git init -q -b main team/ { inblock = 1; next }
     inblock && /^    \$ / { print substr($0, 7); next }
     inblock { exit }
-' "$top/README.md")
-grep -q 'merge.quorvant.driver' <<<"$setup" || fail "no setup found in README.md: $setup"
+' "$top/docs/sharing.md")
+grep -q 'merge.quorvant.driver' <<<"$setup" || fail "no setup found in docs/sharing.md: $setup"
 
 # line MODULE DATE START [FINISH ELAPSED]: a session line as the program writes it, open without a finish.
 line() {
@@ -55,7 +55,7 @@ clones() {
     rm -rf "$at" && mkdir -p "$at"
     git init -q -b main --bare "$at/origin.git"
     git clone -q "$at/origin.git" "$at/a" 2>/dev/null
-    (cd "$at/a" && eval "$setup") || fail "the README's setup failed: $setup"
+    (cd "$at/a" && eval "$setup") || fail "the setup of docs/sharing.md failed: $setup"
     shift
     log "$@" >"$at/a/ALPHA.LOG"
     git -C "$at/a" add -A && git -C "$at/a" commit -qm start && git -C "$at/a" push -q origin main

@@ -206,7 +206,7 @@ run "$NOW" help end
     fail "help end does not say what a TIME is: $(cat "$E2E_WORK/out")"
 # --help names every subcommand that help lists
 run "$NOW" help
-listed=$(sed -n 's/^  quorvant \([a-z]*\).*/\1/p' "$E2E_WORK/out" | paste -sd, | sed 's/,/, /g')
+listed=$(sed -n 's/^  quorvant \([a-z]*\).*/\1/p' "$E2E_WORK/out" | uniq | paste -sd, | sed 's/,/, /g')
 run "$NOW" --help
 grep -qxF "  $listed." "$E2E_WORK/out" || fail "--help does not name every subcommand ($listed): $(cat "$E2E_WORK/out")"
 STATUS_USAGE="Usage: quorvant status [--format FMT] [DIR...]"

@@ -34,8 +34,8 @@ warnings=$(groff -man -ww -z "$page" 2>&1)
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
 shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | sed 's/.\x08//g')
-for section in NAME SYNOPSIS DESCRIPTION "MENU COMMANDS" SUBCOMMANDS ENVIRONMENT FILES \
-    "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES NOTES \
+    EXAMPLES "REPORTING BUGS" "SEE ALSO"; do
     grep -qx "$section" <<<"$shown" || fail "the manual page has no $section"
 done
 for name in QUORVANT_DRIVE_ QUORVANT_PRINTER NO_COLOR TERM ST_TIME.TMP Quorva.hlp \

@@ -48,4 +48,6 @@ completes "quorvant M "
 completes "quorvant merge --" --dry-run
 completes "quorvant merge --dry-run A" ALPHA.LOG
 completes "quorvant help --" --bash-completion --zsh-completion --fish-completion
+completes "quorvant help st" start status
+completes "quorvant help report AL"
 echo "fish completion: ok"

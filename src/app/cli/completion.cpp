@@ -1,5 +1,6 @@
 #include "app/cli/completion.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Cli {
@@ -86,13 +87,14 @@ struct Entry {
     std::string_view Summary;
     std::vector<UsageOption> Options;
     bool Words;
+    bool Subcommands;
 };
 
 std::vector<Entry> Entries(std::span<const CompletionEntry> entries) {
     std::vector<Entry> out;
     for (const CompletionEntry& e : entries) {
         const UsageParts usage = ParseUsage(e.Usage);
-        Entry entry{e.Name, e.Summary, {}, usage.Words};
+        Entry entry{e.Name, e.Summary, {}, usage.Words, usage.Subcommands};
         for (const std::string& name : Split(e.Options, ' ')) {
             UsageOption option{name, "", {}};
             for (const UsageOption& u : usage.Options)
@@ -104,9 +106,15 @@ std::vector<Entry> Entries(std::span<const CompletionEntry> entries) {
     return out;
 }
 
+std::vector<std::string> Names(const std::vector<Entry>& entries) {
+    std::vector<std::string> names;
+    for (const Entry& e : entries) names.emplace_back(e.Name);
+    return names;
+}
+
 std::string Bash(const std::vector<Entry>& entries) {
-    std::vector<std::string> first;
-    for (const Entry& e : entries) first.emplace_back(e.Name);
+    const std::vector<std::string> subcommands = Names(entries);
+    std::vector<std::string> first = subcommands;
     for (const FirstWord& w : Palettes) first.emplace_back(w.Word);
     for (const FirstWord& w : ProgramOptions) first.emplace_back(w.Word);
     const auto words = [](const std::vector<std::string>& list) {
@@ -159,15 +167,17 @@ std::string Bash(const std::vector<Entry>& entries) {
             values += "        " + pattern + ") return ;;\n";
         }
         if (!values.empty()) out += "        case $prev in\n" + values + "        esac\n";
-        const std::string files = "_quorvant_files";
-        if (!names.empty() && e.Words)
+        const std::string rest = e.Words         ? std::string("_quorvant_files")
+                                 : e.Subcommands ? words(subcommands)
+                                                 : std::string();
+        if (!names.empty() && !rest.empty())
             out += "        if [[ $cur == -* ]]; then\n            " + words(names) +
-                   "\n        else\n            " + files + "\n        fi\n";
+                   "\n        else\n            " + rest + "\n        fi\n";
         else if (!names.empty())
             out +=
                 "        if [[ $cur == -* ]]; then\n            " + words(names) + "\n        fi\n";
-        else if (e.Words)
-            out += "        " + files + "\n";
+        else if (!rest.empty())
+            out += "        " + rest + "\n";
         out += "        ;;\n";
     }
     out += "    esac\n"
@@ -225,6 +235,7 @@ std::string Zsh(const std::vector<Entry>& entries) {
             arguments.push_back(o.Name + "=[" + value + "]:" + value + ":" + action);
         }
         if (e.Words) arguments.push_back("*:file:_files -F \"(.quorvant */.quorvant)\"");
+        if (e.Subcommands) arguments.push_back("*:subcommand:(" + Joined(Names(entries)) + ")");
         if (arguments.empty()) {
             out += "            _message 'no more arguments'\n";
         } else {
@@ -298,6 +309,7 @@ std::string Fish(const std::vector<Entry>& entries) {
             out += line + option + "\n";
         }
         if (e.Words) out += line + "-a '(__quorvant_files)'\n";
+        if (e.Subcommands) out += line + "-a " + FishWord(Joined(Names(entries))) + "\n";
     }
     return out;
 }
@@ -313,7 +325,12 @@ UsageParts ParseUsage(std::string_view usage) {
         while (token.starts_with('[')) token.remove_prefix(1);
         const bool closes = token.ends_with(']');
         while (token.ends_with(']')) token.remove_suffix(1);
-        if (token.empty()) continue;
+        // A lone bar stands between two forms of the usage.
+        if (token.empty() || token == "|") continue;
+        if (token == "SUBCOMMAND" || token == "SUBCOMMAND...") {
+            parts.Subcommands = true;
+            continue;
+        }
         if (!token.starts_with('-')) {
             parts.Words = true;
             continue;
@@ -335,8 +352,12 @@ UsageParts ParseUsage(std::string_view usage) {
             std::string_view(value).substr(0, value.size() - (list ? More.size() : 0));
         const std::vector<std::string> choices =
             chosen.find('|') != std::string::npos ? Split(chosen, '|') : std::vector<std::string>{};
-        for (const std::string& name : Split(names, '|'))
-            parts.Options.push_back({name, value, choices, list && !choices.empty()});
+        for (const std::string& name : Split(names, '|')) {
+            // An option of two forms is one option.
+            const bool seen = std::any_of(parts.Options.begin(), parts.Options.end(),
+                                          [&](const UsageOption& o) { return o.Name == name; });
+            if (!seen) parts.Options.push_back({name, value, choices, list && !choices.empty()});
+        }
     }
     return parts;
 }

@@ -27,7 +27,8 @@ struct UsageOption {
 };
 struct UsageParts {
     std::vector<UsageOption> Options;
-    bool Words = false; // names something besides options and their values (LOG, DIR...)
+    bool Words = false;       // names something besides options and their values (LOG, DIR...)
+    bool Subcommands = false; // names subcommands (SUBCOMMAND...), not files
 };
 UsageParts ParseUsage(std::string_view usage);
 
@@ -36,8 +37,8 @@ enum class Shell { Bash, Zsh, Fish };
 // Completes the subcommand names (with their summaries where the shell shows
 // them), the palette letters and --help and --version first; then each
 // subcommand's options, the choices of an option that lists them, nothing for
-// any other option's value, and file names for the words of a subcommand that
-// takes any.
+// any other option's value, file names for the words of a subcommand that
+// takes any, and the subcommand names for a SUBCOMMAND word.
 std::string CompletionScript(Shell shell, std::span<const CompletionEntry> entries);
 
 } // namespace Cli

@@ -22,7 +22,7 @@ int RunHelp(const std::vector<std::string>& args);
 
 struct Subcommand {
     std::string_view Name;
-    std::string_view Usage; // after "quorvant NAME"
+    std::string_view Usage; // after "quorvant NAME"; forms apart by " | ", each its own line
     std::string_view Summary;
     std::string_view Options; // for the completion, blank-separated
     int (*Handler)(const std::vector<std::string>&);
@@ -63,11 +63,11 @@ constexpr std::array<Subcommand, 13> Subcommands{{
      "read every line of the logs (those here when none is named) as report does, and set the "
      "time used so far to the sessions' sum with --fix",
      "--fix", RunCheck},
-    {"merge", "[--dry-run] OURS THEIRS | BASE OURS THEIRS",
+    {"merge", "[--dry-run] OURS THEIRS | [--dry-run] BASE OURS THEIRS",
      "merge a log's conflict copy THEIRS into OURS; with BASE, git's merge driver for logs",
      "--dry-run", RunMerge, true},
-    {"help", "[--bash-completion|--zsh-completion|--fish-completion]",
-     "show this list, or the completion script for that shell",
+    {"help", "[SUBCOMMAND...] | --bash-completion|--zsh-completion|--fish-completion",
+     "list the subcommands (or only those named), or print a shell's completion script",
      "--bash-completion --zsh-completion --fish-completion", RunHelp, true},
 }};
 static_assert(Subcommands.size() == 13,
@@ -79,10 +79,19 @@ const Subcommand* Find(std::string_view name) {
     return nullptr;
 }
 
-std::string UsageLine(const Subcommand& s) {
-    std::string line = "quorvant " + std::string(s.Name);
-    if (!s.Usage.empty()) line += " " + std::string(s.Usage);
-    return line;
+// "quorvant NAME FORM" for each form of the usage, in order.
+std::vector<std::string> UsageLines(const Subcommand& s) {
+    constexpr std::string_view Apart = " | ";
+    std::vector<std::string> lines;
+    std::string_view rest = s.Usage;
+    while (true) {
+        const size_t at = rest.find(Apart);
+        const std::string_view form = rest.substr(0, at);
+        lines.push_back("quorvant " + std::string(s.Name) + (form.empty() ? "" : " ") +
+                        std::string(form));
+        if (at == std::string_view::npos) return lines;
+        rest.remove_prefix(at + Apart.size());
+    }
 }
 
 void PrintCompletion(Shell shell) {
@@ -90,7 +99,7 @@ void PrintCompletion(Shell shell) {
     for (const Subcommand& s : Subcommands)
         entries.push_back({s.Name, s.Usage, s.Summary, s.Options});
     const std::string script = CompletionScript(shell, entries);
-    std::fwrite(script.data(), 1, script.size(), stdout);
+    StandardOutput::Write(script);
 }
 
 int RunHelp(const std::vector<std::string>& args) {
@@ -116,7 +125,8 @@ int RunHelp(const std::vector<std::string>& args) {
     bool timeShown = false;
     for (const Subcommand& s : Subcommands)
         if (args.empty() || std::find(args.begin(), args.end(), s.Name) != args.end()) {
-            std::printf("  %s\n      %s\n", UsageLine(s).c_str(), std::string(s.Summary).c_str());
+            for (const std::string& line : UsageLines(s)) std::printf("  %s\n", line.c_str());
+            std::printf("      %s\n", std::string(s.Summary).c_str());
             timeShown = timeShown || s.Usage.find("TIME") != std::string_view::npos;
         }
     if (timeShown) std::printf("\nA TIME is %s.\n", std::string(TimeForms).c_str());
@@ -308,8 +318,13 @@ int Refuse(const Commands::MessageText& message) {
 
 int UsageError(std::string_view subcommand, std::string_view reason) {
     Complain(reason);
-    if (const Subcommand* s = Find(subcommand))
-        std::fprintf(stderr, "Usage: %s\n", UsageLine(*s).c_str());
+    if (const Subcommand* s = Find(subcommand)) {
+        const char* lead = "Usage: ";
+        for (const std::string& line : UsageLines(*s)) {
+            std::fprintf(stderr, "%s%s\n", lead, line.c_str());
+            lead = "       ";
+        }
+    }
     return ExitError;
 }
 

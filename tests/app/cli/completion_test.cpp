@@ -21,6 +21,7 @@ std::string Shown(const UsageParts& parts) {
         if (o.List) out += "list";
     }
     if (parts.Words) out += out.empty() ? "words" : " words";
+    if (parts.Subcommands) out += out.empty() ? "subcommands" : " subcommands";
     return out;
 }
 
@@ -43,6 +44,10 @@ TEST(CompletionTest, UsageTellsWhichOptionsTakeValuesAndWhetherWordsFollow) {
         // Outside brackets an option cannot be told from a flag followed by a word.
         {"--force LOG", "--force words"},
         {"[--quiet] [--limit N]", "--quiet --limit=N"},
+        // Forms apart by a lone bar; an option in two forms is one option.
+        {"[--dry-run] OURS THEIRS | [--dry-run] BASE OURS THEIRS", "--dry-run words"},
+        {"[SUBCOMMAND...] | --bash-completion|--zsh-completion",
+         "--bash-completion --zsh-completion subcommands"},
     };
     for (const Case& c : cases) EXPECT_EQ(Shown(ParseUsage(c.Usage)), c.Parts) << c.Usage;
 }
