@@ -27,3 +27,11 @@ expect_first() {
     [ "$(cat "$E2E_WORK/out")" = "$out" ] || fail "$what: printed \"$(cat "$E2E_WORK/out")\", wanted \"$out\""
     [ "$(head -n 1 "$E2E_WORK/err")" = "$err" ] || fail "$what: said \"$(cat "$E2E_WORK/err")\", wanted \"$err\" first"
 }
+# usage_of SUBCOMMAND: the usage error's "Usage:" line, as quorvant help gives it.
+usage_of() { "$program" help "$1" | sed -n '1s/^  quorvant/Usage: quorvant/p'; }
+# choice_words SUBCOMMAND OPTION: the choices help's usage gives OPTION, as a
+# refusal names them ("day, week or month").
+choice_words() {
+    "$program" help "$1" | grep -o -- "$2 [a-z|-]*" | head -n 1 | cut -d' ' -f2 |
+        sed 's/|/, /g; s/, \([^,]*\)$/ or \1/'
+}

@@ -147,15 +147,15 @@ EOF
 run "$NOW" export --csv --period last-week periods.log
 [ "$(cut -d, -f5 "$E2E_WORK/out" | tr -d '\r' | tr '\n' ' ')" = "start 2025-12-22T09:00:00 2025-12-28T09:00:00 " ] ||
     fail "export --period last-week wrote $(cat "$E2E_WORK/out")"
-USAGE="Usage: quorvant report [--by module|day|week|month|project,...] [--columns day|week|month] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]"
+USAGE=$(usage_of report)
 run "$NOW" report --period week --from 2026-01-01 periods.log
 expect_run "--period with --from" 2 "" "quorvant: --period cannot go with --from or --to
 $USAGE"
 run "$NOW" export --json --to 2026-01-01 --period=month periods.log
 expect_run "--period with --to" 2 "" "quorvant: --period cannot go with --from or --to
-Usage: quorvant export --csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] [LOG...]"
+$(usage_of export)"
 run "$NOW" report --period fortnight periods.log
-expect_run "an unknown period" 2 "" "quorvant: --period takes today, yesterday, week, last-week, month, last-month or year
+expect_run "an unknown period" 2 "" "quorvant: --period takes $(choice_words report --period)
 $USAGE"
 run "$NOW" report --from 2026-01-02 --to 2026-01-01 periods.log
 expect_run "--from after --to" 2 "" "quorvant: --from 2026-01-02 comes after --to 2026-01-01

@@ -164,19 +164,22 @@ wait_until 5 shown_calendar || fail "no calendar with NO_COLOR"
     fail "the calendar with NO_COLOR is not the characters: $(screen_escapes | cat -v)"
 
 # ---- options that do not go together ----
-USAGE="Usage: quorvant report [--by module|day|week|month|project,...] [--columns day|week|month] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] [--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]"
+USAGE=$(usage_of report)
+BY=$(choice_words report --by) DATES=$(choice_words report --columns)
 while IFS='|' read -r args said; do
+    said=${said//\{BY\}/$BY}
+    said=${said//\{DATES\}/$DATES}
     # shellcheck disable=SC2086
     run "$NOW" report $args alpha.log
     expect_run "report $args" 2 "" "quorvant: $said
 $USAGE"
 done <<'EOF'
 --by module,module|--by names module twice
---by day,week|--by takes one of day, week and month
---by project,|--by takes module, day, week, month or project, or several joined by commas
---by hours|--by takes module, day, week, month or project, or several joined by commas
---columns fortnight|--columns takes day, week or month
---columns day --by project,week|--columns cannot go with --by day, week or month: the columns are the dates
+--by day,week|--by takes one of {DATES}
+--by project,|--by takes {BY}, or several joined by commas
+--by hours|--by takes {BY}, or several joined by commas
+--columns fortnight|--columns takes {DATES}
+--columns day --by project,week|--columns cannot go with --by {DATES}: the columns are the dates
 --calendar --by project|--calendar cannot go with --by
 --calendar --csv|--calendar cannot go with --csv
 --chart --columns week|--chart cannot go with --columns

@@ -28,3 +28,9 @@ completion_script() {
 
 tree=$work/tree
 mkdir -p "$tree/logs/.quorvant" "$tree/.quorvant" && : >"$tree/ALPHA.LOG" && : >"$tree/BETA.LOG"
+# choices_of SUBCOMMAND OPTION: the choices quorvant help's usage gives OPTION,
+# in C order, a blank between them.
+choices_of() {
+    "$program" help "$1" | grep -o -- "$2 [a-z|-]*" | head -n 1 | cut -d' ' -f2 | tr '|' '\n' |
+        LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//'
+}

@@ -31,7 +31,8 @@ completes "quorvant --" $'--help\tshow the usage' $'--version\tshow the version'
 completes "quorvant rep" "$(grep '^report	' <<<"$SUBCOMMANDS")"
 completes "quorvant report --" --by --columns $'--from\tYYYY-MM-DD' $'--to\tYYYY-MM-DD' --period --open \
     --chart --csv --decimal --calendar
-completes "quorvant report --by " day module month project week
+# shellcheck disable=SC2046 # one candidate a word
+completes "quorvant report --by " $(choices_of report --by)
 completes "quorvant report --by=mo" --by=module --by=month
 completes "quorvant report --by project,mo" project,module project,month
 completes "quorvant report --by=project,mo" --by=project,module --by=project,month

@@ -45,7 +45,7 @@ completes() {
 completes "quorvant " "> quorvant" "B M -- monochrome screen"
 wait_until 5 lists_all || fail "zsh does not list every subcommand with its summary"
 completes "quorvant rep" "> quorvant report"
-completes "quorvant report --by " "> quorvant report --by" "day module month project week"
+completes "quorvant report --by " "> quorvant report --by" "$(choices_of report --by)"
 completes "quorvant report --by project,mo" "> quorvant report --by project,mo" "module month"
 completes "quorvant report --by week A" "> quorvant report --by week ALPHA.LOG"
 completes "quorvant status --f" "> quorvant status --format="

@@ -134,12 +134,7 @@ std::string OverlapText(std::string_view log, long long line, std::string_view m
 }
 
 int RunAmend(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--last", false},
-                                                 {"--line", true},
-                                                 {"--module", true},
-                                                 {"--start", true},
-                                                 {"--finish", true},
-                                                 {"--overlap", false}});
+    const Arguments args = ParseArguments(argv, "amend");
     if (!args.Error.empty()) return UsageError("amend", args.Error);
     if (args.Words.size() != 1) return UsageError("amend", "amend takes one LOG");
     ProjectLog::AmendRequest request;
@@ -166,7 +161,7 @@ int RunAmend(const std::vector<std::string>& argv) {
 }
 
 int RunDelete(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--last", false}, {"--line", true}});
+    const Arguments args = ParseArguments(argv, "delete");
     if (!args.Error.empty()) return UsageError("delete", args.Error);
     if (args.Words.size() != 1) return UsageError("delete", "delete takes one LOG");
     ProjectLog::SessionChoice which;

@@ -18,7 +18,7 @@
 namespace Cli {
 
 int RunCheck(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--fix", false}});
+    const Arguments args = ParseArguments(argv, "check");
     if (!args.Error.empty()) return UsageError("check", args.Error);
     std::vector<Log> logs;
     if (!LogsToRead(args.Words, logs)) return ExitError;

@@ -321,10 +321,15 @@ UsageParts ParseUsage(std::string_view usage) {
     const std::vector<std::string> tokens = Split(usage, ' ');
     for (size_t i = 0; i < tokens.size(); ++i) {
         std::string_view token = tokens[i];
-        const bool opens = token.starts_with('[');
-        while (token.starts_with('[')) token.remove_prefix(1);
-        const bool closes = token.ends_with(']');
-        while (token.ends_with(']')) token.remove_suffix(1);
+        // "(--last|--line N)", one of them needed, reads as brackets do.
+        const auto opener = [](std::string_view t) {
+            return t.starts_with('[') || t.starts_with('(');
+        };
+        const auto closer = [](std::string_view t) { return t.ends_with(']') || t.ends_with(')'); };
+        const bool opens = opener(token);
+        while (opener(token)) token.remove_prefix(1);
+        const bool closes = closer(token);
+        while (closer(token)) token.remove_suffix(1);
         // A lone bar stands between two forms of the usage.
         if (token.empty() || token == "|") continue;
         if (token == "SUBCOMMAND" || token == "SUBCOMMAND...") {
@@ -340,11 +345,11 @@ UsageParts ParseUsage(std::string_view usage) {
         if (const size_t eq = token.find('='); eq != std::string_view::npos) {
             names = token.substr(0, eq);
             value = token.substr(eq + 1);
-        } else if (opens && !closes && i + 1 < tokens.size() && tokens[i + 1].ends_with(']') &&
-                   !tokens[i + 1].starts_with('[') && !tokens[i + 1].starts_with('-')) {
+        } else if (opens && !closes && i + 1 < tokens.size() && closer(tokens[i + 1]) &&
+                   !opener(tokens[i + 1]) && !tokens[i + 1].starts_with('-')) {
             // "[--by VALUE]": the word that closes the option's brackets is its value.
             value = tokens[++i];
-            while (value.ends_with(']')) value.pop_back();
+            while (closer(value)) value.pop_back();
         }
         constexpr std::string_view More = ",...";
         const bool list = std::string_view(value).ends_with(More);
@@ -352,11 +357,18 @@ UsageParts ParseUsage(std::string_view usage) {
             std::string_view(value).substr(0, value.size() - (list ? More.size() : 0));
         const std::vector<std::string> choices =
             chosen.find('|') != std::string::npos ? Split(chosen, '|') : std::vector<std::string>{};
-        for (const std::string& name : Split(names, '|')) {
+        const std::vector<std::string> alternatives = Split(names, '|');
+        for (size_t k = 0; k < alternatives.size(); ++k) {
+            const std::string& name = alternatives[k];
             // An option of two forms is one option.
             const bool seen = std::any_of(parts.Options.begin(), parts.Options.end(),
                                           [&](const UsageOption& o) { return o.Name == name; });
-            if (!seen) parts.Options.push_back({name, value, choices, list && !choices.empty()});
+            // "--last|--line N": the value is the last alternative's.
+            const bool last = k + 1 == alternatives.size();
+            if (!seen)
+                parts.Options.push_back({name, last ? value : "",
+                                         last ? choices : std::vector<std::string>{},
+                                         last && list && !choices.empty()});
         }
     }
     return parts;

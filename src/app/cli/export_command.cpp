@@ -12,11 +12,7 @@
 namespace Cli {
 
 int RunExport(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--csv", false},
-                                                 {"--json", false},
-                                                 {"--from", true},
-                                                 {"--to", true},
-                                                 {"--period", true}});
+    const Arguments args = ParseArguments(argv, "export");
     if (!args.Error.empty()) return UsageError("export", args.Error);
     const bool csv = args.Has("--csv"), json = args.Has("--json");
     if (csv == json) return UsageError("export", "choose one of --csv and --json");

@@ -47,7 +47,7 @@ std::string OpenStartText(std::string_view date, std::string_view time) {
 } // namespace
 
 int RunStart(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {});
+    const Arguments args = ParseArguments(argv, "start");
     if (!args.Error.empty()) return UsageError("start", args.Error);
     if (args.Words.size() != 2) return UsageError("start", "start takes a LOG and a TITLE");
     const std::string title = Capitals(args.Words[1]);
@@ -69,8 +69,7 @@ int RunStart(const std::vector<std::string>& argv) {
 }
 
 int RunAdd(const std::vector<std::string>& argv) {
-    const Arguments args =
-        ParseArguments(argv, {{"--from", true}, {"--to", true}, {"--overlap", false}});
+    const Arguments args = ParseArguments(argv, "add");
     if (!args.Error.empty()) return UsageError("add", args.Error);
     if (args.Words.size() != 2) return UsageError("add", "add takes a LOG and a MODULE");
     if (const std::string bad = NotTypable(args.Words[1], "MODULE"); !bad.empty())

@@ -99,13 +99,8 @@ std::string ProblemOf(const Log& log, const ProjectLog::LogScan& scan) {
 std::string ReadRange(const Arguments& args, Range& range) {
     if (args.Has("--period")) {
         if (args.Has("--from") || args.Has("--to")) return "--period cannot go with --from or --to";
-        std::string names;
         for (const ProjectLog::PeriodName& p : ProjectLog::PeriodNames) {
-            if (p.Name != args.Value("--period")) {
-                const bool last = &p == &ProjectLog::PeriodNames.back();
-                names += (names.empty() ? "" : last ? " or " : ", ") + std::string(p.Name);
-                continue;
-            }
+            if (p.Name != args.Value("--period")) continue;
             int64_t today = 0;
             if (!ProjectLog::DateTextDays(TodayText(), today))
                 return "the clock gives no date: " + TodayText();
@@ -114,7 +109,7 @@ std::string ReadRange(const Arguments& args, Range& range) {
             range.To = span.To;
             return "";
         }
-        return "--period takes " + names;
+        return "--period takes " + ChoiceWords(ProjectLog::PeriodNames);
     }
     if (args.Has("--from") && !ParseIsoDate(args.Value("--from"), range.From))
         return "--from takes a date YYYY-MM-DD";

@@ -178,7 +178,7 @@ int MergeThree(const std::vector<std::string>& words, bool dryRun) {
 } // namespace
 
 int RunMerge(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--dry-run", false}});
+    const Arguments args = ParseArguments(argv, "merge");
     if (!args.Error.empty()) return UsageError("merge", args.Error);
     const bool dryRun = args.Has("--dry-run");
     if (args.Words.size() == 2) return MergeCopy(args.Words[0], args.Words[1], dryRun);

@@ -58,6 +58,14 @@ int64_t OpenSoFar(const ProjectLog::SessionRecord& s, const Log& log, const Note
     return seconds > 0 ? seconds : 0;
 }
 
+// The groupings of --by that are dates, as a refusal names them.
+std::string DateGroupings() {
+    std::vector<ProjectLog::GroupByName> dates;
+    for (const ProjectLog::GroupByName& g : ProjectLog::GroupByNames)
+        if (ProjectLog::PeriodsOf(g.By) != ProjectLog::Across::None) dates.push_back(g);
+    return ChoiceWords(dates);
+}
+
 // The groupings of --by, joined by commas; an error text when they cannot be.
 std::string ReadGroupings(std::string_view text, std::vector<ProjectLog::GroupBy>& by) {
     by.clear();
@@ -70,11 +78,12 @@ std::string ReadGroupings(std::string_view text, std::vector<ProjectLog::GroupBy
             std::find_if(ProjectLog::GroupByNames.begin(), ProjectLog::GroupByNames.end(),
                          [&](const auto& g) { return g.Name == name; });
         if (known == ProjectLog::GroupByNames.end())
-            return "--by takes module, day, week, month or project, or several joined by commas";
+            return "--by takes " + ChoiceWords(ProjectLog::GroupByNames) +
+                   ", or several joined by commas";
         if (std::find(by.begin(), by.end(), known->By) != by.end())
             return "--by names " + std::string(name) + " twice";
         const bool date = ProjectLog::PeriodsOf(known->By) != ProjectLog::Across::None;
-        if (date && dated) return "--by takes one of day, week and month";
+        if (date && dated) return "--by takes one of " + DateGroupings();
         dated = dated || date;
         by.push_back(known->By);
     }
@@ -91,12 +100,13 @@ std::string ReadLook(const Arguments& args, ProjectLog::TableSpec& spec) {
         const auto* known =
             std::find_if(ProjectLog::AcrossNames.begin(), ProjectLog::AcrossNames.end(),
                          [&](const auto& a) { return a.Name == args.Value("--columns"); });
-        if (known == ProjectLog::AcrossNames.end()) return "--columns takes day, week or month";
+        if (known == ProjectLog::AcrossNames.end())
+            return "--columns takes " + ChoiceWords(ProjectLog::AcrossNames);
         spec.Columns = known->By;
         for (const ProjectLog::GroupBy by : spec.By)
             if (ProjectLog::PeriodsOf(by) != ProjectLog::Across::None)
-                return "--columns cannot go with --by day, week or month: the columns are the "
-                       "dates";
+                return "--columns cannot go with --by " + DateGroupings() +
+                       ": the columns are the dates";
     }
     if (args.Has("--calendar"))
         for (const std::string_view other : {"--by", "--columns", "--csv", "--chart"})
@@ -133,16 +143,7 @@ std::string CalendarDays(const Range& asked, Range& days) {
 } // namespace
 
 int RunReport(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--by", true},
-                                                 {"--columns", true},
-                                                 {"--from", true},
-                                                 {"--to", true},
-                                                 {"--period", true},
-                                                 {"--open", false},
-                                                 {"--chart", false},
-                                                 {"--csv", false},
-                                                 {"--decimal", false},
-                                                 {"--calendar", false}});
+    const Arguments args = ParseArguments(argv, "report");
     if (!args.Error.empty()) return UsageError("report", args.Error);
     ProjectLog::TableSpec spec;
     if (const std::string error = ReadLook(args, spec); !error.empty())

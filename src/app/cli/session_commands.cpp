@@ -280,7 +280,7 @@ std::string EndAtRefusal(const Instant& at, const Instant& now, std::string_view
 }
 
 int RunStatus(const std::vector<std::string>& argv) {
-    const Arguments args = ParseArguments(argv, {{"--format", true}});
+    const Arguments args = ParseArguments(argv, "status");
     if (!args.Error.empty()) return UsageError("status", args.Error);
     const std::string format =
         args.Has("--format") ? args.Value("--format") : std::string(DefaultFormat);
@@ -324,7 +324,7 @@ int RunStatus(const std::vector<std::string>& argv) {
 
 int RunBegin(const std::vector<std::string>& argv) {
     DosFiles::CallMemo memo;
-    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
+    const Arguments args = ParseArguments(argv, "begin");
     if (!args.Error.empty()) return UsageError("begin", args.Error);
     if (args.Words.size() != 2) return UsageError("begin", "begin takes a LOG and a MODULE");
     const Instant now = CurrentInstant();
@@ -387,7 +387,7 @@ int RunBegin(const std::vector<std::string>& argv) {
 
 int RunEnd(const std::vector<std::string>& argv) {
     DosFiles::CallMemo memo;
-    const Arguments args = ParseArguments(argv, {{"--at", true}, {"--overlap", false}});
+    const Arguments args = ParseArguments(argv, "end");
     if (!args.Error.empty()) return UsageError("end", args.Error);
     if (!args.Words.empty()) return UsageError("end", "end takes no arguments");
     const Instant now = CurrentInstant();
@@ -457,7 +457,7 @@ int RunEnd(const std::vector<std::string>& argv) {
 
 int RunCancel(const std::vector<std::string>& argv) {
     DosFiles::CallMemo memo;
-    const Arguments args = ParseArguments(argv, {});
+    const Arguments args = ParseArguments(argv, "cancel");
     if (!args.Error.empty()) return UsageError("cancel", args.Error);
     if (!args.Words.empty()) return UsageError("cancel", "cancel takes no arguments");
     if (!EnterNearestSession()) return ExitError;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,34 @@ struct Arguments {
 
 // Splits argv after the subcommand into options of the table and words;
 // "--name=value" and "--name value" both work, "--" ends the options.
-Arguments ParseArguments(const std::vector<std::string>& args,
-                         const std::vector<OptionSpec>& options);
+Arguments ParseArguments(const std::vector<std::string>& args, std::span<const OptionSpec> options);
+// The same with the options the subcommand's row of the table lists.
+Arguments ParseArguments(const std::vector<std::string>& args, std::string_view subcommand);
+
+// Each subcommand as the table has it: its usage lines and its options.
+struct SubcommandForms {
+    std::string Name;
+    std::vector<std::string> Usages; // "quorvant NAME ...", a line a form
+    std::span<const OptionSpec> Options;
+};
+std::vector<SubcommandForms> SubcommandTable();
+
+// The names of a table of choices (rows with a Name), as a usage line
+// writes them ("day|week|month") and as a refusal says them ("day, week or month").
+template <typename Table> std::string ChoiceList(const Table& table) {
+    std::string out;
+    for (const auto& row : table) out += (out.empty() ? "" : "|") + std::string(row.Name);
+    return out;
+}
+template <typename Table> std::string ChoiceWords(const Table& table) {
+    std::string out;
+    size_t i = 0;
+    for (const auto& row : table) {
+        out += (i == 0 ? "" : i + 1 == std::size(table) ? " or " : ", ") + std::string(row.Name);
+        ++i;
+    }
+    return out;
+}
 
 // Prints "quorvant: " and the text, made safe, on stderr; a message whole.
 void Complain(std::string_view text);

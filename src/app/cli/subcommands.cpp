@@ -7,6 +7,7 @@
 #include "platform/console/standard_output.h"
 #include "platform/dos/dos_files.h"
 #include "projectlog/log_format.h"
+#include "projectlog/report.h"
 #include "screen/date_time_text.h"
 #include "screen/text_format.h"
 
@@ -14,17 +15,39 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 namespace Cli {
 namespace {
 
 int RunHelp(const std::vector<std::string>& args);
 
+// The options each subcommand takes: its parsing, its completion and the test
+// of its usage line all read them here.
+constexpr OptionSpec StatusOptions[] = {{"--format", true}};
+constexpr OptionSpec AtOptions[] = {{"--at", true}, {"--overlap", false}};
+constexpr OptionSpec AddOptions[] = {{"--from", true}, {"--to", true}, {"--overlap", false}};
+constexpr OptionSpec AmendOptions[] = {{"--last", false}, {"--line", true},   {"--module", true},
+                                       {"--start", true}, {"--finish", true}, {"--overlap", false}};
+constexpr OptionSpec DeleteOptions[] = {{"--last", false}, {"--line", true}};
+constexpr OptionSpec ReportOptions[] = {
+    {"--by", true},       {"--columns", true},  {"--from", true},   {"--to", true},
+    {"--period", true},   {"--open", false},    {"--chart", false}, {"--csv", false},
+    {"--decimal", false}, {"--calendar", false}};
+constexpr OptionSpec ExportOptions[] = {
+    {"--csv", false}, {"--json", false}, {"--from", true}, {"--to", true}, {"--period", true}};
+constexpr OptionSpec CheckOptions[] = {{"--fix", false}};
+constexpr OptionSpec MergeOptions[] = {{"--dry-run", false}};
+constexpr OptionSpec HelpOptions[] = {
+    {"--bash-completion", false}, {"--zsh-completion", false}, {"--fish-completion", false}};
+
 struct Subcommand {
     std::string_view Name;
-    std::string_view Usage; // after "quorvant NAME"; forms apart by " | ", each its own line
+    // After "quorvant NAME"; forms apart by " | ", each its own line. {by},
+    // {columns} and {period} stand for the choices of report's tables.
+    std::string_view Usage;
     std::string_view Summary;
-    std::string_view Options; // for the completion, blank-separated
+    std::span<const OptionSpec> Options;
     int (*Handler)(const std::vector<std::string>&);
     // Runs where no drive holds the working directory: it needs none, or says
     // itself when it does.
@@ -32,46 +55,63 @@ struct Subcommand {
 };
 
 constexpr std::array<Subcommand, 13> Subcommands{{
-    {"status", "[--format FMT] [DIR...]", "show the open session of each directory", "--format",
+    {"status", "[--format FMT] [DIR...]", "show the open session of each directory", StatusOptions,
      RunStatus, true},
     {"begin", "[--at TIME] [--overlap] LOG MODULE",
-     "begin a session on LOG, as the menu's Begin session does", "--at --overlap", RunBegin},
+     "begin a session on LOG, as the menu's Begin session does", AtOptions, RunBegin},
     {"end", "[--at TIME] [--overlap]", "end the open session, as the menu's End session does",
-     "--at --overlap", RunEnd},
-    {"cancel", "", "drop the open session without counting it", "", RunCancel},
-    {"start", "LOG TITLE", "start a project log, as the menu's Start project does", "", RunStart},
+     AtOptions, RunEnd},
+    {"cancel", "", "drop the open session without counting it", {}, RunCancel},
+    {"start", "LOG TITLE", "start a project log, as the menu's Start project does", {}, RunStart},
     {"add", "LOG MODULE --from TIME --to TIME [--overlap]",
-     "add a session that was not recorded, as one complete line", "--from --to --overlap", RunAdd},
+     "add a session that was not recorded, as one complete line", AddOptions, RunAdd},
     {"amend", "LOG (--last|--line N) [--module M] [--start TIME] [--finish TIME] [--overlap]",
      "change a completed session in place (a TIME with no date: on the session's own day)",
-     "--last --line --module --start --finish --overlap", RunAmend},
+     AmendOptions, RunAmend},
     {"delete", "LOG (--last|--line N)", "take a completed session out of LOG and off its total",
-     "--last --line", RunDelete},
+     DeleteOptions, RunDelete},
     {"report",
-     "[--by module|day|week|month|project,...] [--columns day|week|month] [--from YYYY-MM-DD] "
-     "[--to YYYY-MM-DD] [--period today|yesterday|week|last-week|month|last-month|year] "
-     "[--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]",
+     "[--by {by},...] [--columns {columns}] [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+     "[--period {period}] [--open] [--chart] [--csv] [--decimal] [--calendar] [LOG...]",
      "total the sessions of the logs (those here when none is named) by group, as a table, a "
      "grid of days, weeks or months, CSV or a calendar",
-     "--by --columns --from --to --period --open --chart --csv --decimal --calendar", RunReport},
-    {"export",
-     "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-     "[--period today|yesterday|week|last-week|month|last-month|year] [LOG...]",
+     ReportOptions, RunReport},
+    {"export", "--csv|--json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--period {period}] [LOG...]",
      "write every session of the logs (those here when none is named) as CSV or JSON",
-     "--csv --json --from --to --period", RunExport},
+     ExportOptions, RunExport},
     {"check", "[--fix] [LOG...]",
      "read every line of the logs (those here when none is named) as report does, and set the "
      "time used so far to the sessions' sum with --fix",
-     "--fix", RunCheck},
+     CheckOptions, RunCheck},
     {"merge", "[--dry-run] OURS THEIRS | [--dry-run] BASE OURS THEIRS",
      "merge a log's conflict copy THEIRS into OURS; with BASE, git's merge driver for logs",
-     "--dry-run", RunMerge, true},
+     MergeOptions, RunMerge, true},
     {"help", "[SUBCOMMAND...] | --bash-completion|--zsh-completion|--fish-completion",
      "list the subcommands (or only those named), or print a shell's completion script",
-     "--bash-completion --zsh-completion --fish-completion", RunHelp, true},
+     HelpOptions, RunHelp, true},
 }};
 static_assert(Subcommands.size() == 13,
               "one row for each subcommand, in the order help lists them");
+
+// The usage with its placeholders made the choices they stand for.
+std::string Expanded(std::string_view usage) {
+    const std::pair<std::string_view, std::string> Fields[] = {
+        {"{by}", ChoiceList(ProjectLog::GroupByNames)},
+        {"{columns}", ChoiceList(ProjectLog::AcrossNames)},
+        {"{period}", ChoiceList(ProjectLog::PeriodNames)},
+    };
+    std::string out(usage);
+    for (const auto& [field, choices] : Fields)
+        for (size_t at = out.find(field); at != std::string::npos; at = out.find(field, at))
+            out.replace(at, field.size(), choices);
+    return out;
+}
+
+std::string OptionNames(std::span<const OptionSpec> options) {
+    std::string names;
+    for (const OptionSpec& o : options) names += (names.empty() ? "" : " ") + std::string(o.Name);
+    return names;
+}
 
 const Subcommand* Find(std::string_view name) {
     for (const Subcommand& s : Subcommands)
@@ -83,7 +123,8 @@ const Subcommand* Find(std::string_view name) {
 std::vector<std::string> UsageLines(const Subcommand& s) {
     constexpr std::string_view Apart = " | ";
     std::vector<std::string> lines;
-    std::string_view rest = s.Usage;
+    const std::string usage = Expanded(s.Usage);
+    std::string_view rest = usage;
     while (true) {
         const size_t at = rest.find(Apart);
         const std::string_view form = rest.substr(0, at);
@@ -95,9 +136,14 @@ std::vector<std::string> UsageLines(const Subcommand& s) {
 }
 
 void PrintCompletion(Shell shell) {
+    std::vector<std::string> usages, options;
+    for (const Subcommand& s : Subcommands) {
+        usages.push_back(Expanded(s.Usage));
+        options.push_back(OptionNames(s.Options));
+    }
     std::vector<CompletionEntry> entries;
-    for (const Subcommand& s : Subcommands)
-        entries.push_back({s.Name, s.Usage, s.Summary, s.Options});
+    for (size_t i = 0; i < Subcommands.size(); ++i)
+        entries.push_back({Subcommands[i].Name, usages[i], Subcommands[i].Summary, options[i]});
     const std::string script = CompletionScript(shell, entries);
     StandardOutput::Write(script);
 }
@@ -256,8 +302,20 @@ std::string Arguments::Value(std::string_view name) const {
     return value;
 }
 
+Arguments ParseArguments(const std::vector<std::string>& args, std::string_view subcommand) {
+    const Subcommand* s = Find(subcommand);
+    return ParseArguments(args, s != nullptr ? s->Options : std::span<const OptionSpec>{});
+}
+
+std::vector<SubcommandForms> SubcommandTable() {
+    std::vector<SubcommandForms> table;
+    for (const Subcommand& s : Subcommands)
+        table.push_back({std::string(s.Name), UsageLines(s), s.Options});
+    return table;
+}
+
 Arguments ParseArguments(const std::vector<std::string>& args,
-                         const std::vector<OptionSpec>& options) {
+                         std::span<const OptionSpec> options) {
     Arguments out;
     bool wordsOnly = false;
     for (size_t i = 0; i < args.size(); ++i) {
