@@ -1,13 +1,13 @@
 // Whole writes, syncing, and what the layer remembers about open handles.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_creation.h"
+#include "platform/host/file_status.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,47 +53,29 @@ void SyncDirectory(const std::string& hostDir) {
 }
 
 int FreshStat(int fd, struct stat& st) {
-    struct statx sx;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx) != 0)
-        return errno == ENOSYS || errno == EINVAL ? fstat(fd, &st) : -1;
-    st = {};
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = static_cast<ino_t>(sx.stx_ino);
-    st.st_mode = sx.stx_mode;
-    st.st_nlink = sx.stx_nlink;
-    st.st_uid = sx.stx_uid;
-    st.st_gid = sx.stx_gid;
-    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
-    st.st_size = static_cast<off_t>(sx.stx_size);
-    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
-    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
-    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
-    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
-    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
-    return 0;
+    return Host::StatAfresh(fd, st);
 }
 
 namespace {
 
-constexpr long FuseMagic = 0x65735546;
 // Opens of a file whose size the client cannot be brought to tell truly, before giving up.
 constexpr int StaleOpens = 5;
 
 bool OnFuse(int fd) {
-    struct statfs fs;
-    return fstatfs(fd, &fs) == 0 && fs.f_type == FuseMagic;
+    return Host::FuseOf(fd) == Host::Fuse::Yes;
 }
 
 // Whether a FUSE file ends at size on the server: a direct read is not cut at
 // the size the client holds, so two bytes asked at the last give one. A file
-// of size 0 cannot be asked (a direct read there is answered from the cache).
+// of size 0 cannot be asked (a direct read there is answered from the cache),
+// nor any where direct reads cannot be had.
 bool SizeHolds(int fd, off_t size) {
-    if (size == 0 || fcntl(fd, F_SETFL, O_DIRECT) != 0) return true;
+    if (size == 0 || !Host::SetDirectReads(fd, true)) return true;
     char two[2];
     ssize_t got;
     do got = pread(fd, two, sizeof two, size - 1);
     while (got < 0 && errno == EINTR);
-    fcntl(fd, F_SETFL, 0);
+    Host::SetDirectReads(fd, false);
     return got == 1;
 }
 
@@ -195,19 +177,20 @@ void OwnerCanUse(int fd) {
 
 int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
                   mode_t mode) {
-    int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = Host::OpenUnnamedFile(dirFd);
     if (fd >= 0) {
         fchmod(fd, mode);
-        int error = WriteAll(fd, bytes, sync);
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            error = errno;
+        const int error = WriteAll(fd, bytes, sync);
+        const int linkError = error == 0 ? Host::LinkUnnamedFile(fd, dirFd, name.c_str()) : 0;
         close(fd);
-        return error;
+        // Named: done. Otherwise, but for a name taken, made again under a name of its own.
+        if (error != 0) return error;
+        if (linkError == 0 || linkError == EEXIST) return linkError;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return errno;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    // No unnamed files here (as on sshfs): a hard link never replaces a name either.
+    // No unnamed files here (as on sshfs), or no way to name one: a hard link
+    // never replaces a name either.
     std::string aside;
     fd = OpenAside(dirFd, aside);
     if (fd < 0) return errno;
