@@ -331,8 +331,15 @@ struct ToSync {
     }
 };
 
+// Where the system renames by a link and an unlink, a stop between the two
+// leaves both names on the one file: made again, the old name goes.
 int RenameNoReplace(const std::string& from, const std::string& to) {
-    return Host::RenameNoReplace(from.c_str(), to.c_str(), false);
+    const int error = Host::RenameNoReplace(from.c_str(), to.c_str(), false);
+    struct stat a, b;
+    if (error == EEXIST && lstat(from.c_str(), &a) == 0 && lstat(to.c_str(), &b) == 0 &&
+        S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return unlink(from.c_str()) == 0 ? 0 : errno;
+    return error;
 }
 
 // Sets a small file to hold text, or removes it; 0 or errno. A file of the
@@ -721,7 +728,8 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
 
 bool HasUnfinishedChanges(const std::string& hostDir) {
     struct stat st;
-    return lstat(RecordPath(hostDir).c_str(), &st) == 0;
+    return lstat(RecordPath(hostDir).c_str(), &st) == 0 ||
+           lstat((hostDir + "/.quorvant/" + SpareFileName).c_str(), &st) == 0;
 }
 
 } // namespace Detail

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace DosFiles::Detail {
 namespace {
@@ -163,7 +167,61 @@ int OpenAside(int dirFd, std::string& name) {
     return -1;
 }
 
+// The process that made a name of OpenAside, or 0 for a name it did not make.
+long AsideMaker(std::string_view name) {
+    constexpr std::string_view Prefix = ".quorvant-";
+    if (name.substr(0, Prefix.size()) != Prefix) return 0;
+    name.remove_prefix(Prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : name.substr(dash + 1))
+        if (c < '0' || c > '9') return 0;
+    return pid;
+}
+
 } // namespace
+
+namespace {
+
+// The names of their own, in the lock directory open as lockDirFd, of files
+// whose makers are gone.
+std::vector<std::string> LeftAside(int lockDirFd) {
+    std::vector<std::string> left;
+    const int listed = dup(lockDirFd);
+    if (listed < 0) return left;
+    DIR* dir = fdopendir(listed);
+    if (dir == nullptr) {
+        close(listed);
+        return left;
+    }
+    while (const dirent* d = readdir(dir)) {
+        const long pid = AsideMaker(d->d_name);
+        // A maker still alive may be making it now, on this machine or, by chance, on another.
+        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            left.emplace_back(d->d_name);
+    }
+    closedir(dir);
+    return left;
+}
+
+} // namespace
+
+void RemoveLeftAside(int lockDirFd) {
+    for (const std::string& name : LeftAside(lockDirFd)) unlinkat(lockDirFd, name.c_str(), 0);
+}
+
+bool HasLeftAside(const std::string& hostDir) {
+    const int lockDirFd = OpenLockDirectory(hostDir, false);
+    if (lockDirFd < 0) return false;
+    const bool left = !LeftAside(lockDirFd).empty();
+    close(lockDirFd);
+    return left;
+}
 
 mode_t UsableMode() {
     const mode_t mask = umask(0);
@@ -176,7 +234,7 @@ void OwnerCanUse(int fd) {
 }
 
 int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
-                  mode_t mode) {
+                  mode_t mode, int asideDirFd) {
     int fd = Host::OpenUnnamedFile(dirFd);
     if (fd >= 0) {
         fchmod(fd, mode);
@@ -191,14 +249,15 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
     }
     // No unnamed files here (as on sshfs), or no way to name one: a hard link
     // never replaces a name either.
+    if (asideDirFd < 0) asideDirFd = dirFd;
     std::string aside;
-    fd = OpenAside(dirFd, aside);
+    fd = OpenAside(asideDirFd, aside);
     if (fd < 0) return errno;
     fchmod(fd, mode);
     int error = WriteAll(fd, bytes, sync);
     close(fd);
-    if (error == 0 && linkat(dirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
-    unlinkat(dirFd, aside.c_str(), 0);
+    if (error == 0 && linkat(asideDirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
+    unlinkat(asideDirFd, aside.c_str(), 0);
     return error;
 }
 
@@ -206,8 +265,12 @@ int LinkNewFile(const std::string& dir, const std::string& target, std::string_v
                 bool sync) {
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return errno;
-    const int error =
-        LinkNewFileAt(dirFd, target.substr(target.rfind('/') + 1), bytes, sync, UsableMode());
+    // A name of its own in the lock directory, where the next writer finds it
+    // when a crash leaves it behind.
+    const int lockDirFd = OpenLockDirectory(dir, false);
+    const int error = LinkNewFileAt(dirFd, target.substr(target.rfind('/') + 1), bytes, sync,
+                                    UsableMode(), lockDirFd);
+    if (lockDirFd >= 0) close(lockDirFd);
     close(dirFd);
     return error;
 }

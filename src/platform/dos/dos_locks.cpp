@@ -476,7 +476,10 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 for (const DirectoryLock& d : lock.Dirs)
                     if (d.HostDir == targets[i].HostDir) lockDirFd = d.LockDirFd;
                 const uint8_t code = Detail::FinishChanges(targets[i].HostDir, lockDirFd);
-                if (code == ResultOk) continue;
+                if (code == ResultOk) {
+                    if (lockDirFd >= 0) Detail::RemoveLeftAside(lockDirFd);
+                    continue;
+                }
                 Unlock(lock);
                 result.Outcome = LockOutcome::Unfinished;
                 result.Failure = code;
@@ -512,8 +515,11 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
     Unlock(lock);
     for (const Target& t : Targets(names)) {
-        if (!Detail::HasUnfinishedChanges(t.HostDir) || FindHeld(t)) continue;
-        // Finished for the reader when no writer is at work there; else that writer finishes it.
+        const bool left =
+            Detail::HasUnfinishedChanges(t.HostDir) || Detail::HasLeftAside(t.HostDir);
+        if (!left || FindHeld(t)) continue;
+        // Finished (and what it left removed) for the reader when no writer is
+        // at work there; else that writer finishes it.
         Lock finish;
         LockForWriting(finish, names, 0);
         break;

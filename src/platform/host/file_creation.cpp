@@ -43,12 +43,16 @@ int OpenSpoolFile(const char* dir) {
 #if QUORVANT_HAVE_MEMFD_CREATE
     if (const int fd = memfd_create("quorvant-lpt1", MFD_CLOEXEC); fd >= 0) return fd;
 #endif
-    std::string path = std::string(dir) + "/quorvant-lpt1-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return -1;
-    unlink(path.c_str());
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-    return fd;
+    // Named for a moment only; in /tmp when dir takes no file.
+    for (const std::string& in : {std::string(dir), std::string("/tmp")}) {
+        std::string path = in + "/quorvant-lpt1-XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd < 0) continue;
+        unlink(path.c_str());
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        return fd;
+    }
+    return -1;
 }
 
 int RenameNoReplace(const char* from, const char* to, bool directory) {

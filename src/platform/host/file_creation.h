@@ -18,8 +18,8 @@ int LinkUnnamedFile(int fd, int dirFd, const char* name);
 
 // A file open for reading and writing that no one else can reach and that
 // goes when it is closed: unnamed in dir, else in memory, else made in dir
-// under a name of its own and unlinked at once. -1 with errno set when none
-// can be had.
+// (or, when dir takes none, in /tmp) under a name of its own and unlinked at
+// once. -1 with errno set when none can be had.
 int OpenSpoolFile(const char* dir);
 
 // rename() that fails with EEXIST instead of replacing `to`: 0 or errno. Where
