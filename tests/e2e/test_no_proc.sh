@@ -97,14 +97,19 @@ taken_over() {
 }
 
 # ---- No /proc at all ----
-mkdir -m 0755 "$scratch/empty"
-cd "$scratch/empty" || exit 1
-export QUORVANT_DRIVE_C=$scratch/empty
-day empty root
-crash_a_holder empty
-[[ $HELD_LINE =~ ^[0-9]+\ $host\ -\ -\ 1$ ]] ||
-    fail "without /proc the held file says \"$HELD_LINE\", wanted \"PID $host - - 1\""
-taken_over empty root
+# The sanitizers' own runtime reads /proc (LeakSanitizer stops the program without it).
+if grep -qa __asan_init "$program"; then
+    echo "SKIP (no /proc): a program built with the sanitizers needs /proc"
+else
+    mkdir -m 0755 "$scratch/empty"
+    cd "$scratch/empty" || exit 1
+    export QUORVANT_DRIVE_C=$scratch/empty
+    day empty root
+    crash_a_holder empty
+    [[ $HELD_LINE =~ ^[0-9]+\ $host\ -\ -\ 1$ ]] ||
+        fail "without /proc the held file says \"$HELD_LINE\", wanted \"PID $host - - 1\""
+    taken_over empty root
+fi
 
 # ---- /proc of hidepid=2, the user seeing none of root's processes ----
 if [ -n "${hidden_skip:-}" ]; then

@@ -9,7 +9,7 @@
 namespace Host {
 namespace {
 
-[[maybe_unused]] bool Later(const timespec& a, const timespec& b) {
+bool Later(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
@@ -17,8 +17,10 @@ namespace {
 
 int OpenNonBlockingPipe(int fds[2]) {
 #if QUORVANT_HAVE_PIPE2
-    return pipe2(fds, O_NONBLOCK | O_CLOEXEC);
-#else
+    // Linux before 2.6.27 answers ENOSYS.
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) return 0;
+    if (errno != ENOSYS) return -1;
+#endif
     if (pipe(fds) != 0) return -1;
     for (int i = 0; i < 2; ++i) {
         const int flags = fcntl(fds[i], F_GETFL);
@@ -32,14 +34,16 @@ int OpenNonBlockingPipe(int fds[2]) {
         }
     }
     return 0;
-#endif
 }
 
 void SleepUntil(const timespec& until) {
 #if QUORVANT_HAVE_CLOCK_NANOSLEEP
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    int error;
+    while ((error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr)) == EINTR) {
     }
-#else
+    // Anything else (a clock it does not take): the spans below.
+    if (error == 0) return;
+#endif
     // nanosleep counts a span, not to an instant: measured again after each wake.
     for (;;) {
         timespec now{};
@@ -52,7 +56,6 @@ void SleepUntil(const timespec& until) {
         }
         nanosleep(&left, nullptr);
     }
-#endif
 }
 
 } // namespace Host
