@@ -157,6 +157,35 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
     }
 }
 
+// A file made whole under a name of its own, where the system has no unnamed
+// files, leaves that name behind when its maker is killed on the way.
+TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWhoLocks) {
+    std::filesystem::create_directory(Drive.HostPath(".quorvant"));
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    Reaped(gone);
+    const std::string dead = ".quorvant/.quorvant-" + std::to_string(gone) + "-1";
+    const std::string alive = ".quorvant/.quorvant-1-7";   // pid 1 is alive, making it now
+    const std::string other = ".quorvant/.quorvant-notes"; // no name of OpenAside's
+    const auto leave = [&] {
+        for (const std::string& name : {dead, alive, other}) Drive.WriteFile(name, "part");
+    };
+    leave();
+    {
+        Lock reader;
+        LockForReading(reader, {"ALPHA.LOG"});
+    }
+    EXPECT_FALSE(Drive.Exists(dead)) << "a reader that can lock at once removes it";
+    EXPECT_TRUE(Drive.Exists(alive));
+    EXPECT_TRUE(Drive.Exists(other));
+    leave();
+    Lock writer;
+    ASSERT_EQ(LockForWriting(writer, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+    EXPECT_FALSE(Drive.Exists(dead)) << "the writer removes it";
+    EXPECT_TRUE(Drive.Exists(alive));
+    EXPECT_TRUE(Drive.Exists(other));
+}
+
 TEST_F(LocksTest, AProgramMayLockADirectoryItHoldsAgain) {
     Lock outer;
     ASSERT_EQ(LockForWriting(outer, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
