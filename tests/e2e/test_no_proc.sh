@@ -117,8 +117,6 @@ if [ -n "${hidden_skip:-}" ]; then
     echo "PASS"
     exit 0
 fi
-chmod o+x "$E2E_WORK"
-chmod o+r "$RACE_PAUSER"
 mkdir -m 0777 "$scratch/hidden"
 cd "$scratch/hidden" || exit 1
 export QUORVANT_DRIVE_C=$scratch/hidden
