@@ -45,6 +45,10 @@ as() {
     shift 2
     exec unshare -m --propagation private sh -c "$mount_proc && exec \"\$@\"" sh "${as_user[@]}" "$@"
 }
+unshare -m --propagation private sh -c 'mount -t tmpfs none /proc' 2>/dev/null ||
+    empty_skip="no tmpfs can be mounted over /proc here"
+# The sanitizers' own runtime reads /proc (LeakSanitizer stops the program without it).
+grep -qa __asan_init "$program" && empty_skip="a program built with the sanitizers needs /proc"
 unshare -m --propagation private sh -c 'mount -t proc -o hidepid=2 proc /proc' 2>/dev/null ||
     hidden_skip="a /proc of hidepid=2 cannot be mounted here"
 
@@ -97,9 +101,8 @@ taken_over() {
 }
 
 # ---- No /proc at all ----
-# The sanitizers' own runtime reads /proc (LeakSanitizer stops the program without it).
-if grep -qa __asan_init "$program"; then
-    echo "SKIP (no /proc): a program built with the sanitizers needs /proc"
+if [ -n "${empty_skip:-}" ]; then
+    echo "SKIP (no /proc): $empty_skip"
 else
     mkdir -m 0755 "$scratch/empty"
     cd "$scratch/empty" || exit 1
