@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Fails when a file of src includes from a folder it may not reach: a lower
 # floor never includes a higher one, and the two platform libraries never
-# include each other. Each row names a folder, then what its files may include
+# include each other; both stand on platform/host, the system's calls beyond
+# POSIX, which includes nothing of the program's. Each row names a folder, then what its files may include
 # besides their own folder: folders, or single headers. The first row whose
 # folder holds the file is its row.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}/src"
 
 rules=(
-    "platform/console:"
-    "platform/dos:"
+    "platform/host:"
+    "platform/console:platform/host"
+    "platform/dos:platform/host"
     "commands:"
     "screen:platform/console"
     "input:platform/console platform/dos screen commands"

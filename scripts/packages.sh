@@ -24,6 +24,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev)
 # groff-base, man-db and mandoc check the manual page; dpkg-dev and lintian the Debian package;
 # openssh-server, openssh-client and sshfs give the shared-folder races a folder mounted twice;
-# zsh and fish run the completion scripts made for them; python3 runs the crash-state test.
+# zsh and fish run the completion scripts made for them; python3 runs the crash-state test;
+# libc++-dev and libc++abi-dev are clang's C++ library for the POSIX-only build (util-linux's
+# unshare and setpriv, which the tests of /proc use, come with every Debian).
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux faketime clang groff-base man-db mandoc dpkg-dev lintian
-    openssh-server openssh-client sshfs zsh fish python3)
+    openssh-server openssh-client sshfs zsh fish python3 libc++-dev libc++abi-dev)

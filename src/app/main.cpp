@@ -7,6 +7,7 @@
 #include "platform/console/terminal_text.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/program_files.h"
 #include "platform/dos/settings_file.h"
 
 #include <cstdio>
@@ -37,6 +38,7 @@ void LoadSettings(bool commandLine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProgramFiles::NoteInvocation(argc > 0 ? argv[0] : nullptr);
     const bool subcommand = argc >= 2 && Cli::IsSubcommand(argv[1]);
     LoadSettings(subcommand && std::string_view(argv[1]) != "help");
     if (subcommand) return Cli::Run(argc, argv);

@@ -37,7 +37,9 @@ struct EntryPage {
     uint8_t Current = 1; // highlighted entry, 1..40
     uint8_t Count = 0;   // entries 1..Count are filled, in search order
     int16_t PageNo = 1;  // counting from 1
-    std::array<std::array<DirEntry, GridRows>, GridColumns> Entries{}; // [column - 1][row - 1]
+    // [column - 1][row - 1]; DirEntry's own initialisers fill it (an `{}` here
+    // crashes clang 14 with libstdc++'s constexpr std::string).
+    std::array<std::array<DirEntry, GridRows>, GridColumns> Entries;
     uint8_t More = 0; // 1 when the search holds a further entry, accepted or not
 };
 

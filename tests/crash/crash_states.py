@@ -327,10 +327,10 @@ class Model:
         if kind == "open":
             node = self.file(call)
             if call.get("made") == "1":
+                # A file made anew is empty, even on the inode of one removed before.
                 self.names[path] = call["ino"]
                 node["mode"] = int(call.get("mode", "644"), 8) & 0o755
-            else:
-                del node["data"][:]
+            del node["data"][:]
         elif kind == "tmpfile":
             self.inodes[call["ino"]] = {"kind": "f", "data": bytearray(), "mode": 0o644}
         elif kind in DATA_CALLS:

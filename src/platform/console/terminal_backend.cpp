@@ -11,8 +11,9 @@
 #include "platform/console/terminal_description.h"
 #include "platform/console/terminal_frame.h"
 #include "platform/console/terminal_text.h"
+#include "platform/host/signal_set.h"
+#include "platform/host/waiting.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -85,9 +86,9 @@ struct SignalRule {
     SignalAction Action;
 };
 
-// Every signal whose default action ends the process (SIGKILL cannot be caught;
-// the real-time signals, which end it too, are added by number), the stops a
-// program can catch, and SIGCONT.
+// Every signal of POSIX whose default action ends the process (SIGKILL cannot
+// be caught; those the system has beyond them, SIGPWR or the real-time
+// signals, are added as Host names them), the stops a program can catch, and SIGCONT.
 constexpr SignalRule SignalTable[] = {
     {SIGPIPE, SignalAction::Ignore},
     {SIGHUP, SignalAction::RestoreThenDefault},
@@ -103,19 +104,16 @@ constexpr SignalRule SignalTable[] = {
     {SIGUSR2, SignalAction::RestoreThenDefault},
     {SIGALRM, SignalAction::RestoreThenDefault},
     {SIGTERM, SignalAction::RestoreThenDefault},
-    {SIGSTKFLT, SignalAction::RestoreThenDefault},
     {SIGXCPU, SignalAction::RestoreThenDefault},
     {SIGXFSZ, SignalAction::RestoreThenDefault},
     {SIGVTALRM, SignalAction::RestoreThenDefault},
     {SIGPROF, SignalAction::RestoreThenDefault},
-    {SIGIO, SignalAction::RestoreThenDefault},
-    {SIGPWR, SignalAction::RestoreThenDefault},
     {SIGSYS, SignalAction::RestoreThenDefault},
     {SIGTSTP, SignalAction::RestoreThenStop},
     {SIGCONT, SignalAction::Resume},
 };
-static_assert(std::size(SignalTable) == 24,
-              "every signal that ends the program restores the terminal");
+static_assert(std::size(SignalTable) == 21,
+              "the 18 deadly signals of POSIX that can be caught, SIGPIPE, SIGTSTP and SIGCONT");
 
 long long MonotonicMs() {
     timespec ts{};
@@ -203,7 +201,9 @@ void Install(int signal, SignalAction action) {
 
 void InstallSignalHandlers() {
     for (const SignalRule& rule : SignalTable) Install(rule.Signal, rule.Action);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    for (const int signal : Host::MoreDeadlySignals)
+        Install(signal, SignalAction::RestoreThenDefault);
+    for (int signal = Host::FirstRealTimeSignal(); signal <= Host::LastRealTimeSignal(); ++signal)
         Install(signal, SignalAction::RestoreThenDefault);
     struct sigaction resize {};
     sigemptyset(&resize.sa_mask);
@@ -536,7 +536,7 @@ void Open() {
     CheckTerminal();
     HaveSavedModes = tcgetattr(STDIN_FILENO, &SavedModes) == 0;
     if (!HaveSavedModes) Fail("cannot take over the terminal");
-    if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) Fail("cannot make a pipe for resize signals");
+    if (Host::OpenNonBlockingPipe(WakePipe) != 0) Fail("cannot make a pipe for resize signals");
     InstallSignalHandlers();
     T.EscapeDelayMs = KeyDecoder::EscapeDelayFrom(std::getenv("ESCDELAY"));
     PrepareResetSequence();
@@ -602,8 +602,7 @@ void Pause(int milliseconds) {
         until.tv_nsec -= 1000000000;
         ++until.tv_sec;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    Host::SleepUntil(until);
 }
 
 // The bell goes out with the screen drawn so far, in the same write.

@@ -1,5 +1,7 @@
 #include "platform/console/terminal_description.h"
 
+#include "platform/host/host_config.h"
+
 #include <term.h>
 #include <unistd.h>
 
@@ -27,7 +29,14 @@ std::string WithoutPadding(const char* value) {
 template <typename... Parameters>
 std::string Expanded(const std::string& capability, Parameters... parameters) {
     if (capability.empty()) return {};
+#if QUORVANT_HAVE_TIPARM
     return WithoutPadding(tiparm(capability.c_str(), parameters...));
+#else
+    // X/Open's tparm takes nine numbers, however many the capability uses.
+    const long p[9] = {static_cast<long>(parameters)...};
+    return WithoutPadding(tparm(const_cast<char*>(capability.c_str()), p[0], p[1], p[2], p[3], p[4],
+                                p[5], p[6], p[7], p[8]));
+#endif
 }
 
 // setf and setb number the colours with red and blue swapped.

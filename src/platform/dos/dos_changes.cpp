@@ -14,6 +14,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_creation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -317,12 +318,15 @@ struct ToSync {
     }
 };
 
+// Where the system renames by a link and an unlink, a stop between the two
+// leaves both names on the one file: made again, the old name goes.
 int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    return unlink(from.c_str()) == 0 ? 0 : errno;
+    const int error = Host::RenameNoReplace(from.c_str(), to.c_str(), false);
+    struct stat a, b;
+    if (error == EEXIST && lstat(from.c_str(), &a) == 0 && lstat(to.c_str(), &b) == 0 &&
+        S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return unlink(from.c_str()) == 0 ? 0 : errno;
+    return error;
 }
 
 // Sets a small file to hold text, or removes it; 0 or errno. A file of the
@@ -454,19 +458,19 @@ int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     const int lockDir = locks.Of(dir);
     if (lockDir < 0) return errno;
     const mode_t mode = Detail::LockFileMode(lockDir);
-    int fd = openat(lockDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = Host::OpenUnnamedFile(lockDir);
     if (fd >= 0) {
         fchmod(fd, mode);
-        int error = Detail::WriteAllAt(fd, text, 0) ? 0 : errno;
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), lockDir, RecordFileName, AT_SYMLINK_FOLLOW) != 0)
-            error = errno;
-        if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
+        const int error = Detail::WriteAllAt(fd, text, 0) ? 0 : errno;
+        const int linkError = error == 0 ? Host::LinkUnnamedFile(fd, lockDir, RecordFileName) : 0;
+        const int syncError =
+            error == 0 && linkError == 0 && fsync(fd) != 0 && errno != EINVAL ? errno : 0;
         close(fd);
-        if (error != ENOENT) return error; // ENOENT: no /proc to link through
+        if (error != 0 || syncError != 0) return error != 0 ? error : syncError;
+        if (linkError == 0 || linkError == EEXIST) return linkError;
     }
-    // No unnamed files here: made under the spare name, which only the lock's holder uses.
+    // No unnamed files here, or no way to name one (no /proc): made under the
+    // spare name, which only the lock's holder uses.
     unlinkat(lockDir, SpareFileName, 0);
     fd = openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
@@ -715,7 +719,8 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
 
 bool HasUnfinishedChanges(const std::string& hostDir) {
     struct stat st;
-    return lstat(RecordPath(hostDir).c_str(), &st) == 0;
+    return lstat(RecordPath(hostDir).c_str(), &st) == 0 ||
+           lstat((hostDir + "/.quorvant/" + SpareFileName).c_str(), &st) == 0;
 }
 
 } // namespace Detail

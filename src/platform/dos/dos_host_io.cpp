@@ -1,16 +1,20 @@
 // Whole writes, syncing, and what the layer remembers about open handles.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_creation.h"
+#include "platform/host/file_status.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace DosFiles::Detail {
 namespace {
@@ -68,47 +72,29 @@ void SyncDirectory(const std::string& hostDir) {
 }
 
 int FreshStat(int fd, struct stat& st) {
-    struct statx sx;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &sx) != 0)
-        return errno == ENOSYS || errno == EINVAL ? fstat(fd, &st) : -1;
-    st = {};
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = static_cast<ino_t>(sx.stx_ino);
-    st.st_mode = sx.stx_mode;
-    st.st_nlink = sx.stx_nlink;
-    st.st_uid = sx.stx_uid;
-    st.st_gid = sx.stx_gid;
-    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
-    st.st_size = static_cast<off_t>(sx.stx_size);
-    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
-    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
-    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
-    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
-    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
-    return 0;
+    return Host::StatAfresh(fd, st);
 }
 
 namespace {
 
-constexpr long FuseMagic = 0x65735546;
 // Opens of a file whose size the client cannot be brought to tell truly, before giving up.
 constexpr int StaleOpens = 5;
 
 bool OnFuse(int fd) {
-    struct statfs fs;
-    return fstatfs(fd, &fs) == 0 && fs.f_type == FuseMagic;
+    return Host::FuseOf(fd) == Host::Fuse::Yes;
 }
 
 // Whether a FUSE file ends at size on the server: a direct read is not cut at
 // the size the client holds, so two bytes asked at the last give one. A file
-// of size 0 cannot be asked (a direct read there is answered from the cache).
+// of size 0 cannot be asked (a direct read there is answered from the cache),
+// nor any where direct reads cannot be had.
 bool SizeHolds(int fd, off_t size) {
-    if (size == 0 || fcntl(fd, F_SETFL, O_DIRECT) != 0) return true;
+    if (size == 0 || !Host::SetDirectReads(fd, true)) return true;
     char two[2];
     ssize_t got;
     do got = pread(fd, two, sizeof two, size - 1);
     while (got < 0 && errno == EINTR);
-    fcntl(fd, F_SETFL, 0);
+    Host::SetDirectReads(fd, false);
     return got == 1;
 }
 
@@ -196,7 +182,61 @@ int OpenAside(int dirFd, std::string& name) {
     return -1;
 }
 
+// The process that made a name of OpenAside, or 0 for a name it did not make.
+long AsideMaker(std::string_view name) {
+    constexpr std::string_view Prefix = ".quorvant-";
+    if (name.substr(0, Prefix.size()) != Prefix) return 0;
+    name.remove_prefix(Prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : name.substr(dash + 1))
+        if (c < '0' || c > '9') return 0;
+    return pid;
+}
+
 } // namespace
+
+namespace {
+
+// The names of their own, in the lock directory open as lockDirFd, of files
+// whose makers are gone.
+std::vector<std::string> LeftAside(int lockDirFd) {
+    std::vector<std::string> left;
+    const int listed = dup(lockDirFd);
+    if (listed < 0) return left;
+    DIR* dir = fdopendir(listed);
+    if (dir == nullptr) {
+        close(listed);
+        return left;
+    }
+    while (const dirent* d = readdir(dir)) {
+        const long pid = AsideMaker(d->d_name);
+        // A maker still alive may be making it now, on this machine or, by chance, on another.
+        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            left.emplace_back(d->d_name);
+    }
+    closedir(dir);
+    return left;
+}
+
+} // namespace
+
+void RemoveLeftAside(int lockDirFd) {
+    for (const std::string& name : LeftAside(lockDirFd)) unlinkat(lockDirFd, name.c_str(), 0);
+}
+
+bool HasLeftAside(const std::string& hostDir) {
+    const int lockDirFd = OpenLockDirectory(hostDir, false);
+    if (lockDirFd < 0) return false;
+    const bool left = !LeftAside(lockDirFd).empty();
+    close(lockDirFd);
+    return left;
+}
 
 mode_t UsableMode() {
     const mode_t mask = umask(0);
@@ -209,28 +249,30 @@ void OwnerCanUse(int fd) {
 }
 
 int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
-                  mode_t mode) {
-    int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+                  mode_t mode, int asideDirFd) {
+    int fd = Host::OpenUnnamedFile(dirFd);
     if (fd >= 0) {
         fchmod(fd, mode);
-        int error = WriteAll(fd, bytes, sync);
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (error == 0 &&
-            linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            error = errno;
+        const int error = WriteAll(fd, bytes, sync);
+        const int linkError = error == 0 ? Host::LinkUnnamedFile(fd, dirFd, name.c_str()) : 0;
         close(fd);
-        return error;
+        // Named: done. Otherwise, but for a name taken, made again under a name of its own.
+        if (error != 0) return error;
+        if (linkError == 0 || linkError == EEXIST) return linkError;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return errno;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    // No unnamed files here (as on sshfs): a hard link never replaces a name either.
+    // No unnamed files here (as on sshfs), or no way to name one: a hard link
+    // never replaces a name either.
+    if (asideDirFd < 0) asideDirFd = dirFd;
     std::string aside;
-    fd = OpenAside(dirFd, aside);
+    fd = OpenAside(asideDirFd, aside);
     if (fd < 0) return errno;
     fchmod(fd, mode);
     int error = WriteAll(fd, bytes, sync);
     close(fd);
-    if (error == 0 && linkat(dirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
-    unlinkat(dirFd, aside.c_str(), 0);
+    if (error == 0 && linkat(asideDirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
+    unlinkat(asideDirFd, aside.c_str(), 0);
     return error;
 }
 
@@ -238,8 +280,12 @@ int LinkNewFile(const std::string& dir, const std::string& target, std::string_v
                 bool sync) {
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return errno;
-    const int error =
-        LinkNewFileAt(dirFd, target.substr(target.rfind('/') + 1), bytes, sync, UsableMode());
+    // A name of its own in the lock directory, where the next writer finds it
+    // when a crash leaves it behind.
+    const int lockDirFd = OpenLockDirectory(dir, false);
+    const int error = LinkNewFileAt(dirFd, target.substr(target.rfind('/') + 1), bytes, sync,
+                                    UsableMode(), lockDirFd);
+    if (lockDirFd >= 0) close(lockDirFd);
     close(dirFd);
     return error;
 }

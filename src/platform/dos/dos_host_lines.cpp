@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_creation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,38 +67,72 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// The name a new file of MadeIn takes: the spare of the lock directory, or
+// one of this process's own.
+std::string NewName(const Replacement& r, const char* kind) {
+    static unsigned counter = 0;
+    if (r.Spare == SpareIn::LockDirectory) return std::string(SpareName);
+    return ".quorvant-" + std::to_string(getpid()) + kind + std::to_string(++counter);
+}
+
+// Where the unnamed file cannot be named (no /proc): its bytes written again
+// under name, which then stands for it. 0 or errno.
+int WriteAgainUnder(Replacement& r, const std::string& name) {
+    struct stat st {};
+    if (fstat(r.Fd, &st) != 0) return errno;
+    const int fd =
+        openat(r.MadeIn, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    fchmod(fd, st.st_mode & 07777);
+    std::string chunk(64 * 1024, '\0');
+    int error = 0;
+    for (off_t at = 0; error == 0 && at < st.st_size;) {
+        const ssize_t n = pread(r.Fd, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n == 0 ? EIO : errno;
+            break;
+        }
+        if (!Detail::WriteAllAt(fd, std::string_view(chunk.data(), static_cast<size_t>(n)), at))
+            error = errno;
+        at += n;
+    }
+    if (error == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (error != 0) {
+        close(fd);
+        unlinkat(r.MadeIn, name.c_str(), 0);
+        return error;
+    }
+    close(r.Fd);
+    r.Fd = fd;
+    r.Named = name;
+    return 0;
+}
+
 // Gives the unnamed new file a name of its own in MadeIn; 0 or errno.
 int NameNewFile(Replacement& r) {
     if (!r.Named.empty()) return 0;
-    const std::string self = "/proc/self/fd/" + std::to_string(r.Fd);
-    static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            r.Spare == SpareIn::LockDirectory
-                ? std::string(SpareName)
-                : ".quorvant-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        const std::string name = NewName(r, "-");
         if (r.Spare == SpareIn::LockDirectory) unlinkat(r.MadeIn, name.c_str(), 0);
-        if (linkat(AT_FDCWD, self.c_str(), r.MadeIn, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int error = Host::LinkUnnamedFile(r.Fd, r.MadeIn, name.c_str());
+        if (error == 0) {
             r.Named = name;
             return 0;
         }
-        if (errno != EEXIST) return errno;
+        if (error != EEXIST) return WriteAgainUnder(r, name);
     }
     return EEXIST;
 }
 
 // A new file of MadeIn: unnamed where the file system allows, else under a name of its own.
 int MakeNewFile(Replacement& r, mode_t mode) {
-    r.Fd = openat(r.MadeIn, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    r.Fd = Host::OpenUnnamedFile(r.MadeIn);
     if (r.Fd < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
             return errno;
-        static unsigned counter = 0;
         for (int attempt = 0; attempt < 100 && r.Fd < 0; ++attempt) {
-            const std::string name =
-                r.Spare == SpareIn::LockDirectory
-                    ? std::string(SpareName)
-                    : ".quorvant-" + std::to_string(getpid()) + "-n" + std::to_string(++counter);
+            const std::string name = NewName(r, "-n");
             if (r.Spare == SpareIn::LockDirectory) unlinkat(r.MadeIn, name.c_str(), 0);
             r.Fd = openat(r.MadeIn, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -183,9 +183,17 @@ void OwnerCanUse(int fd);
 int LinkNewFile(const std::string& dir, const std::string& target, std::string_view bytes,
                 bool sync);
 // The same in the directory open as dirFd, under name, made with mode whatever
-// the umask; name is never followed if it is a link, and never replaced.
+// the umask; name is never followed if it is a link, and never replaced. The
+// file's name of its own, where one is needed, is made in asideDirFd (the
+// same file system), or in dirFd when that is -1.
 int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
-                  mode_t mode);
+                  mode_t mode, int asideDirFd = -1);
+// Removes from a lock directory the names of their own that LinkNewFileAt's
+// files had while they were made, of makers no longer alive: what a crash
+// left. Its caller holds the directory's writers' lock.
+void RemoveLeftAside(int lockDirFd);
+// True when the folder's lock directory holds such a name.
+bool HasLeftAside(const std::string& hostDir);
 
 // ---- The lock directory ------------------------------------------------------
 // The folder's .quorvant, opened O_DIRECTORY|O_NOFOLLOW from the folder
@@ -205,7 +213,8 @@ mode_t LockFileMode(int lockDirFd);
 // made nor undone (the record then stays).
 // lockDirFd: its .quorvant, already open, or -1.
 uint8_t FinishChanges(const std::string& hostDir, int lockDirFd = -1);
-// True when such a record is there.
+// True when such a record is there, or a file a stopped writer was making for
+// one (FinishChanges removes it).
 bool HasUnfinishedChanges(const std::string& hostDir);
 
 } // namespace DosFiles::Detail

@@ -29,6 +29,10 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_lock_holder.h"
+#include "platform/host/file_status.h"
+#include "platform/host/process_identity.h"
+#include "platform/host/record_locks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +42,6 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,29 +50,13 @@ namespace {
 
 constexpr const char* LockName = "lock";
 constexpr const char* HeldName = "held";
-constexpr long FuseMagic = 0x65735546;
 // More than any line a holder writes; a file longer is no holder's.
 constexpr size_t SmallFileBound = 512;
 
 using Clock = std::chrono::steady_clock;
 
-// Who holds a held file, as it says: "pid host boot start carried".
-struct Holder {
-    bool Parsed = false;
-    long Pid = 0;
-    std::string Host, Boot, Start;
-    bool Carried = false; // its fcntl lock is seen by every client of the file system
-};
-
-// What the kernel tells of a process or of this machine, in /proc.
-std::string ReadSmallFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "";
-    char buffer[SmallFileBound];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    close(fd);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-}
+using Detail::Holder;
+using Detail::ParseHolder;
 
 // A small regular file of the lock directory, never through a link and never
 // waiting on a FIFO: its bytes, or what keeps it from being read as one.
@@ -113,21 +100,6 @@ SmallFile ReadLockDirFile(int dirFd, const char* name) {
     return file;
 }
 
-// Field 22 of /proc/PID/stat: when the process started, in ticks since boot.
-std::string StartTicks(long pid) {
-    const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return "";
-    size_t at = close + 2;
-    for (int field = 3; field < 22 && at < stat.size(); ++field) {
-        at = stat.find(' ', at);
-        if (at == std::string::npos) return "";
-        ++at;
-    }
-    const size_t end = stat.find(' ', at);
-    return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 std::string ThisHost() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
@@ -136,54 +108,45 @@ std::string ThisHost() {
     return host;
 }
 
-std::string ThisBoot() {
-    std::string boot = ReadSmallFile("/proc/sys/kernel/random/boot_id");
-    while (!boot.empty() && (boot.back() == '\n' || boot.back() == ' ')) boot.pop_back();
-    return boot.empty() ? "-" : boot;
+// Where every client of the file system sees fcntl locks: not on FUSE, nor
+// where the system cannot tell.
+bool Carried(int dirFd) {
+    return Host::FuseOf(dirFd) == Host::Fuse::No;
 }
 
-bool Carried(int dirFd) {
-    struct statfs fs;
-    return fstatfs(dirFd, &fs) == 0 && fs.f_type != FuseMagic;
+bool ProcessExists(long pid) {
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// What this machine tells, and this process's own line, learnt once for each
+// process: a child of a fork is a holder of its own.
+struct Self {
+    pid_t Pid = 0;
+    Detail::Liveness Here;
+    Holder Line;
+};
+
+const Self& Me() {
+    static Self self;
+    if (self.Pid != getpid()) {
+        self.Pid = getpid();
+        self.Here = {ThisHost(), Host::BootIdentity(), ProcessExists, Host::ProcessStartTime};
+        self.Line.Pid = self.Pid;
+        self.Line.Host = self.Here.Host;
+        self.Line.Boot = self.Here.Boot;
+        self.Line.Start = Host::ProcessStartTime(self.Pid);
+    }
+    return self;
 }
 
 std::string OwnLine(bool carried) {
-    // Made again in a child of a fork, which is a holder of its own.
-    static pid_t madeFor = 0;
-    static std::string self;
-    if (madeFor != getpid()) {
-        madeFor = getpid();
-        self = std::to_string(madeFor) + " " + ThisHost() + " " + ThisBoot() + " " +
-               StartTicks(madeFor);
-    }
-    return self + (carried ? " 1\n" : " 0\n");
+    Holder line = Me().Line;
+    line.Carried = carried;
+    return Detail::HolderLine(line);
 }
 
-Holder ParseHolder(const std::string& line) {
-    Holder h;
-    char host[256], boot[64], start[32];
-    int carried = 0;
-    if (std::sscanf(line.c_str(), "%ld %255s %63s %31s %d", &h.Pid, host, boot, start, &carried) ==
-            5 &&
-        h.Pid > 0) {
-        h.Parsed = true;
-        h.Host = host;
-        h.Boot = boot;
-        h.Start = start;
-        h.Carried = carried == 1;
-    }
-    return h;
-}
-
-// True when the holder is certainly gone: a process of this machine that
-// ended, or one whose fcntl lock would be seen and is not (we hold it).
 bool Gone(const Holder& h, bool weHoldCarried) {
-    if (!h.Parsed) return false;
-    if (h.Carried && weHoldCarried) return true;
-    if (h.Host != ThisHost()) return false;
-    if (h.Boot != ThisBoot()) return true; // this machine started again since
-    if (kill(static_cast<pid_t>(h.Pid), 0) != 0 && errno == ESRCH) return true;
-    return StartTicks(h.Pid) != h.Start;
+    return Detail::HolderGone(h, weHoldCarried, Me().Here);
 }
 
 // The directories this process holds, so a nested lock of one is not a wait for itself.
@@ -324,13 +287,7 @@ int OpenLockFile(int dirFd, Refusal& why) {
 }
 
 bool SetLock(int fd, short type) {
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    // A kernel without open-file-description locks: the process's own record lock.
-    if (errno == EINVAL) return fcntl(fd, F_SETLK, &fl) == 0;
-    return false;
+    return Host::SetRecordLock(fd, type);
 }
 
 enum class Try : uint8_t { Got, Busy, Refused };
@@ -353,9 +310,10 @@ bool Settled(int dirFd, DamageWatch& watch) {
         return false;
     }
     const struct stat& was = watch.Seen;
+    const timespec now = Host::ModifiedTime(st), then = Host::ModifiedTime(was);
     const bool same = watch.Watching && st.st_dev == was.st_dev && st.st_ino == was.st_ino &&
-                      st.st_size == was.st_size && st.st_mtim.tv_sec == was.st_mtim.tv_sec &&
-                      st.st_mtim.tv_nsec == was.st_mtim.tv_nsec;
+                      st.st_size == was.st_size && now.tv_sec == then.tv_sec &&
+                      now.tv_nsec == then.tv_nsec;
     if (!same) {
         watch = {true, st, Clock::now()};
         return false;
@@ -621,7 +579,10 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 for (const DirectoryLock& d : lock.Dirs)
                     if (d.HostDir == targets[i].HostDir) lockDirFd = d.LockDirFd;
                 const uint8_t code = Detail::FinishChanges(targets[i].HostDir, lockDirFd);
-                if (code == ResultOk) continue;
+                if (code == ResultOk) {
+                    if (lockDirFd >= 0) Detail::RemoveLeftAside(lockDirFd);
+                    continue;
+                }
                 Unlock(lock);
                 result.Outcome = LockOutcome::Unfinished;
                 result.Failure = code;
@@ -666,9 +627,12 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         const bool keeps = std::any_of(kept.begin(), kept.end(), [&](const DirectoryLock& d) {
             return d.Dev == t.Dev && d.Ino == t.Ino;
         });
-        if (keeps || !Detail::HasUnfinishedChanges(t.HostDir) || FindHeld(t)) continue;
-        // Finished for the reader when no writer is at work there; else that writer
-        // finishes it. A read lock of this program's own would keep it out too.
+        const bool left =
+            Detail::HasUnfinishedChanges(t.HostDir) || Detail::HasLeftAside(t.HostDir);
+        if (keeps || !left || FindHeld(t)) continue;
+        // Finished (and what it left removed) for the reader when no writer is at
+        // work there; else that writer finishes it. A read lock of this program's
+        // own would keep it out too.
         for (DirectoryLock& d : kept) lock.Dirs.push_back(d);
         kept.clear();
         Unlock(lock);

@@ -5,7 +5,9 @@
 // keep fcntl locks to one client (FUSE, such as sshfs). A held file left by a
 // process that is gone, or one that names nobody, is taken over; one held by a
 // live program, or by one on another machine that may be alive, is waited for
-// a bounded time. A directory whose lock cannot be taken is not written.
+// a bounded time. A directory whose lock cannot be taken is not written. What
+// tells a holder gone where the system cannot tell a process's start or its
+// boot (no /proc): dos_lock_holder.h.
 //
 // .quorvant is made with the directory's own permission bits for group and
 // others, and the files in it with its read and write bits, whatever the

@@ -15,6 +15,7 @@
 // (device, inode, mtime, size) stays the same, and read again when it changes.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_status.h"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +31,9 @@ namespace DosFiles::Detail {
 namespace {
 
 // File system timestamps come from a coarse clock; a listing read this soon
-// after the directory's last change might miss a change in the same tick.
-constexpr long long RacyNanoseconds = 50'000'000;
+// after the directory's last change might miss a change in the same tick. A
+// system that tells whole seconds only may have made it up to a second later.
+constexpr long long RacyNanoseconds = 50'000'000 + Host::ModifiedTimeSlackNs();
 
 // What is known of one host directory while its stat stays the same.
 struct Known {
@@ -68,16 +70,16 @@ bool SameTime(const timespec& a, const timespec& b) {
 // when what it held was learnt too soon after a change to be relied on.
 Known& KnownFor(const std::string& hostDir, const struct stat& st) {
     Known& k = Cache()[hostDir];
-    if (k.Trusted && k.Dev == st.st_dev && k.Ino == st.st_ino && SameTime(k.Mtime, st.st_mtim))
-        return k;
+    const timespec mtime = Host::ModifiedTime(st);
+    if (k.Trusted && k.Dev == st.st_dev && k.Ino == st.st_ino && SameTime(k.Mtime, mtime)) return k;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     k = Known{};
     k.Dev = st.st_dev;
     k.Ino = st.st_ino;
-    k.Mtime = st.st_mtim;
+    k.Mtime = mtime;
     k.Size = st.st_size;
-    k.Trusted = Nanoseconds(now) - Nanoseconds(st.st_mtim) >= RacyNanoseconds;
+    k.Trusted = Nanoseconds(now) - Nanoseconds(mtime) >= RacyNanoseconds;
     return k;
 }
 
@@ -679,7 +681,7 @@ DirMark MarkDirectory(const std::string& hostDir) {
     mark.Valid = true;
     mark.Dev = st.st_dev;
     mark.Ino = st.st_ino;
-    mark.Mtime = st.st_mtim;
+    mark.Mtime = Host::ModifiedTime(st);
     return mark;
 }
 
@@ -698,7 +700,7 @@ void Changed(const std::string& hostDir, const DirMark& before, const OwnChange&
         Cache().erase(it);
         return;
     }
-    k.Mtime = st.st_mtim;
+    k.Mtime = Host::ModifiedTime(st);
     k.Size = st.st_size;
     // A removed name may pass to a case twin, and an added one is found by lstat.
     Unsettle(k, change.Removed);

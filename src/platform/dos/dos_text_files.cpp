@@ -2,17 +2,14 @@
 // kept until Flush or Close and then written in one piece.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/line_scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace DosFiles {
 namespace {
@@ -91,27 +88,6 @@ void OpenForReading(TextFile& file, int fd, const struct stat& st) {
     file.SizeAtOpen = st.st_size;
     file.Device = static_cast<uint64_t>(st.st_dev);
     file.Inode = static_cast<uint64_t>(st.st_ino);
-}
-
-// The first CR or LF of the n bytes at p, or null. Sixteen bytes a step for
-// both at once: with a memchr a line for each a report took 12% longer (2.2 GB/s, not 2.5).
-const char* FirstLineEnd(const char* p, size_t n) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    for (; n >= 16; p += 16, n -= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
-    }
-    for (; n > 0; ++p, --n)
-        if (*p == '\n' || *p == '\r') return p;
-    return nullptr;
-#else
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
-    const void* cr = std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n);
-    return cr ? static_cast<const char*>(cr) : lf;
-#endif
 }
 
 bool Reading(TextFile& file) {
@@ -287,7 +263,8 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
     // first CR or LF, a CR LF taken together. A search a line for each of the
     // three marks took a report from 3.0 down to 2.6 GB/s.
     const size_t clear = std::min(window, file.EndMark - file.BufferPos);
-    if (const char* end = FirstLineEnd(begin, clear); end != nullptr && end + 1 < begin + clear) {
+    if (const char* end = Host::FirstLineEnd(begin, clear);
+        end != nullptr && end + 1 < begin + clear) {
         line = std::string_view(begin, static_cast<size_t>(end - begin));
         file.BufferPos +=
             static_cast<size_t>(end - begin) + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);

@@ -1,10 +1,9 @@
 // Erase and rename; neither ever replaces another file.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/file_creation.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,20 +12,11 @@ namespace {
 
 using Detail::Fail;
 
-// rename() that fails with EEXIST instead of replacing the target.
+// rename() that fails with EEXIST instead of replacing the target: 0, or -1 with errno set.
 int RenameNoReplace(const std::string& from, const std::string& to, bool directory) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
-    if (directory) return errno = EINVAL, -1;
-    if (link(from.c_str(), to.c_str()) != 0) return -1;
-    if (unlink(from.c_str()) != 0) {
-        const int error = errno;
-        unlink(to.c_str());
-        errno = error;
-        return -1;
-    }
-    return 0;
+    const int error = Host::RenameNoReplace(from.c_str(), to.c_str(), directory);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 } // namespace

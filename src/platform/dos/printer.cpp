@@ -3,6 +3,9 @@
 // unnamed temporary file first, so that handing it on never waits for a reader.
 #include "platform/dos/printer.h"
 
+#include "platform/host/child_process.h"
+#include "platform/host/file_creation.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +15,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,9 +103,7 @@ int WriteAll(int fd, const char* data, size_t size) {
 int MakeSpool() {
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) fd = memfd_create("quorvant-lpt1", MFD_CLOEXEC);
-    return fd;
+    return Host::OpenSpoolFile(dir.c_str());
 }
 
 void Spill() {
@@ -162,7 +162,7 @@ pid_t StartCopy(int spool, int out) {
     // Only the two files of the job stay open: a reader end of the FIFO held
     // here would keep the child from ever seeing its reader go.
     if (dup2(spool, 0) < 0 || dup2(out, 1) < 0) _exit(errno & 0xFF);
-    close_range(3, ~0U, 0);
+    Host::CloseDescriptorsFrom(3);
     const int flags = fcntl(1, F_GETFL);
     if (flags >= 0) fcntl(1, F_SETFL, flags & ~O_NONBLOCK);
     char buffer[16384];
@@ -197,7 +197,8 @@ pid_t StartCommand(const std::string& command, int spool, int& error) {
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+                             static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                Host::OwnSessionFlag(attr)));
     char sh[] = "/bin/sh", dashC[] = "-c";
     std::string text = command;
     char* argv[] = {sh, dashC, text.data(), nullptr};

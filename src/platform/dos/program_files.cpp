@@ -1,5 +1,7 @@
 #include "platform/dos/program_files.h"
 
+#include "platform/host/process_identity.h"
+
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -17,10 +19,13 @@ std::optional<std::string>& Override() {
 
 std::string ProgramDirectory() {
     if (Override()) return *Override();
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !self.is_absolute()) return "";
+    const std::filesystem::path self = Host::ProgramPath();
+    if (!self.is_absolute()) return "";
     return self.parent_path().string();
+}
+
+void NoteInvocation(const char* argv0) {
+    Host::NoteInvocation(argv0);
 }
 
 void SetProgramDirectory(std::string_view hostDir) {

@@ -8,6 +8,9 @@
 
 namespace ProgramFiles {
 
+// Notes main's argv[0], before anything changes the working directory: where
+// the system does not tell where the program lies, it is found from that.
+void NoteInvocation(const char* argv0);
 // The host directory that holds the running program; empty when it cannot be told.
 std::string ProgramDirectory();
 // Makes the program seem to lie in hostDir; an empty text makes its place unknown.

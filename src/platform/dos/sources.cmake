@@ -13,6 +13,7 @@ set(QV_DOS_SOURCES
   src/platform/dos/dos_search.cpp
   src/platform/dos/dos_probe.cpp
   src/platform/dos/dos_lock_directory.cpp
+  src/platform/dos/dos_lock_holder.cpp
   src/platform/dos/dos_locks.cpp
   src/platform/dos/dos_changes.cpp
   src/platform/dos/host_error.cpp

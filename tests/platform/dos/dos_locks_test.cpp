@@ -2,6 +2,7 @@
 // what a dead holder left, and saying who holds it when the wait runs out.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_locks.h"
+#include "platform/host/process_identity.h"
 #include "support/temp_drive.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,11 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
     Reaped(gone);
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    std::string boot;
-    std::getline(std::ifstream("/proc/sys/kernel/random/boot_id"), boot);
+    const std::string boot = Host::BootIdentity().empty() ? "-" : Host::BootIdentity();
+    // Where the system does not tell them, a live process stays the holder.
+    const LockOutcome byStart =
+        Host::ProcessStartTime(getpid()).empty() ? LockOutcome::Busy : LockOutcome::Held;
+    const LockOutcome byBoot = boot == "-" ? LockOutcome::Busy : LockOutcome::Held;
     struct Case {
         const char* What;
         std::string Line;
@@ -122,10 +126,14 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
     const Case cases[] = {
         {"a process of this machine that ended",
          std::to_string(gone) + " " + host + " " + boot + " 1 0\n", LockOutcome::Held},
+        {"a process of this machine that ended, of a system that told no times",
+         std::to_string(gone) + " " + host + " - - 0\n", LockOutcome::Held},
         {"a live process that is not the one that wrote it (pid reused)",
-         "1 " + std::string(host) + " " + boot + " 999999999 0\n", LockOutcome::Held},
+         "1 " + std::string(host) + " " + boot + " 999999999 0\n", byStart},
         {"this machine before it started again", "1 " + std::string(host) + " old-boot 1 0\n",
-         LockOutcome::Held},
+         byBoot},
+        {"a live process whose start its system could not tell",
+         "1 " + std::string(host) + " " + boot + " - 0\n", LockOutcome::Busy},
         {"a holder whose fcntl lock would show and does not", "1 far-away-host " + boot + " 1 1\n",
          LockOutcome::Held},
         {"a program on another machine of a shared folder", "1 far-away-host other 1 0\n",
@@ -147,6 +155,35 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
             EXPECT_EQ(r.HolderHost, "far-away-host");
         }
     }
+}
+
+// A file made whole under a name of its own, where the system has no unnamed
+// files, leaves that name behind when its maker is killed on the way.
+TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWhoLocks) {
+    std::filesystem::create_directory(Drive.HostPath(".quorvant"));
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    Reaped(gone);
+    const std::string dead = ".quorvant/.quorvant-" + std::to_string(gone) + "-1";
+    const std::string alive = ".quorvant/.quorvant-1-7";   // pid 1 is alive, making it now
+    const std::string other = ".quorvant/.quorvant-notes"; // no name of OpenAside's
+    const auto leave = [&] {
+        for (const std::string& name : {dead, alive, other}) Drive.WriteFile(name, "part");
+    };
+    leave();
+    {
+        Lock reader;
+        LockForReading(reader, {"ALPHA.LOG"});
+    }
+    EXPECT_FALSE(Drive.Exists(dead)) << "a reader that can lock at once removes it";
+    EXPECT_TRUE(Drive.Exists(alive));
+    EXPECT_TRUE(Drive.Exists(other));
+    leave();
+    Lock writer;
+    ASSERT_EQ(LockForWriting(writer, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+    EXPECT_FALSE(Drive.Exists(dead)) << "the writer removes it";
+    EXPECT_TRUE(Drive.Exists(alive));
+    EXPECT_TRUE(Drive.Exists(other));
 }
 
 TEST_F(LocksTest, AProgramMayLockADirectoryItHoldsAgain) {
@@ -253,7 +290,7 @@ pid_t HoldLockFileInChild(const std::string& lockPath) {
         struct flock fl = {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &fl) != 0) _exit(1);
+        if (fd < 0 || fcntl(fd, F_SETLK, &fl) != 0) _exit(1);
         if (write(ready[1], "x", 1) != 1) _exit(1);
         pause();
         _exit(0);

@@ -189,8 +189,10 @@ TEST_F(PrinterTest, CopiesPrintingAtOnceNeverInterleaveTheirJobs) {
             << "job at " << start;
 }
 
-TEST_F(PrinterTest, WithNoRoomForATemporaryFileTheJobIsSpooledInMemory) {
-    setenv("TMPDIR", "/dev/full", 1); // no temporary file there; the job is spooled in memory
+TEST_F(PrinterTest, WithNoRoomForATemporaryFileInTmpdirTheJobIsSpooledAllTheSame) {
+    // No temporary file there: the job is spooled in memory, or where the
+    // system has no such thing, in /tmp.
+    setenv("TMPDIR", "/dev/full", 1);
     const Printer::JobResult job = PrintTo(Out(), {"LINE"});
     EXPECT_TRUE(job.Delivered);
     EXPECT_EQ(Read(Out()), "LINE\r\n");

@@ -5,6 +5,7 @@ set(QV_TEST_DOS
   tests/platform/dos/dos_long_names_test.cpp
   tests/platform/dos/dos_lookup_test.cpp
   tests/platform/dos/dos_call_memo_test.cpp
+  tests/platform/dos/dos_lock_holder_test.cpp
   tests/platform/dos/dos_locks_test.cpp
   tests/platform/dos/dos_changes_test.cpp
   tests/platform/dos/dos_identity_test.cpp

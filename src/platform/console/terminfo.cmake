@@ -1,0 +1,38 @@
+# The terminfo library the terminal backend reads descriptions with, as the
+# target quorvant_terminfo: ncurses' own tinfo as pkg-config knows it (Debian),
+# else the curses library and <term.h> wherever they lie (the BSDs and macOS,
+# which ship no tinfo.pc). QV_HAVE_TIPARM tells whether it has tiparm (the
+# curses of older macOS has only tparm).
+add_library(quorvant_terminfo INTERFACE)
+find_package(PkgConfig)
+set(QV_TERMINFO_FOUND FALSE)
+if(PKG_CONFIG_FOUND AND NOT QUORVANT_POSIX_ONLY)
+  foreach(module tinfo ncursesw ncurses)
+    pkg_check_modules(QV_TERMINFO IMPORTED_TARGET ${module})
+    if(QV_TERMINFO_FOUND)
+      target_link_libraries(quorvant_terminfo INTERFACE PkgConfig::QV_TERMINFO)
+      set(QV_TERMINFO_LIBRARIES ${QV_TERMINFO_LINK_LIBRARIES})
+      set(QV_TERMINFO_INCLUDES ${QV_TERMINFO_INCLUDE_DIRS})
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT QV_TERMINFO_FOUND)
+  find_library(QV_TERMINFO_LIBRARY NAMES tinfo ncursesw ncurses curses REQUIRED)
+  find_path(QV_TERMINFO_INCLUDE term.h PATH_SUFFIXES ncursesw ncurses REQUIRED)
+  target_link_libraries(quorvant_terminfo INTERFACE ${QV_TERMINFO_LIBRARY})
+  target_include_directories(quorvant_terminfo INTERFACE ${QV_TERMINFO_INCLUDE})
+  set(QV_TERMINFO_LIBRARIES ${QV_TERMINFO_LIBRARY})
+  set(QV_TERMINFO_INCLUDES ${QV_TERMINFO_INCLUDE})
+endif()
+
+set(CMAKE_REQUIRED_LIBRARIES ${QV_TERMINFO_LIBRARIES})
+set(CMAKE_REQUIRED_INCLUDES ${QV_TERMINFO_INCLUDES})
+check_cxx_symbol_exists(tiparm term.h QV_FOUND_TIPARM)
+unset(CMAKE_REQUIRED_LIBRARIES)
+unset(CMAKE_REQUIRED_INCLUDES)
+if(QV_FOUND_TIPARM AND NOT QUORVANT_POSIX_ONLY)
+  set(QV_HAVE_TIPARM 1)
+else()
+  set(QV_HAVE_TIPARM 0)
+endif()
