@@ -117,7 +117,7 @@ bool IsTimeText(std::string_view text) {
 bool DateTextDays(std::string_view text, int64_t& days) {
     // "MMM D, YYYY" or "MMM DD, YYYY", each character read where it must stand:
     // asked at each new date of a report, a search for the comma and a loop a
-    // number took it from 3.3 to 2.8 GB/s.
+    // number slowed it measurably (docs/BENCHMARKS.md, report rows).
     const size_t comma = text.size() == 11 ? 5 : text.size() == 12 ? 6 : 0;
     if (comma == 0 || text[3] != ' ' || text[comma] != ',' || text[comma + 1] != ' ') return false;
     const uint32_t letters = LettersOf(text);

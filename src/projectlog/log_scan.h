@@ -27,7 +27,8 @@ struct LogSource {
     // The host file the directory's search or the name found, which Path leads
     // to, opened by this path (empty for one to open by Path, a name too long
     // to open among them, to fail as before). Found again by its DOS name, a log
-    // cost five host calls more to open: 14 us a file of a folder, not 7.
+    // cost five host calls more to open, twice the cost a file of a folder has
+    // (docs/BENCHMARKS.md, team folder rows).
     std::string At;
 };
 
@@ -47,7 +48,8 @@ void LockDirectoryOf(ReadLock& lock, const std::string& path);
 
 // The host files read, by device and inode: a second name of one (a link, a
 // case twin) is passed over once it is opened, under the first that reached it.
-// Told apart at the open, not by a look-up of each name first: 3 us a file.
+// Told apart at the open, not by a look-up of each name first, which would
+// cost a call a file more.
 using FilesRead = std::set<std::pair<uint64_t, uint64_t>>;
 
 // What a line of a log is warned of. The first two are skipped: their time is
@@ -87,8 +89,8 @@ bool OpenLogToScan(const LogSource& log, ReadLock& lock, FilesRead& read, DosFil
 // session is that one, else the last read). A log found in the directory whose
 // line 2 is no running total is left at once, NotALog, and nothing said.
 // Blank lines at the end are passed over in silence.
-// each and warn are called directly, not through a std::function: that took
-// 4.5% of a report.
+// each and warn are called directly, not through a std::function, whose call
+// a line showed in a report's rate (docs/BENCHMARKS.md, report rows).
 template <typename Each, typename Warn>
 LogScan ScanLog(const LogSource& log, ReadLock& lock, FilesRead& read, Each&& each, Warn&& warn) {
     LogScan scan;

@@ -31,8 +31,8 @@ uint32_t FindProject(ReportTable& t, std::string_view project) {
 namespace {
 
 // The day's period; a month's found again from its first and last day, not
-// from the calendar each new day (a grid by month ran at 88% of a report by
-// module, by week at 92%).
+// from the calendar each new day, which held the grids well below a report by
+// module (docs/BENCHMARKS.md, timesheet rows).
 int64_t PeriodOf(ReportTable& t, Across across, int64_t day) {
     if (across != Across::Month) return PeriodIndex(across, day);
     if (day < t.MonthFirst || day > t.MonthLast) {

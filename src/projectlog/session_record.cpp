@@ -51,7 +51,7 @@ namespace {
 
 // "hh:mm:ss" at p, hours two digits up to maxHours: its seconds, or -1. The
 // eight bytes are read as one word and checked at once: byte by byte, the
-// times of a line held a report at 2.2 GB/s; as words, 2.6.
+// times of a line held a report back (docs/BENCHMARKS.md, report rows).
 int32_t ClockAt(const char* p, unsigned maxHours) {
     constexpr uint64_t Lows = 0x30303A30303A3030u;  // "00:00:00", its first byte lowest
     constexpr uint64_t Highs = 0x39353A39353A3939u; // "99:59:59"
@@ -79,8 +79,8 @@ template <size_t N> bool BlanksAt(const char* p) {
 
 // "MMM D, YYYY" or "MMM DD, YYYY" of the month and year in memo: the day
 // counted from the first of the month. A date of a new day went to
-// DateTextDays, 9% of an export and of a report: counted so, a report ran
-// at 2.45 GB/s against 2.32.
+// DateTextDays, a good share of an export and of a report: counted so, a
+// report runs faster (docs/BENCHMARKS.md, report rows).
 bool DayInMemoMonth(const char* date, size_t length, const DateMemo& memo, int64_t& day) {
     if (!memo.Known || std::memcmp(date, memo.Text, 4) != 0 ||
         std::memcmp(date + length - 4, memo.Year, 4) != 0 || date[length - 6] != ',' ||
@@ -111,7 +111,7 @@ bool RememberMonth(const char* date, size_t length, DateMemo& memo, int64_t& day
 // column 16, 6 blanks and the start, 6 blanks and the finish, 9 blanks and an
 // elapsed time of two hour digits. Any other line is left to the words, which
 // give the same for these. Found by search and checked word by word, the
-// fields took 41% of a report at 1.2 GB/s; read in place, 25% of one at 3.
+// fields took the greater part of a report; read in place, a quarter of it.
 bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& memo) {
     constexpr size_t Times = 45; // the columns after the date
     const size_t dateLength = line.size() - ModuleColumns - Times;
@@ -187,8 +187,8 @@ bool ReadModule(std::string_view line, SessionRecord& record) {
     if (line.size() <= ModuleColumns) return false;
     // Its length from where the last byte other than a blank stands in the
     // line's first 16 bytes, the 16th left out, and its key from them, the
-    // module's kept, the rest made zero. Its blanks counted off byte by byte,
-    // check ran at 2.74 GB/s against 2.80.
+    // module's kept, the rest made zero: faster than its blanks counted off
+    // byte by byte.
     uint64_t low = 0, high = 0;
     std::memcpy(&low, line.data(), 8);
     std::memcpy(&high, line.data() + 8, 8);

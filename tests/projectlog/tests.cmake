@@ -7,5 +7,6 @@ set(QV_TEST_PROJECTLOG
   tests/projectlog/overlaps_test.cpp
   tests/projectlog/changed_session_test.cpp
   tests/projectlog/session_record_test.cpp
+  tests/projectlog/report_test.cpp
   tests/projectlog/report_table_test.cpp
 )

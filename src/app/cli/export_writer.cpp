@@ -25,13 +25,13 @@ char* Put(char* at, std::string_view text) {
 }
 
 // The digits of a number never negative, written where they stand.
-// Inlined at both its calls: called, export --json ran at 2.00 GB/s against 2.03.
+// Inlined at both its calls: a call each is seen in export --json's rate.
 [[gnu::always_inline]] inline char* PutNumber(char* at, int64_t number) {
     auto value = static_cast<uint64_t>(number);
     if (value < 100000000) {
         // Below 10^8, all eight digits at once, each two of four, each one of
-        // two, in lanes of one word whose products never reach the next: digit
-        // by digit, export --csv ran at 1.37 GB/s against 1.45.
+        // two, in lanes of one word whose products never reach the next: faster
+        // than digit by digit.
         uint64_t x = value / 10000 | value % 10000 << 32;
         const uint64_t hundreds = (x * 10486 >> 20) & 0x0000007F0000007Fu; // x / 100 below 43699
         x = hundreds | (x - hundreds * 100) << 16;
@@ -56,8 +56,8 @@ std::string Field(bool csv, std::string_view text) {
 }
 
 // The text of day, YYYY-MM-DDT, into text: counted up from other's when day
-// is the one after it within its month, export --csv ran at 1.74 GB/s
-// against 1.57 making each day's text anew.
+// is the one after it within its month, faster than making each day's text
+// anew (docs/BENCHMARKS.md, export rows).
 void MakeDayText(ExportWriter::DayText& text, const ExportWriter::DayText& other, int64_t day) {
     const int dayOfMonth = (other.Text[8] - '0') * 10 + (other.Text[9] - '0');
     if (other.Day == day - 1 && other.Length == 11 && dayOfMonth < 28) {

@@ -11,8 +11,8 @@
 namespace Cli {
 
 // Each text that repeats from record to record (the log's fields, the module,
-// the date) is made once. A record is put together in place: appended piece by
-// piece to a string, export --csv ran at 1.0 GB/s, against 1.3.
+// the date) is made once. A record is put together in place, which runs well
+// ahead of appending it piece by piece to a string (docs/BENCHMARKS.md, export rows).
 struct ExportWriter {
     bool Csv = true;
     bool First = true;                            // no record written yet
@@ -59,7 +59,7 @@ struct ExportWriter {
     }
     // The other of Days, made day's text unless it is; the one TextOfDay
     // gave last is left as it is. Apart, as TextOfDay rarely needs it: the two
-    // in one, called for each date, export --csv ran at 1.44 GB/s against 1.55.
+    // in one, called for each date, slowed export --csv.
     [[gnu::noinline]] const DayText& OtherDay(int64_t day);
 };
 

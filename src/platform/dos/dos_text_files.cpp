@@ -64,7 +64,7 @@ int Peek(TextFile& file) {
         if (file.AsOpened && file.Filled < ReadChunk && file.ReadSoFar == file.SizeAtOpen &&
             file.Chunk)
             return -1;
-        if (!file.Chunk) file.Chunk.reset(new char[ReadChunk]); // not zeroed: 2 us a file
+        if (!file.Chunk) file.Chunk.reset(new char[ReadChunk]); // not zeroed: that costs a file
         if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
         ssize_t got;
         do got = read(file.Handle, file.Chunk.get(), ReadChunk);
@@ -261,7 +261,7 @@ bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t
     const size_t window = std::min(left, maxLength + 1);
     // Byte 26 is looked for once a read, not once a line: the line ends at its
     // first CR or LF, a CR LF taken together. A search a line for each of the
-    // three marks took a report from 3.0 down to 2.6 GB/s.
+    // three marks slowed a report measurably (docs/BENCHMARKS.md, report rows).
     const size_t clear = std::min(window, file.EndMark - file.BufferPos);
     if (const char* end = Host::FirstLineEnd(begin, clear);
         end != nullptr && end + 1 < begin + clear) {

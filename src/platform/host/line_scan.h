@@ -13,7 +13,8 @@
 namespace Host {
 
 // The first CR or LF of the n bytes at p, or null. Sixteen bytes a step for
-// both at once: with a memchr a line for each a report took 12% longer (2.2 GB/s, not 2.5).
+// both at once: a memchr a line for each made a report slower
+// (docs/BENCHMARKS.md, report rows).
 inline const char* FirstLineEnd(const char* p, size_t n) {
 #if QUORVANT_HAVE_SSE2
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
