@@ -60,7 +60,15 @@ int RenameNoReplace(const char* from, const char* to, bool directory) {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
-    if (directory) return EINVAL;
+    if (directory) {
+        // No link for a directory: rename once nothing stands under the new
+        // name. Another program could make an empty directory there in the
+        // moment between, and only that would be replaced; never a file.
+        struct stat st;
+        if (lstat(to, &st) == 0) return EEXIST;
+        if (errno != ENOENT) return errno;
+        return rename(from, to) == 0 ? 0 : errno;
+    }
     if (link(from, to) != 0) return errno;
     if (unlink(from) != 0) {
         const int error = errno;

@@ -26,7 +26,7 @@ int OpenSpoolFile(const char* dir);
 // rename() that fails with EEXIST instead of replacing `to`: 0 or errno. Where
 // the system or the file system cannot rename so, a file is linked as `to`
 // and its old name removed (a hard link never replaces either); a directory
-// then gives EINVAL.
+// is renamed once nothing stands under `to`.
 int RenameNoReplace(const char* from, const char* to, bool directory);
 
 } // namespace Host
