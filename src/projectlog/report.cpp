@@ -1,5 +1,7 @@
 #include "projectlog/report.h"
 
+#include "projectlog/log_format.h"
+
 #include <cstdio>
 
 namespace ProjectLog {
@@ -95,16 +97,7 @@ DayRange PeriodRange(Period period, int64_t today) {
 }
 
 std::string DurationText(int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    const int64_t h = seconds / 3600;
-    const int m = static_cast<int>(seconds / 60 % 60), s = static_cast<int>(seconds % 60);
-    std::string text = (h < 10 ? "0" : "") + std::to_string(h) + ":";
-    text += static_cast<char>('0' + m / 10);
-    text += static_cast<char>('0' + m % 10);
-    text += ':';
-    text += static_cast<char>('0' + s / 10);
-    text += static_cast<char>('0' + s % 10);
-    return text;
+    return ElapsedText(seconds < 0 ? 0 : seconds);
 }
 
 std::string TimeText(int64_t seconds, TimeStyle style) {

@@ -82,7 +82,7 @@ inline size_t PlaceOf(const ModuleKey& key, int bits) {
     return static_cast<size_t>(((key.Low ^ (key.High * 31)) * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-// hh:mm:ss, as many hour digits as needed, at least two.
+// ElapsedText of seconds, a negative count as none.
 std::string DurationText(int64_t seconds);
 
 // How a report writes a duration: hh:mm:ss; hh:mm, to the nearest minute; or
