@@ -23,8 +23,7 @@ bool IsLineEnd(char c) {
 std::string ReadAt(DosFiles::RecordFile& file, long long from, long long count) {
     std::string bytes(static_cast<size_t>(std::max(count, 0LL)), '\0');
     if (bytes.empty()) return bytes;
-    DosFiles::Seek(file, from);
-    DosFiles::ReadRecords(file, bytes.data(), static_cast<int>(bytes.size()));
+    DosFiles::ReadRecordsAt(file, from, bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
 }
 

@@ -115,8 +115,9 @@ OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_poin
         return open;
     }
     const std::string& name = read.Record.FileName;
-    if (const std::optional<ProjectLog::DriveMapping> then =
-            ProjectLog::MappingChanged(ProjectLog::ReadSessionNote(read.Record))) {
+    // Read under the current directory's lock, which is kept on: once is enough.
+    const ProjectLog::SessionNoteFields note = ProjectLog::ReadSessionNote(read.Record);
+    if (const std::optional<ProjectLog::DriveMapping> then = ProjectLog::MappingChanged(note)) {
         const Commands::MessageText text = App::MappingChangedText(*then);
         open.Problem = text.Whole();
         open.Hint = text.Hint;
@@ -125,10 +126,11 @@ OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_poin
     // The current directory stays locked on the way, without a moment let go.
     DosFiles::LockForReading(lock, {Commands::StartTimeFileName, name}, DosFiles::MsLeft(waitEnd));
 
+    // Read first: the log's open finds its name, which the names below then take.
+    const ProjectLog::LogEnds ends = ProjectLog::ReadLogEnds(name);
     const std::string full = DosFiles::FullName(name);
     open.Log = FromCp437(full.empty() ? name : full);
     open.Path = SafeHost(DosFiles::HostPathOf(name));
-    const ProjectLog::LogEnds ends = ProjectLog::ReadLogEnds(name);
     if (ends.Failure != DosFiles::ResultOk) {
         open.Problem = Input::IOErrorText(ends.Failure, name, Commands::EndSessionCommand).Whole();
         return open;
@@ -149,10 +151,11 @@ OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_poin
     open.Module = FromCp437(line.Module);
     open.Start = StartText(line.Date, line.Start);
     // Read as End would read it, to the UTC instant noted for the start when there is one.
-    const std::optional<int64_t> startUtc = ProjectLog::IsTimeText(read.Record.Start)
-                                                ? ProjectLog::ReadSessionNote(read.Record).StartUtc
-                                                : std::nullopt;
-    const std::string today = TodayText(), now = NowText();
+    const std::optional<int64_t> startUtc =
+        ProjectLog::IsTimeText(read.Record.Start) ? note.StartUtc : std::nullopt;
+    // The clock's local date and time only when there is no instant to count
+    // from: the first reading of them loads the zone, seven calls.
+    const std::string today = startUtc ? "" : TodayText(), now = startUtc ? "" : NowText();
     const ProjectLog::ElapsedReading elapsed =
         ProjectLog::ElapsedBetween({line.Date, line.Start, startUtc}, {today, now, NowUtc()});
     if (elapsed.ClockSetBack) {

@@ -443,10 +443,6 @@ uint8_t CodeFor(int error) {
     return Detail::CodeForOpenError(error);
 }
 
-std::string RecordPath(const std::string& hostDir) {
-    return hostDir + RecordName;
-}
-
 void RemoveRecord(const std::string& hostDir, LockDirs& locks) {
     const int lockDir = locks.Of(hostDir);
     if (lockDir >= 0) unlinkat(lockDir, RecordFileName, 0);
@@ -717,10 +713,8 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
     return ResultOk;
 }
 
-bool HasUnfinishedChanges(const std::string& hostDir) {
-    struct stat st;
-    return lstat(RecordPath(hostDir).c_str(), &st) == 0 ||
-           lstat((hostDir + "/.quorvant/" + SpareFileName).c_str(), &st) == 0;
+bool IsChangeRecordName(std::string_view name) {
+    return name == RecordFileName || name == SpareFileName;
 }
 
 } // namespace Detail

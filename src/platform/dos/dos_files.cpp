@@ -252,7 +252,7 @@ uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask
     return DosFormOf(dir, mask).size() > MaxPathLength ? ResultNameTooLong : ResultOk;
 }
 
-uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
+uint8_t ResolveFile(std::string_view path, ResolvedFile& out, bool lookUp) {
     ParsedPath parsed;
     if (const uint8_t code = Parse(path, parsed)) return code;
     // A file whose directory is missing is simply a file that is not there.
@@ -261,6 +261,7 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
     if (last == "." || last == ".." || !DosNames::NormalizeTyped(last, out.Dos))
         return ResultBadName;
     if (DosFormOf(out.Dir, out.Dos).size() > MaxPathLength) return ResultNameTooLong;
+    if (!lookUp) return ResultOk;
     int listError = 0;
     // A hidden file is never opened, erased or renamed by a name the user never saw.
     out.Found = Lookup(out.Dir.HostPath, out.Dos, false, out.Host, listError);
@@ -268,6 +269,33 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out) {
     if (!out.Found) out.Host = out.Dos;
     out.HostPath = JoinHost(out.Dir.HostPath, out.Host);
     return ResultOk;
+}
+
+int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code) {
+    ResolvedFile where;
+    if ((code = ResolveFile(name, where, false)) != ResultOk) return -1;
+    // Opened, not first looked up, unless this call found it under another
+    // spelling: a lookup costs a call, and would find this spelling first.
+    if (!KnownElsewhere(where.Dir.HostPath, where.Dos)) {
+        const int fd = OpenRegular(JoinHost(where.Dir.HostPath, where.Dos), flags, st);
+        if (fd >= 0) {
+            FoundAsItself(where.Dir.HostPath, where.Dos);
+            return fd;
+        }
+        // There under this spelling, as a lookup would have found it: its open fails alike.
+        if (errno != ENOENT) {
+            code = CodeForOpenError(errno);
+            return -1;
+        }
+    }
+    if ((code = ResolveFile(name, where)) != ResultOk) return -1;
+    if (!where.Found) {
+        code = ResultBadName;
+        return -1;
+    }
+    const int fd = OpenRegular(where.HostPath, flags, st);
+    if (fd < 0) code = CodeForOpenError(errno);
+    return fd;
 }
 
 } // namespace Detail

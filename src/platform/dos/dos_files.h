@@ -81,6 +81,7 @@ struct TextFile {
     int Handle = -1;
     // Reading: the last read, Filled bytes of a chunk left as the read left it.
     std::unique_ptr<char[]> Chunk;
+    size_t Capacity = 0; // of Chunk: no more than a file small at its open needs
     size_t Filled = 0;
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
@@ -143,6 +144,7 @@ struct RecordFile {
     std::string Name;
     int Handle = -1;
     int RecordSize = 128;
+    long long OpenedSize = -1; // bytes, as the open found them, until this handle changes it
 };
 
 void Assign(RecordFile& file, std::string_view name);
@@ -155,7 +157,10 @@ void ResetReadOnly(RecordFile& file, int recordSize);
 void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);
 void Seek(RecordFile& file, long long record);
-long long FileSize(RecordFile& file); // in records
+// Reads count records from record on, leaving the position where it was.
+void ReadRecordsAt(RecordFile& file, long long record, void* buffer, int count);
+// In records; the size the open found, while this handle has written nothing.
+long long FileSize(RecordFile& file);
 // Cuts the file after its first record records.
 void Truncate(RecordFile& file, long long record);
 void Close(RecordFile& file); // puts what was written on disk

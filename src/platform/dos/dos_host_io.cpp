@@ -1,6 +1,7 @@
 // Whole writes, syncing, and what the layer remembers about open handles.
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/host/directory_names.h"
 #include "platform/host/file_creation.h"
 #include "platform/host/file_status.h"
 
@@ -80,10 +81,6 @@ namespace {
 // Opens of a file whose size the client cannot be brought to tell truly, before giving up.
 constexpr int StaleOpens = 5;
 
-bool OnFuse(int fd) {
-    return Host::FuseOf(fd) == Host::Fuse::Yes;
-}
-
 // Whether a FUSE file ends at size on the server: a direct read is not cut at
 // the size the client holds, so two bytes asked at the last give one. A file
 // of size 0 cannot be asked (a direct read there is answered from the cache),
@@ -109,12 +106,16 @@ int OpenRegular(const std::string& path, int flags, struct stat& st) {
             errno = EISDIR;
             return -1;
         }
-        // Of the flags F_SETFL changes, the open set only O_NONBLOCK.
-        fcntl(fd, F_SETFL, 0);
         // sshfs learns a file's size afresh at an open, unless a write on the
         // mount crossed it; another open usually does. A file opened only to be
         // written is emptied first: its size is not asked (nor can it be read).
-        if ((flags & O_ACCMODE) == O_WRONLY || !OnFuse(fd) || SizeHolds(fd, st.st_size)) return fd;
+        const Host::Fuse kind = FuseOfDevice(fd, st.st_dev);
+        const bool fuse = kind == Host::Fuse::Yes;
+        // Of the flags F_SETFL changes, the open set only O_NONBLOCK, which the
+        // kernel's own file systems pay no heed to for a regular file; a FUSE
+        // server (or one not told apart) is handed it, and is spared it.
+        if (kind != Host::Fuse::No) fcntl(fd, F_SETFL, 0);
+        if ((flags & O_ACCMODE) == O_WRONLY || !fuse || SizeHolds(fd, st.st_size)) return fd;
         close(fd);
         if (opens == StaleOpens) {
             errno = ESTALE;
@@ -203,38 +204,29 @@ long AsideMaker(std::string_view name) {
 
 namespace {
 
-// The names of their own, in the lock directory open as lockDirFd, of files
-// whose makers are gone.
-std::vector<std::string> LeftAside(int lockDirFd) {
-    std::vector<std::string> left;
-    const int listed = dup(lockDirFd);
-    if (listed < 0) return left;
-    DIR* dir = fdopendir(listed);
-    if (dir == nullptr) {
-        close(listed);
-        return left;
-    }
-    while (const dirent* d = readdir(dir)) {
-        const long pid = AsideMaker(d->d_name);
-        // A maker still alive may be making it now, on this machine or, by chance, on another.
-        if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            left.emplace_back(d->d_name);
-    }
-    closedir(dir);
-    return left;
+// Whether a name of OpenAside's in a lock directory is its maker's, and that
+// maker is gone.
+bool LeftByTheGone(const char* name) {
+    const long pid = AsideMaker(name);
+    // A maker still alive may be making it now, on this machine or, by chance, on another.
+    return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
 
 void RemoveLeftAside(int lockDirFd) {
-    for (const std::string& name : LeftAside(lockDirFd)) unlinkat(lockDirFd, name.c_str(), 0);
+    std::vector<std::string> left;
+    Host::EachNameIn(lockDirFd, [&](const char* name) {
+        if (LeftByTheGone(name)) left.emplace_back(name);
+    });
+    for (const std::string& name : left) unlinkat(lockDirFd, name.c_str(), 0);
 }
 
-bool HasLeftAside(const std::string& hostDir) {
-    const int lockDirFd = OpenLockDirectory(hostDir, false);
-    if (lockDirFd < 0) return false;
-    const bool left = !LeftAside(lockDirFd).empty();
-    close(lockDirFd);
+bool LeftBehind(int lockDirFd) {
+    bool left = false;
+    Host::EachNameIn(lockDirFd, [&](const char* name) {
+        left = left || IsChangeRecordName(name) || LeftByTheGone(name);
+    });
     return left;
 }
 

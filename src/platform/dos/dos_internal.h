@@ -3,6 +3,7 @@
 // Nothing outside src/platform includes this.
 #pragma once
 #include "platform/dos/dos_names.h"
+#include "platform/host/file_status.h"
 
 #include <cstdint>
 #include <ctime>
@@ -60,6 +61,9 @@ bool JustLookedAt(const std::string& hostPath, struct stat& st);
 // NoteDirectory while a CallMemo lives. What became a file since fails as
 // ENOTDIR at the first path through it.
 bool KnownDirectory(const std::string& hostPath);
+// Host::FuseOf of fd, whose file lies on device dev: asked once a device while
+// a CallMemo lives.
+Host::Fuse FuseOfDevice(int fd, dev_t dev);
 void NoteDirectory(const std::string& hostPath);
 // A directory as it stands right before this layer changes it.
 struct DirMark {
@@ -131,8 +135,9 @@ std::string JoinHost(const std::string& dir, std::string_view name);
 uint8_t ResolveDirectory(std::string_view path, ResolvedDir& out);
 // Resolves a path whose last part is a file name (no wildcards); a missing
 // directory on the way is a failure on the name (1), a missing drive is 15, a
-// full form longer than MaxPathLength is ResultNameTooLong.
-uint8_t ResolveFile(std::string_view path, ResolvedFile& out);
+// full form longer than MaxPathLength is ResultNameTooLong. Without lookUp
+// only the directory is found: Host, Found and HostPath are left as they were.
+uint8_t ResolveFile(std::string_view path, ResolvedFile& out, bool lookUp = true);
 // Splits a search path into its directory, resolved, and its last part as
 // typed; too long a full form is ResultNameTooLong.
 uint8_t ResolveSearch(std::string_view path, ResolvedDir& dir, std::string& mask);
@@ -157,6 +162,15 @@ int FreshStat(int fd, struct stat& st);
 // stream forever. On FUSE the size is confirmed on the server, the file opened
 // again while it is not, and ESTALE given when it never is.
 int OpenRegular(const std::string& path, int flags, struct stat& st);
+// The file a DOS name stands for, opened as OpenRegular opens it; -1 with the
+// result code in code. The name spelled as itself, in capitals, is opened at
+// once, which is what a lookup would find first; any other way it is looked up.
+int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code);
+// A DOS name was just opened under its own spelling in hostDir: FindHostName
+// takes it so for the rest of the call.
+void FoundAsItself(const std::string& hostDir, const std::string& dosName);
+// Whether this call found the DOS name in hostDir under another spelling.
+bool KnownElsewhere(const std::string& hostDir, const std::string& dosName);
 // Writes size bytes at the current position in one write(). A short or failed
 // write cuts the file back to its length before it, so a change lands whole or
 // not at all. Gives 0 or the result code.
@@ -192,8 +206,10 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
 // files had while they were made, of makers no longer alive: what a crash
 // left. Its caller holds the directory's writers' lock.
 void RemoveLeftAside(int lockDirFd);
-// True when the folder's lock directory holds such a name.
-bool HasLeftAside(const std::string& hostDir);
+// True when the lock directory open as lockDirFd holds such a name, or a
+// change record or a file a stopped writer was making for one (FinishChanges
+// removes both): read in one listing of it.
+bool LeftBehind(int lockDirFd);
 
 // ---- The lock directory ------------------------------------------------------
 // The folder's .quorvant, opened O_DIRECTORY|O_NOFOLLOW from the folder
@@ -213,8 +229,8 @@ mode_t LockFileMode(int lockDirFd);
 // made nor undone (the record then stays).
 // lockDirFd: its .quorvant, already open, or -1.
 uint8_t FinishChanges(const std::string& hostDir, int lockDirFd = -1);
-// True when such a record is there, or a file a stopped writer was making for
-// one (FinishChanges removes it).
-bool HasUnfinishedChanges(const std::string& hostDir);
+// Whether a name in the lock directory is such a record's, or that of a file a
+// stopped writer was making for one.
+bool IsChangeRecordName(std::string_view name);
 
 } // namespace DosFiles::Detail

@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace DosFiles {
 namespace {
@@ -110,8 +111,10 @@ std::string ThisHost() {
 
 // Where every client of the file system sees fcntl locks: not on FUSE, nor
 // where the system cannot tell.
-bool Carried(int dirFd) {
-    return Host::FuseOf(dirFd) == Host::Fuse::No;
+bool Carried(const DirectoryLock& d) {
+    const Host::Fuse fuse =
+        d.Fd >= 0 ? Detail::FuseOfDevice(d.LockDirFd, d.LockDev) : Host::FuseOf(d.LockDirFd);
+    return fuse == Host::Fuse::No;
 }
 
 bool ProcessExists(long pid) {
@@ -171,7 +174,8 @@ std::vector<Target> Targets(std::initializer_list<std::string_view> names) {
     std::vector<Target> targets;
     for (std::string_view name : names) {
         Detail::ResolvedFile where;
-        if (Detail::ResolveFile(name, where) != ResultOk) continue;
+        // The file itself is looked up by whoever opens it, once the lock is had.
+        if (Detail::ResolveFile(name, where, false) != ResultOk) continue;
         // Two names of one directory (ST_TIME.TMP and a log beside it) stat it once.
         if (std::any_of(targets.begin(), targets.end(),
                         [&](const Target& t) { return t.HostDir == where.Dir.HostPath; }))
@@ -264,7 +268,7 @@ Refusal RefusalFor(int error) {
 }
 
 // The lock file, open for writing, made for every user of the directory when it is missing.
-int OpenLockFile(int dirFd, Refusal& why) {
+int OpenLockFile(int dirFd, uint64_t& dev, Refusal& why) {
     constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     // There already as a rule: then neither its mode nor the umask is needed.
     int fd = openat(dirFd, LockName, Flags);
@@ -276,7 +280,10 @@ int OpenLockFile(int dirFd, Refusal& why) {
         umask(mask);
     }
     struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        dev = st.st_dev;
+        return fd;
+    }
     if (fd >= 0) close(fd);
     // A link (ELOOP), a directory (EISDIR), a socket (ENXIO) or a FIFO opened.
     if (fd >= 0 || error == ELOOP || error == EISDIR || error == ENXIO)
@@ -335,8 +342,8 @@ bool RemoveHeld(int dirFd, const SmallFile& held, Refusal& why) {
 // that names nobody is no holder, as the fcntl lock this process has proves
 // (where it shows every holder; elsewhere once it has settled). seen: the held
 // file found, when it is Busy for it.
-Try TakeHeldFile(int dirFd, Holder& holder, SmallFile& seen, DamageWatch& watch, Refusal& why) {
-    const bool carried = Carried(dirFd);
+Try TakeHeldFile(int dirFd, bool carried, Holder& holder, SmallFile& seen, DamageWatch& watch,
+                 Refusal& why) {
     const std::string line = OwnLine(carried);
     const mode_t mode = Detail::LockFileMode(dirFd);
     bool tookOver = false;
@@ -465,7 +472,7 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
         why = RefusalFor(errno);
         return Try::Refused;
     }
-    d.Fd = OpenLockFile(d.LockDirFd, why);
+    d.Fd = OpenLockFile(d.LockDirFd, d.LockDev, why);
     if (d.Fd < 0) return Try::Refused;
     if (!SetLock(d.Fd, F_WRLCK)) {
         const int error = errno;
@@ -479,27 +486,32 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
             seen.Damage = HeldDamage::Garbled;
         return Try::Busy;
     }
-    const Try held = TakeHeldFile(d.LockDirFd, holder, seen, watch, why);
+    const Try held = TakeHeldFile(d.LockDirFd, Carried(d), holder, seen, watch, why);
     d.Holds = held == Try::Got;
     return held;
 }
 
 // The lock file for a reader, who only reads it: -1 when there is none to lock by.
-int OpenReadersLock(int dirFd) {
+int OpenReadersLock(int dirFd, uint64_t& dev) {
     const int fd =
         openat(dirFd, LockName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fd;
     struct stat st;
-    if (fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) return fd;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        dev = st.st_dev;
+        return fd;
+    }
     close(fd);
     return -1;
 }
 
 // Waits while the held file names a live writer: on a shared folder, a writer
 // on another client shows only by it. locked: this reader has its fcntl lock.
-void WaitOutHeldFile(int lockDirFd, bool carried, bool locked, Wait& wait) {
+void WaitOutHeldFile(const DirectoryLock& d, bool locked, Wait& wait) {
     for (;;) {
-        const SmallFile held = ReadLockDirFile(lockDirFd, HeldName);
+        const SmallFile held = ReadLockDirFile(d.LockDirFd, HeldName);
         if (!held.Present) break;
+        const bool carried = Carried(d);
         const Holder holder = ParseHolder(held.Bytes);
         // One that names nobody is no holder where fcntl locks show them
         // all; elsewhere it may be one being written.
@@ -623,16 +635,22 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
     // Read-locked since before: held on, so what was read there stays whole.
     std::vector<DirectoryLock> kept = KeepHeld(lock, true, targets);
     Unlock(lock);
-    for (const Target& t : targets) {
+    // Each target's .quorvant, opened to look for what a stopped writer left
+    // and then locked by, so it is opened once.
+    std::vector<int> opened(targets.size(), -1);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
         const bool keeps = std::any_of(kept.begin(), kept.end(), [&](const DirectoryLock& d) {
             return d.Dev == t.Dev && d.Ino == t.Ino;
         });
-        const bool left =
-            Detail::HasUnfinishedChanges(t.HostDir) || Detail::HasLeftAside(t.HostDir);
-        if (keeps || !left || FindHeld(t)) continue;
+        if (keeps || FindHeld(t)) continue;
+        opened[i] = Detail::OpenLockDirectory(t.HostDir, false);
+        if (opened[i] < 0 || !Detail::LeftBehind(opened[i])) continue;
         // Finished (and what it left removed) for the reader when no writer is at
         // work there; else that writer finishes it. A read lock of this program's
         // own would keep it out too.
+        for (int& fd : opened)
+            if (fd >= 0) close(std::exchange(fd, -1));
         for (DirectoryLock& d : kept) lock.Dirs.push_back(d);
         kept.clear();
         Unlock(lock);
@@ -642,12 +660,12 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
     }
     lock.Shared = true;
     Wait wait(waitMs);
-    for (const Target& t : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
         if (TakeKept(kept, t, lock)) {
             // Where fcntl locks stay with one client, a writer of another may have come since.
-            const int lockDirFd = lock.Dirs.back().LockDirFd;
-            if (lockDirFd >= 0 && !Carried(lockDirFd))
-                WaitOutHeldFile(lockDirFd, false, false, wait);
+            const DirectoryLock& d = lock.Dirs.back();
+            if (d.LockDirFd >= 0 && !Carried(d)) WaitOutHeldFile(d, false, wait);
             continue;
         }
         // Held for writing by this very program: nothing to wait for.
@@ -655,16 +673,19 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         // Looked up afresh from here on, once the writers it waits for are done.
         Detail::Locked(t.HostDir);
         DirectoryLock d{t.HostDir, t.Dev, t.Ino};
-        d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, false);
+        d.LockDirFd = opened[i] >= 0 ? std::exchange(opened[i], -1)
+                                     : Detail::OpenLockDirectory(t.HostDir, false);
         if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
-        d.Fd = OpenReadersLock(d.LockDirFd);
+        d.Fd = OpenReadersLock(d.LockDirFd, d.LockDev);
         bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
         while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
             locked = SetLock(d.Fd, F_RDLCK);
-        WaitOutHeldFile(d.LockDirFd, Carried(d.LockDirFd), locked, wait);
+        WaitOutHeldFile(d, locked, wait);
         NoteLockDir(d);
         lock.Dirs.push_back(std::move(d));
     }
+    for (const int fd : opened)
+        if (fd >= 0) close(fd);
 }
 
 } // namespace DosFiles

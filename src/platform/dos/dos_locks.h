@@ -88,6 +88,7 @@ struct DirectoryLock {
     uint64_t Dev = 0, Ino = 0;
     int LockDirFd = -1;   // of .quorvant
     int Fd = -1;          // of .quorvant/lock, locked
+    uint64_t LockDev = 0; // the device .quorvant/lock lies on
     bool Holds = false;   // .quorvant/held is this process's
     bool Counted = false; // a writer's: this process holds the directory until it goes
 };

@@ -26,18 +26,17 @@ size_t Bytes(const RecordFile& file, int count) {
 void OpenExisting(RecordFile& file, int recordSize, bool forWriting) {
     Close(file);
     file.RecordSize = recordSize > 0 ? recordSize : 128;
-    Detail::ResolvedFile where;
-    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
-    if (!where.Found) return Fail(ResultBadName);
     struct stat st;
-    const int fd = Detail::OpenRegular(where.HostPath, forWriting ? O_RDWR : O_RDONLY, st);
-    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    uint8_t code = ResultOk;
+    const int fd = Detail::OpenByDosName(file.Name, forWriting ? O_RDWR : O_RDONLY, st, code);
+    if (fd < 0) return Fail(code);
     // Without a write bit the file is read-only for every user, the super-user included.
     if (forWriting && (st.st_mode & 0222) == 0) {
         close(fd);
         return Fail(ResultAccessDenied);
     }
     file.Handle = fd;
+    file.OpenedSize = static_cast<long long>(st.st_size);
 }
 
 } // namespace
@@ -67,10 +66,26 @@ void ReadRecords(RecordFile& file, void* buffer, int count) {
     }
 }
 
+void ReadRecordsAt(RecordFile& file, long long record, void* buffer, int count) {
+    if (!Open(file)) return;
+    if (record < 0) return Fail(ResultReadFault);
+    const size_t want = Bytes(file, count);
+    const off_t from = static_cast<off_t>(record * file.RecordSize);
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t n = pread(file.Handle, static_cast<char*>(buffer) + got, want - got,
+                                from + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(ResultReadFault);
+        got += static_cast<size_t>(n);
+    }
+}
+
 void WriteRecords(RecordFile& file, const void* buffer, int count) {
     if (!Open(file)) return;
     const size_t size = Bytes(file, count);
     if (size == 0) return;
+    file.OpenedSize = -1;
     Detail::NoteWritten(file.Handle);
     if (const uint8_t code =
             Detail::WriteWhole(file.Handle, static_cast<const char*>(buffer), size))
@@ -86,6 +101,7 @@ void Seek(RecordFile& file, long long record) {
 
 void Truncate(RecordFile& file, long long record) {
     if (!Open(file)) return;
+    file.OpenedSize = -1;
     Detail::NoteWritten(file.Handle);
     if (record < 0 || ftruncate(file.Handle, static_cast<off_t>(record * file.RecordSize)) != 0)
         Fail(ResultWriteFault);
@@ -93,6 +109,7 @@ void Truncate(RecordFile& file, long long record) {
 
 long long FileSize(RecordFile& file) {
     if (!Open(file)) return 0;
+    if (file.OpenedSize >= 0) return file.OpenedSize / file.RecordSize;
     struct stat st;
     if (fstat(file.Handle, &st) != 0) {
         Fail(ResultReadFault);
@@ -107,6 +124,7 @@ void Close(RecordFile& file) {
         if (const uint8_t code = Detail::SyncFile(file.Handle)) Fail(code);
     close(file.Handle);
     file.Handle = -1;
+    file.OpenedSize = -1;
 }
 
 bool FileExists(std::string_view name) {

@@ -130,6 +130,8 @@ struct CallMemoState {
     int Depth = 0;
     std::unordered_map<std::string, MemoEntry> Names; // hostDir/DOSNAME -> host spelling
     std::unordered_set<std::string> Directories;      // host paths found to be directories
+    // Whether each device met is FUSE: a device is one file system for as long as it is mounted.
+    std::unordered_map<dev_t, Host::Fuse> FuseDevices;
 };
 
 CallMemoState& Memo() {
@@ -507,6 +509,19 @@ bool Patch(DirTable& table, const OwnChange& change) {
 
 } // namespace
 
+bool KnownElsewhere(const std::string& hostDir, const std::string& dosName) {
+    const CallMemoState& memo = Memo();
+    if (memo.Depth == 0) return false;
+    const auto known = memo.Names.find(MemoKey(hostDir, dosName));
+    return known != memo.Names.end() && known->second.Host != dosName;
+}
+
+void FoundAsItself(const std::string& hostDir, const std::string& dosName) {
+    Looked().Valid = false;
+    CallMemoState& memo = Memo();
+    if (memo.Depth > 0) memo.Names[MemoKey(hostDir, dosName)] = {dosName, false};
+}
+
 bool FindHostName(const std::string& hostDir, const std::string& dosName, bool hiddenToo,
                   std::string& host, int& listError) {
     listError = 0;
@@ -655,6 +670,14 @@ bool KnownDirectory(const std::string& hostPath) {
     return memo.Depth > 0 && memo.Directories.count(hostPath) > 0;
 }
 
+Host::Fuse FuseOfDevice(int fd, dev_t dev) {
+    CallMemoState& memo = Memo();
+    if (memo.Depth == 0) return Host::FuseOf(fd);
+    const auto [it, added] = memo.FuseDevices.try_emplace(dev, Host::Fuse::Unknown);
+    if (added) it->second = Host::FuseOf(fd);
+    return it->second;
+}
+
 void NoteDirectory(const std::string& hostPath) {
     CallMemoState& memo = Memo();
     if (memo.Depth > 0) memo.Directories.insert(hostPath);
@@ -766,6 +789,7 @@ CallMemo::~CallMemo() {
     if (--Detail::Memo().Depth == 0) {
         Detail::Memo().Names.clear();
         Detail::Memo().Directories.clear();
+        Detail::Memo().FuseDevices.clear();
     }
 }
 

@@ -24,6 +24,7 @@ void Drop(TextFile& file) {
     file.Mode = TextMode::Closed;
     file.Handle = -1;
     file.Chunk.reset();
+    file.Capacity = 0;
     file.Filled = 0;
     file.Pending.clear();
     file.Pending.shrink_to_fit();
@@ -61,13 +62,20 @@ int Peek(TextFile& file) {
         if (file.HitEnd) return -1;
         // Read as opened, a short read that brought it to its size at the open
         // was the end: reading again only to be told so cost a call a file.
-        if (file.AsOpened && file.Filled < ReadChunk && file.ReadSoFar == file.SizeAtOpen &&
+        if (file.AsOpened && file.Filled < file.Capacity && file.ReadSoFar == file.SizeAtOpen &&
             file.Chunk)
             return -1;
-        if (!file.Chunk) file.Chunk.reset(new char[ReadChunk]); // not zeroed: that costs a file
+        if (!file.Chunk) {
+            // A byte more than a small file holds, so its first read is seen short; a
+            // chunk of 64 KiB for ST_TIME.TMP cost two calls to grow and give back the heap.
+            file.Capacity = file.SizeAtOpen >= 0 && file.SizeAtOpen < int64_t{ReadChunk}
+                                ? std::max<size_t>(static_cast<size_t>(file.SizeAtOpen) + 1, 512)
+                                : ReadChunk;
+            file.Chunk.reset(new char[file.Capacity]); // not zeroed: that costs a file
+        }
         if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
         ssize_t got;
-        do got = read(file.Handle, file.Chunk.get(), ReadChunk);
+        do got = read(file.Handle, file.Chunk.get(), file.Capacity);
         while (got < 0 && errno == EINTR);
         if (got < 0) Fail(ResultReadFault);
         file.Filled = got > 0 ? static_cast<size_t>(got) : 0;
@@ -116,13 +124,11 @@ void Assign(TextFile& file, std::string_view name) {
 
 void Reset(TextFile& file) {
     Drop(file);
-    Detail::ResolvedFile where;
-    if (const uint8_t code = Detail::ResolveFile(file.Name, where)) return Fail(code);
-    if (!where.Found) return Fail(ResultBadName);
     struct stat st;
-    const int fd = OpenRegular(where.HostPath,
-                               O_RDONLY | (file.Links == LinkRule::Refuse ? O_NOFOLLOW : 0), st);
-    if (fd < 0) return Fail(Detail::CodeForOpenError(errno));
+    uint8_t code = ResultOk;
+    const int fd = Detail::OpenByDosName(
+        file.Name, O_RDONLY | (file.Links == LinkRule::Refuse ? O_NOFOLLOW : 0), st, code);
+    if (fd < 0) return Fail(code);
     OpenForReading(file, fd, st);
 }
 

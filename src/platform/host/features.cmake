@@ -104,6 +104,10 @@ qv_check(QV_HAVE_SIGRTMIN [[
 #include <signal.h>
 int main() { return SIGRTMIN + SIGRTMAX; }
 ]])
+qv_check(QV_HAVE_GETDENTS64 [[
+#include <dirent.h>
+int main() { char buffer[1024]; return static_cast<int>(getdents64(0, buffer, sizeof buffer)); }
+]])
 qv_check(QV_HAVE_SSE2 [[
 #include <emmintrin.h>
 int main() { const __m128i z = _mm_set1_epi8(0); return _mm_movemask_epi8(_mm_cmpeq_epi8(z, z)); }
@@ -117,7 +121,8 @@ set(QV_HAVE_PROC_FS 1)
 
 if(QUORVANT_POSIX_ONLY)
   foreach(feature OFD_LOCKS O_TMPFILE PROC_FS RENAMEAT2 MEMFD_CREATE CLOSE_RANGE STATX_SYNC
-                  O_DIRECT SPAWN_SETSID PIPE2 CLOCK_NANOSLEEP SIGSTKFLT SIGPWR SIGIO_ENDS SIGRTMIN SSE2)
+                  O_DIRECT SPAWN_SETSID PIPE2 CLOCK_NANOSLEEP SIGSTKFLT SIGPWR SIGIO_ENDS SIGRTMIN SSE2
+                  GETDENTS64)
     set(QV_HAVE_${feature} 0)
   endforeach()
 endif()

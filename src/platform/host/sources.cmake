@@ -7,4 +7,5 @@ set(QV_HOST_SOURCES
   src/platform/host/process_identity.cpp
   src/platform/host/waiting.cpp
   src/platform/host/child_process.cpp
+  src/platform/host/directory_names.cpp
 )

@@ -282,6 +282,14 @@ TEST_F(FilesTest, EveryByteIsReadWhateverTheSizeAndWhatIsAddedWhileOpen) {
         EXPECT_EQ(rest.substr(rest.size() - 5), "more\n") << size;
         Close(file);
     }
+    // A file small at its open, read in a chunk to its size, grown far past it.
+    Drive.WriteFile("T.TXT", "first\n");
+    TextFile file;
+    Assign(file, "T.TXT");
+    Reset(file);
+    Drive.WriteFile("T.TXT", lines(200001));
+    EXPECT_EQ(readAll(file), lines(200001));
+    Close(file);
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
@@ -432,11 +440,20 @@ TEST_F(FilesTest, RecordFilesReadAndWriteInPlace) {
     char got[3] = {};
     ReadRecords(file, got, 3);
     EXPECT_EQ(std::string(got, 3), "456");
+    ReadRecordsAt(file, 1, got, 2);
+    EXPECT_EQ(std::string(got, 2), "12");
+    ReadRecords(file, got, 1);
+    EXPECT_EQ(got[0], '7') << "a read at a place leaves the position where it was";
     Seek(file, 2);
     WriteRecords(file, "XYZ", 3);
     Seek(file, 9);
     ReadRecords(file, got, 2);
     EXPECT_EQ(TakeResultCode(), ResultReadFault) << "a short read is a failure";
+    Seek(file, 10);
+    WriteRecords(file, "AB", 2);
+    EXPECT_EQ(FileSize(file), 12) << "the size as written, not as opened";
+    Truncate(file, 10);
+    EXPECT_EQ(FileSize(file), 10);
     Close(file);
     EXPECT_EQ(Drive.ReadFile("R.DAT"), "01XYZ56789");
 
