@@ -24,6 +24,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace DosFiles {
 namespace {
@@ -113,35 +114,39 @@ bool ReadWhole(const std::string& path, std::string& text, int& error) {
     return ReadWholeAt(AT_FDCWD, path, text, error);
 }
 
-// An existing regular file of a name, resolved and open for writing; -1 with the code planned.
-int OpenPlanned(Changes& c, std::string_view name, std::string& path, std::string& dir,
-                struct stat& st) {
-    if (c.Failure != ResultOk) return -1;
+// An existing regular file of a name, resolved and open for writing, opened
+// once a plan; null with the code planned.
+const PlannedFile* OpenPlanned(Changes& c, std::string_view name, std::string& dir) {
+    if (c.Failure != ResultOk) return nullptr;
     Detail::ResolvedFile where;
-    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code), -1;
-    if (!where.Found) return Plan(c, ResultBadName), -1;
+    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code), nullptr;
+    if (!where.Found) return Plan(c, ResultBadName), nullptr;
+    dir = where.Dir.HostPath;
+    for (const PlannedFile& f : c.Open)
+        if (f.Path == where.HostPath) return &f;
+    struct stat st;
     const int fd = OpenFile(where.HostPath, O_RDWR, st);
-    if (fd < 0) return Plan(c, Detail::CodeForOpenError(errno)), -1;
+    if (fd < 0) return Plan(c, Detail::CodeForOpenError(errno)), nullptr;
     if ((st.st_mode & 0222) == 0) {
         close(fd);
-        return Plan(c, ResultAccessDenied), -1;
+        return Plan(c, ResultAccessDenied), nullptr;
     }
-    path = where.HostPath;
-    dir = where.Dir.HostPath;
-    return fd;
+    c.Open.push_back({where.HostPath, fd, static_cast<int64_t>(st.st_size)});
+    return &c.Open.back();
 }
 
-void AddPut(Changes& c, int fd, const struct stat& st, const std::string& path,
-            const std::string& dir, off_t at, std::string_view bytes, bool ends) {
+void AddPut(Changes& c, const PlannedFile& f, const std::string& dir, off_t at,
+            std::string_view bytes, bool ends) {
     PlannedChange p;
     p.What = PlannedChange::Kind::Put;
-    p.Path = path;
+    p.Path = f.Path;
     p.Dir = dir;
     p.At = at;
     p.Ends = ends;
     p.Bytes = std::string(bytes);
-    const off_t oldEnd = ends ? st.st_size : std::min<off_t>(st.st_size, at + bytes.size());
-    if (oldEnd > at && !ReadAt(fd, p.Old, at, static_cast<size_t>(oldEnd - at)))
+    const off_t size = static_cast<off_t>(f.Size);
+    const off_t oldEnd = ends ? size : std::min<off_t>(size, at + bytes.size());
+    if (oldEnd > at && !ReadAt(f.Fd, p.Old, at, static_cast<size_t>(oldEnd - at)))
         return Plan(c, ResultReadFault);
     p.Reversible = p.Old.size() <= RecordLimit / 4;
     c.Steps.push_back(std::move(p));
@@ -339,18 +344,20 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
     if (dir == -1) return errno;
     const std::string name = inLockDir ? s.Path.substr(parent.size() + 1) : s.Path;
     if (!present) {
+        // Without a flag unlinkat never removes a directory: looked at only when it fails.
+        if (unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT) return 0;
+        const int error = errno;
         struct stat st;
-        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        return unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            return EISDIR;
+        return error;
     }
     std::string now;
     int error = 0;
     if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
     const int lockDir = sync.Locks.Of(s.Dir);
     if (lockDir < 0) return errno;
-    const mode_t mode = inLockDir ? Detail::LockFileMode(lockDir) : Detail::UsableMode();
+    const mode_t mode = inLockDir ? Detail::HeldLockFileMode(lockDir) : Detail::UsableMode();
     if (error == ENOENT) {
         error = inLockDir ? Detail::LinkNewFileAt(lockDir, name, text, !s.Hint, mode)
                           : Detail::LinkNewFile(parent, s.Path, text, true);
@@ -453,7 +460,7 @@ void RemoveRecord(const std::string& hostDir, LockDirs& locks) {
 int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     const int lockDir = locks.Of(dir);
     if (lockDir < 0) return errno;
-    const mode_t mode = Detail::LockFileMode(lockDir);
+    const mode_t mode = Detail::HeldLockFileMode(lockDir);
     int fd = Host::OpenUnnamedFile(lockDir);
     if (fd >= 0) {
         fchmod(fd, mode);
@@ -490,48 +497,30 @@ bool WholeByItself(const std::vector<const PlannedChange*>& steps) {
 } // namespace
 
 void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
-    std::string path, dir;
-    struct stat st;
-    const int fd = OpenPlanned(c, name, path, dir, st);
-    if (fd < 0) return;
-    const off_t end = Detail::AppendPoint(fd, st.st_size);
-    if (end < 0) {
-        close(fd);
-        return Plan(c, ResultReadFault);
-    }
-    AddPut(c, fd, st, path, dir, end, text, true);
-    close(fd);
+    std::string dir;
+    const PlannedFile* f = OpenPlanned(c, name, dir);
+    if (f == nullptr) return;
+    const off_t end = Detail::AppendPoint(f->Fd, static_cast<off_t>(f->Size));
+    if (end < 0) return Plan(c, ResultReadFault);
+    AddPut(c, *f, dir, end, text, true);
 }
 
 void PlanOverwrite(Changes& c, std::string_view name, long long at, std::string_view bytes) {
-    std::string path, dir;
-    struct stat st;
-    const int fd = OpenPlanned(c, name, path, dir, st);
-    if (fd < 0) return;
-    AddPut(c, fd, st, path, dir, at, bytes, false);
-    close(fd);
+    std::string dir;
+    if (const PlannedFile* f = OpenPlanned(c, name, dir)) AddPut(c, *f, dir, at, bytes, false);
 }
 
 void PlanReplaceFrom(Changes& c, std::string_view name, long long at, std::string_view bytes) {
-    std::string path, dir;
-    struct stat st;
-    const int fd = OpenPlanned(c, name, path, dir, st);
-    if (fd < 0) return;
-    if (at > st.st_size) {
-        close(fd);
-        return Plan(c, ResultReadFault);
-    }
-    AddPut(c, fd, st, path, dir, at, bytes, true);
-    close(fd);
+    std::string dir;
+    const PlannedFile* f = OpenPlanned(c, name, dir);
+    if (f == nullptr) return;
+    if (at > f->Size) return Plan(c, ResultReadFault);
+    AddPut(c, *f, dir, at, bytes, true);
 }
 
 void PlanCut(Changes& c, std::string_view name, long long size) {
-    std::string path, dir;
-    struct stat st;
-    const int fd = OpenPlanned(c, name, path, dir, st);
-    if (fd < 0) return;
-    AddPut(c, fd, st, path, dir, size, {}, true);
-    close(fd);
+    std::string dir;
+    if (const PlannedFile* f = OpenPlanned(c, name, dir)) AddPut(c, *f, dir, size, {}, true);
 }
 
 void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view bytes) {
@@ -602,6 +591,22 @@ void PlanNote(Changes& c, std::string_view name, bool keep, std::string_view tex
     c.Steps.push_back(std::move(s));
 }
 
+Changes::~Changes() {
+    for (const PlannedFile& f : Open)
+        if (f.Fd >= 0) close(f.Fd);
+}
+
+Changes& Changes::operator=(Changes&& other) noexcept {
+    if (this == &other) return *this;
+    for (const PlannedFile& f : Open)
+        if (f.Fd >= 0) close(f.Fd);
+    Steps = std::move(other.Steps);
+    Failure = other.Failure;
+    Open = std::move(other.Open);
+    other.Open.clear();
+    return *this;
+}
+
 uint8_t Commit(Changes& c) {
     if (c.Failure != ResultOk) return c.Failure;
     if (c.Steps.empty()) return ResultOk;
@@ -617,6 +622,8 @@ uint8_t Commit(Changes& c) {
     std::vector<std::string> recorded;
     uint8_t code = ResultOk;
     ToSync sync;
+    // Written through as the plan opened them: each a file a put goes to.
+    for (PlannedFile& f : c.Open) sync.Files.emplace(f.Path, std::exchange(f.Fd, -1));
     for (auto it = all.begin(); it != all.end();) {
         if (Recordable(**it)) {
             ++it;

@@ -33,9 +33,24 @@ struct PlannedChange {
     bool Hint = false;       // Whole: a note, made over what is there, undone by its removal
 };
 
+// A file a plan read, kept open for its commit to write through.
+struct PlannedFile {
+    std::string Path; // its host path
+    int Fd = -1;      // open for reading and writing
+    int64_t Size = 0; // as it was opened
+};
+
 struct Changes {
     std::vector<PlannedChange> Steps;
     uint8_t Failure = 0; // the first planning failure; Commit then does nothing
+    // Opened once however many changes a plan makes to them; closed when the
+    // changes go. Each open asked the file system for the file's size.
+    std::vector<PlannedFile> Open;
+    Changes() = default;
+    Changes(const Changes&) = delete;
+    Changes& operator=(const Changes&) = delete;
+    Changes& operator=(Changes&& other) noexcept; // the files this held are closed
+    ~Changes();
 };
 
 // Appending text to an existing file at its end, where a run of byte 26

@@ -216,7 +216,7 @@ bool LeftByTheGone(const char* name) {
 
 void RemoveLeftAside(int lockDirFd) {
     std::vector<std::string> left;
-    Host::EachNameIn(lockDirFd, [&](const char* name) {
+    Host::EachNameIn(lockDirFd, true, [&](const char* name) {
         if (LeftByTheGone(name)) left.emplace_back(name);
     });
     for (const std::string& name : left) unlinkat(lockDirFd, name.c_str(), 0);
@@ -224,7 +224,7 @@ void RemoveLeftAside(int lockDirFd) {
 
 bool LeftBehind(int lockDirFd) {
     bool left = false;
-    Host::EachNameIn(lockDirFd, [&](const char* name) {
+    Host::EachNameIn(lockDirFd, false, [&](const char* name) {
         left = left || IsChangeRecordName(name) || LeftByTheGone(name);
     });
     return left;

@@ -208,7 +208,8 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
 void RemoveLeftAside(int lockDirFd);
 // True when the lock directory open as lockDirFd holds such a name, or a
 // change record or a file a stopped writer was making for one (FinishChanges
-// removes both): read in one listing of it.
+// removes both): read in one listing of it. lockDirFd is one just opened and
+// never listed, whose reading stands at its start.
 bool LeftBehind(int lockDirFd);
 
 // ---- The lock directory ------------------------------------------------------
@@ -222,6 +223,9 @@ int HeldLockDirectory(const std::string& hostDir);
 // The mode of a file made in the lock directory: its read and write bits, and
 // the owner's, so every user who may use the directory may use the file.
 mode_t LockFileMode(int lockDirFd);
+// LockFileMode of a lock directory, as the writer's lock that holds it open
+// asked it, when one does.
+mode_t HeldLockFileMode(int lockDirFd);
 
 // Carries out again the changes a writer stopped on the way recorded in the
 // directory's .quorvant, then removes the record; the caller holds the

@@ -131,8 +131,8 @@ struct Self {
 
 const Self& Me() {
     static Self self;
-    if (self.Pid != getpid()) {
-        self.Pid = getpid();
+    if (const pid_t pid = getpid(); self.Pid != pid) {
+        self.Pid = pid;
         self.Here = {ThisHost(), Host::BootIdentity(), ProcessExists, Host::ProcessStartTime};
         self.Line.Pid = self.Pid;
         self.Line.Host = self.Here.Host;
@@ -198,13 +198,19 @@ std::vector<Target> Targets(std::initializer_list<std::string_view> names) {
 
 // The lock directories this process has open for its locks, so a note of a
 // directory it holds is read from the very .quorvant it locked.
-std::vector<std::pair<std::string, int>>& OpenLockDirs() {
-    static std::vector<std::pair<std::string, int>> open;
+struct OpenLockDir {
+    std::string HostDir;
+    int Fd = -1;
+    mode_t FileMode = 0; // of files made there, when the lock asked it
+};
+std::vector<OpenLockDir>& OpenLockDirs() {
+    static std::vector<OpenLockDir> open;
     return open;
 }
 
 void NoteLockDir(const DirectoryLock& d) {
-    if (d.LockDirFd >= 0) OpenLockDirs().emplace_back(d.HostDir, d.LockDirFd);
+    if (d.LockDirFd >= 0)
+        OpenLockDirs().push_back({d.HostDir, d.LockDirFd, static_cast<mode_t>(d.FileMode)});
 }
 
 // Takes out of lock the directories among targets it holds in the same way
@@ -342,10 +348,9 @@ bool RemoveHeld(int dirFd, const SmallFile& held, Refusal& why) {
 // that names nobody is no holder, as the fcntl lock this process has proves
 // (where it shows every holder; elsewhere once it has settled). seen: the held
 // file found, when it is Busy for it.
-Try TakeHeldFile(int dirFd, bool carried, Holder& holder, SmallFile& seen, DamageWatch& watch,
-                 Refusal& why) {
+Try TakeHeldFile(int dirFd, bool carried, mode_t mode, Holder& holder, SmallFile& seen,
+                 DamageWatch& watch, Refusal& why) {
     const std::string line = OwnLine(carried);
-    const mode_t mode = Detail::LockFileMode(dirFd);
     bool tookOver = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int linkError = Detail::LinkNewFileAt(dirFd, HeldName, line, false, mode);
@@ -403,7 +408,7 @@ Try TakeHeldFile(int dirFd, bool carried, Holder& holder, SmallFile& seen, Damag
 }
 
 void Release(DirectoryLock& d) {
-    std::erase_if(OpenLockDirs(), [&](const auto& open) { return open.second == d.LockDirFd; });
+    std::erase_if(OpenLockDirs(), [&](const OpenLockDir& open) { return open.Fd == d.LockDirFd; });
     if (d.Holds) unlinkat(d.LockDirFd, HeldName, 0);
     if (d.Fd >= 0) close(d.Fd);
     if (d.LockDirFd >= 0) close(d.LockDirFd);
@@ -486,7 +491,8 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
             seen.Damage = HeldDamage::Garbled;
         return Try::Busy;
     }
-    const Try held = TakeHeldFile(d.LockDirFd, Carried(d), holder, seen, watch, why);
+    d.FileMode = Detail::LockFileMode(d.LockDirFd);
+    const Try held = TakeHeldFile(d.LockDirFd, Carried(d), d.FileMode, holder, seen, watch, why);
     d.Holds = held == Try::Got;
     return held;
 }
@@ -590,6 +596,9 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
                 int lockDirFd = -1;
                 for (const DirectoryLock& d : lock.Dirs)
                     if (d.HostDir == targets[i].HostDir) lockDirFd = d.LockDirFd;
+                // Opened by this lock and never listed: one listing tells whether
+                // a stopped writer left anything there.
+                if (lockDirFd >= 0 && !Detail::LeftBehind(lockDirFd)) continue;
                 const uint8_t code = Detail::FinishChanges(targets[i].HostDir, lockDirFd);
                 if (code == ResultOk) {
                     if (lockDirFd >= 0) Detail::RemoveLeftAside(lockDirFd);
@@ -717,9 +726,15 @@ struct NotesDirectory {
 } // namespace
 
 int Detail::HeldLockDirectory(const std::string& hostDir) {
-    for (const auto& [dir, fd] : OpenLockDirs())
-        if (dir == hostDir) return fd;
+    for (const OpenLockDir& open : OpenLockDirs())
+        if (open.HostDir == hostDir) return open.Fd;
     return -1;
+}
+
+mode_t Detail::HeldLockFileMode(int lockDirFd) {
+    for (const OpenLockDir& open : OpenLockDirs())
+        if (open.Fd == lockDirFd && open.FileMode != 0) return open.FileMode;
+    return LockFileMode(lockDirFd);
 }
 
 void KeepNote(std::string_view name, std::string_view text) {

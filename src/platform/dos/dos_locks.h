@@ -86,11 +86,12 @@ struct LockResult {
 struct DirectoryLock {
     std::string HostDir;
     uint64_t Dev = 0, Ino = 0;
-    int LockDirFd = -1;   // of .quorvant
-    int Fd = -1;          // of .quorvant/lock, locked
-    uint64_t LockDev = 0; // the device .quorvant/lock lies on
-    bool Holds = false;   // .quorvant/held is this process's
-    bool Counted = false; // a writer's: this process holds the directory until it goes
+    int LockDirFd = -1;    // of .quorvant
+    int Fd = -1;           // of .quorvant/lock, locked
+    uint64_t LockDev = 0;  // the device .quorvant/lock lies on
+    uint32_t FileMode = 0; // a writer's: the mode of files made in .quorvant
+    bool Holds = false;    // .quorvant/held is this process's
+    bool Counted = false;  // a writer's: this process holds the directory until it goes
 };
 
 // The locks of one operation; released when it goes out of scope.

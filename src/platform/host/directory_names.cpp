@@ -9,7 +9,8 @@
 
 namespace Host {
 
-bool EachNameIn(int dirFd, const std::function<void(const char* name)>& visit) {
+bool EachNameIn(int dirFd, bool rewind, const std::function<void(const char* name)>& visit) {
+    if (rewind && lseek(dirFd, 0, SEEK_SET) < 0) return false;
 #if QUORVANT_HAVE_GETDENTS64
     // Read into the caller's descriptor: readdir's copy of it cost five calls more.
     alignas(dirent64) char buffer[8192];

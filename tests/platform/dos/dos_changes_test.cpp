@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -86,6 +87,34 @@ TEST_F(ChangesTest, APlanThatCannotBeMadeChangesNothing) {
     EXPECT_EQ(Commit(c), ResultAccessDenied);
     EXPECT_FALSE(Drive.Exists("ST_TIME.TMP"));
     EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log);
+}
+
+// The files a plan reads stay open for its commit, and no longer: a plan
+// made, emptied, or let go uncommitted leaves nothing open.
+TEST_F(ChangesTest, APlannedFileIsOpenedOnceAndClosedWithThePlan) {
+    const auto openFiles = [] {
+        int count = 0;
+        for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
+        return count;
+    };
+    const int before = openFiles();
+    {
+        Changes c;
+        PlanAppend(c, "ALPHA.LOG", "X\r\n");
+        PlanOverwrite(c, "ALPHA.LOG", TotalAt, "001:00:00");
+        EXPECT_EQ(c.Open.size(), 1u) << "two changes, one file, one open";
+        EXPECT_EQ(openFiles(), before + 1);
+        c = {};
+        EXPECT_EQ(openFiles(), before) << "emptied";
+        PlanAppend(c, "ALPHA.LOG", "X\r\n");
+    }
+    EXPECT_EQ(openFiles(), before) << "let go";
+    Changes c;
+    PlanAppend(c, "ALPHA.LOG", "X\r\n");
+    PlanOverwrite(c, "ALPHA.LOG", TotalAt, "001:00:00");
+    ASSERT_EQ(Commit(c), ResultOk);
+    EXPECT_EQ(openFiles(), before) << "committed";
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Ended());
 }
 
 // The states a stop can leave once the record is on disk: nothing made yet,
