@@ -22,9 +22,11 @@ rm -f "$deb"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$build"/*.deb 2>/dev/null)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libtinfo6 libc6 libstdc++6; do
+for lib in libtinfo6 libc6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
+# The C++ runtime is linked in: the package needs none installed.
+if grep -q '\blibstdc++6\b' <<<"$depends"; then fail "Depends names libstdc++6: $depends"; fi
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -q '\bbash-completion\b' <<<"$recommends" || fail "Recommends does not name bash-completion: $recommends"
 
