@@ -12,7 +12,6 @@
 namespace ProjectLog {
 namespace {
 
-constexpr size_t ModuleColumns = 15;
 constexpr int64_t SecondsPerDay = 86400;
 
 bool Digit(char c) {
@@ -49,34 +48,6 @@ int32_t TimeOfDay(std::string_view t) {
 
 namespace {
 
-// "hh:mm:ss" at p, hours two digits up to maxHours: its seconds, or -1. The
-// eight bytes are read as one word and checked at once: byte by byte, the
-// times of a line held a report back (docs/BENCHMARKS.md, report rows).
-int32_t ClockAt(const char* p, unsigned maxHours) {
-    constexpr uint64_t Lows = 0x30303A30303A3030u;  // "00:00:00", its first byte lowest
-    constexpr uint64_t Highs = 0x39353A39353A3939u; // "99:59:59"
-    constexpr uint64_t Tops = 0x8080808080808080u;
-    uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    // With no top bit set, adding 0x7F less its high sets a byte's top bit
-    // when it is above that high; subtracting its low with the top bit set
-    // clears it when it is below. No byte carries into the next.
-    const uint64_t above = w + (0x7F7F7F7F7F7F7F7Fu - Highs);
-    const uint64_t notBelow = (w | Tops) - Lows;
-    if (((w | above) & Tops) != 0 || (notBelow & Tops) != Tops) return -1;
-    const uint64_t digits = w - Lows;                   // 0 to 9 a byte, the colons 0
-    const uint64_t pairs = digits * 10 + (digits >> 8); // hours in byte 0, minutes 3, seconds 6
-    const auto h = static_cast<unsigned>(pairs & 0xFF);
-    const auto m = static_cast<int32_t>(pairs >> 24 & 0xFF),
-               s = static_cast<int32_t>(pairs >> 48 & 0xFF);
-    return h > maxHours ? -1 : static_cast<int32_t>(h) * 3600 + m * 60 + s;
-}
-static_assert(std::endian::native == std::endian::little, "ClockAt and ReadModule read words");
-
-template <size_t N> bool BlanksAt(const char* p) {
-    return std::memcmp(p, "         ", N) == 0;
-}
-
 // "MMM D, YYYY" or "MMM DD, YYYY" of the month and year in memo: the day
 // counted from the first of the month. A date of a new day went to
 // DateTextDays, a good share of an export and of a report: counted so, a
@@ -107,47 +78,12 @@ bool RememberMonth(const char* date, size_t length, DateMemo& memo, int64_t& day
     return true;
 }
 
-// The columns End session writes, read where they stand: the date from
-// column 16, 6 blanks and the start, 6 blanks and the finish, 9 blanks and an
-// elapsed time of two hour digits. Any other line is left to the words, which
-// give the same for these. Found by search and checked word by word, the
-// fields took the greater part of a report; read in place, a quarter of it.
-bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& memo) {
-    constexpr size_t Times = 45; // the columns after the date
-    const size_t dateLength = line.size() - ModuleColumns - Times;
-    if (dateLength != 11 && dateLength != 12) return false;
-    const char* date = line.data() + ModuleColumns;
-    const char* t = date + dateLength;
-    const int32_t start = ClockAt(t + 6, 23), finish = ClockAt(t + 20, 23),
-                  elapsed = ClockAt(t + 37, 99);
-    if ((start | finish | elapsed) < 0 || !BlanksAt<6>(t) || !BlanksAt<6>(t + 14) ||
-        !BlanksAt<9>(t + 28))
-        return false;
-    // Twelve bytes for either length: after a shorter date stands a blank, as checked.
-    if (!memo.Known || std::memcmp(memo.Text, date, sizeof memo.Text) != 0) {
-        int64_t day = 0;
-        if (!DayInMemoMonth(date, dateLength, memo, day) &&
-            !RememberMonth(date, dateLength, memo, day))
-            return false;
-        std::memcpy(memo.Text, date, sizeof memo.Text);
-        memo.Day = day;
-    }
-    record.StartDay = memo.Day;
-    record.Start = start;
-    record.Open = false;
-    record.Finish = finish;
-    record.StartText = std::string_view(t + 6, 8);
-    record.FinishText = std::string_view(t + 20, 8);
-    record.Elapsed = elapsed;
-    return true;
-}
+} // namespace
 
-// Any spacing, as a hand-edited line may have it: the words split at blanks,
-// month, day and year, the start, and for a completed line finish and elapsed.
-bool ReadWords(std::string_view line, SessionRecord& record) {
+bool ReadSessionWords(std::string_view line, SessionRecord& record) {
     std::array<std::string_view, 6> words;
     size_t count = 0;
-    for (size_t i = ModuleColumns; i < line.size();) {
+    for (size_t i = Columns::ModuleColumns; i < line.size();) {
         while (i < line.size() && line[i] == ' ') ++i;
         if (i == line.size()) break;
         if (count == words.size()) return false;
@@ -174,36 +110,6 @@ bool ReadWords(std::string_view line, SessionRecord& record) {
     return true;
 }
 
-// A byte's top bit for each byte of w that is no blank.
-uint64_t NonBlanks(uint64_t w) {
-    constexpr uint64_t Blanks = 0x2020202020202020u, Lows = 0x7F7F7F7F7F7F7F7Fu;
-    const uint64_t x = w ^ Blanks; // zero where a blank stands
-    // Adding 0x7F to the low seven bits reaches the top bit unless they are zero.
-    return (((x & Lows) + Lows) | x) & ~Lows;
-}
-
-// The module: columns 1 to 15, blanks after it dropped; false when nothing is left.
-bool ReadModule(std::string_view line, SessionRecord& record) {
-    if (line.size() <= ModuleColumns) return false;
-    // Its length from where the last byte other than a blank stands in the
-    // line's first 16 bytes, the 16th left out, and its key from them, the
-    // module's kept, the rest made zero: faster than its blanks counted off
-    // byte by byte.
-    uint64_t low = 0, high = 0;
-    std::memcpy(&low, line.data(), 8);
-    std::memcpy(&high, line.data() + 8, 8);
-    const uint64_t lowMarks = NonBlanks(low), highMarks = NonBlanks(high) & ~(uint64_t{0xFF} << 56);
-    const size_t length =
-        (highMarks != 0 ? 64 + std::bit_width(highMarks) : std::bit_width(lowMarks)) / 8;
-    record.Module = line.substr(0, length);
-    record.Key.Low = low & (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
-    record.Key.High = (high & (length <= 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1)) |
-                      uint64_t{length} << 56;
-    return length > 0;
-}
-
-} // namespace
-
 ModuleKey KeyOfModule(std::string_view module) {
     unsigned char bytes[16] = {};
     const size_t length = std::min<size_t>(module.size(), 15);
@@ -215,17 +121,17 @@ ModuleKey KeyOfModule(std::string_view module) {
     return key;
 }
 
-bool ReadSessionRecord(std::string_view line, SessionRecord& record, DateMemo& memo) {
-    return ReadModule(line, record) && (ReadWritten(line, record, memo) || ReadWords(line, record));
-}
-
 bool ReadSessionRecord(std::string_view line, SessionRecord& record) {
     DateMemo memo;
     return ReadSessionRecord(line, record, memo);
 }
 
 bool ReadSessionRecordByWords(std::string_view line, SessionRecord& record) {
-    return ReadModule(line, record) && ReadWords(line, record);
+    return Columns::ReadModule(line, record) && ReadSessionWords(line, record);
+}
+
+bool DayOfNewDate(const char* date, size_t length, DateMemo& memo, int64_t& day) {
+    return DayInMemoMonth(date, length, memo, day) || RememberMonth(date, length, memo, day);
 }
 
 int64_t NearestFinish(const SessionRecord& s) {

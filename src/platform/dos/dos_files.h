@@ -3,7 +3,9 @@
 // until TakeResultCode() is called.
 #pragma once
 #include "platform/dos/host_error.h"
+#include "platform/host/line_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -123,7 +125,27 @@ void ReadStringInto(TextFile& file, std::string& text, int maxLength);
 // it, so a longer line shows as longer. False at the end of the file. The view
 // points into the file's buffer, or into spill for a line across two reads,
 // and lasts until the next read.
-bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength);
+bool NextLineRead(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength);
+// The next line when it ends within the read at hand, short of its next byte
+// 26 (for which each read is searched once, not each line); a CR LF is taken
+// whole, so a CR that ends the read is left to NextLineRead. False, with
+// nothing taken, for any other line.
+inline bool LineInRead(TextFile& file, std::string_view& line, size_t maxLength) {
+    if (file.BufferPos >= file.EndMark) return false;
+    const char* begin = file.Chunk.get() + file.BufferPos;
+    const size_t clear =
+        std::min({file.Filled - file.BufferPos, maxLength + 1, file.EndMark - file.BufferPos});
+    const char* end = Host::FirstLineEnd(begin, clear);
+    if (end == nullptr || end + 1 >= begin + clear) return false;
+    line = std::string_view(begin, static_cast<size_t>(end - begin));
+    file.BufferPos += static_cast<size_t>(end - begin) + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
+    return true;
+}
+// Inline for the loops over every line of a log: a call a line showed in a
+// report's rate (docs/BENCHMARKS.md, report rows).
+inline bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
+    return LineInRead(file, line, maxLength) || NextLineRead(file, spill, line, maxLength);
+}
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);

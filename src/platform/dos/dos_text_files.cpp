@@ -256,26 +256,16 @@ void ReadStringInto(TextFile& file, std::string& text, int maxLength) {
     }
 }
 
-bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
+bool NextLineRead(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
     // Short of the read's next byte 26 the file is open for reading and not at its end.
     if (file.BufferPos >= file.EndMark) {
         if (AtEnd(file)) return false;
         if (file.EndMark < file.BufferPos) file.EndMark = EndMarkFrom(file, file.BufferPos);
     }
+    if (LineInRead(file, line, maxLength)) return true;
     const char* begin = file.Chunk.get() + file.BufferPos;
     const size_t left = file.Filled - file.BufferPos;
     const size_t window = std::min(left, maxLength + 1);
-    // Byte 26 is looked for once a read, not once a line: the line ends at its
-    // first CR or LF, a CR LF taken together. A search a line for each of the
-    // three marks slowed a report measurably (docs/BENCHMARKS.md, report rows).
-    const size_t clear = std::min(window, file.EndMark - file.BufferPos);
-    if (const char* end = Host::FirstLineEnd(begin, clear);
-        end != nullptr && end + 1 < begin + clear) {
-        line = std::string_view(begin, static_cast<size_t>(end - begin));
-        file.BufferPos +=
-            static_cast<size_t>(end - begin) + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
-        return true;
-    }
     // The first line end or byte 26 within the window, found a byte class at a time.
     const char* stop = begin + window;
     for (const char mark : {'\n', '\r', EndOfFile})
