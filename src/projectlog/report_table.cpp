@@ -13,6 +13,8 @@ ReportTable StartTable(TableSpec spec) {
         if (PeriodsOf(by) != Across::None) table.DatePart = PeriodsOf(by);
     }
     table.Dated = table.DatePart != Across::None || spec.Columns != Across::None;
+    const auto dayOrNone = [](Across a) { return a == Across::None || a == Across::Day; };
+    table.DaysOnly = dayOrNone(table.DatePart) && dayOrNone(spec.Columns);
     table.Cut = table.DatePart != Across::None || spec.Columns != Across::None ||
                 spec.From != INT64_MIN || spec.To != INT64_MAX;
     table.Spec = std::move(spec);

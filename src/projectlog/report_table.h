@@ -62,8 +62,9 @@ struct ReportTable {
     uint64_t ModuleMask = 0; // all ones when rows are by module
     bool ByProject = false;
     Across DatePart = Across::None;
-    bool Dated = false; // a row's key or column depends on the day
-    bool Cut = false;   // a session's pieces may go to rows of their own, or fall out of the days
+    bool Dated = false;    // a row's key or column depends on the day
+    bool DaysOnly = false; // and on nothing but the day: no week or month to work out
+    bool Cut = false; // a session's pieces may go to rows of their own, or fall out of the days
     std::vector<FoldedRow> Rows; // in the order they were met
     // The rows by their keys, in places found from the key's hash and on: at
     // most half of them taken. A table of its own, as a map (made of lists)
@@ -119,7 +120,16 @@ inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view pro
         key.Rest = uint64_t{same ? t.LastProject : FindProject(t, project)} << 32;
     }
     if (t.Dated) {
-        if (day != t.MemoDay) MemoizeDay(t, day);
+        if (day != t.MemoDay) {
+            // A day is its own period: only weeks and months are worked out.
+            if (t.DaysOnly) {
+                t.MemoDay = day;
+                t.MemoPart = t.DatePart == Across::Day ? day : 0;
+                t.MemoColumn = t.Spec.Columns == Across::Day ? day : 0;
+            } else {
+                MemoizeDay(t, day);
+            }
+        }
         key.Rest |= static_cast<uint32_t>(t.MemoPart);
     }
     return key;
