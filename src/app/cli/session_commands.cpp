@@ -115,7 +115,9 @@ OpenSession ReadOpenSession(DosFiles::Lock& lock, DosFiles::LockClock::time_poin
         return open;
     }
     const std::string& name = read.Record.FileName;
-    // Read under the current directory's lock, which is kept on: once is enough.
+    // Read once, under the current directory's lock: a widening below that
+    // finishes a stopped writer's record lets that lock go on the way, but a
+    // session the record ended then shows in the log's line, which is read after.
     const ProjectLog::SessionNoteFields note = ProjectLog::ReadSessionNote(read.Record);
     if (const std::optional<ProjectLog::DriveMapping> then = ProjectLog::MappingChanged(note)) {
         const Commands::MessageText text = App::MappingChangedText(*then);

@@ -623,7 +623,8 @@ uint8_t Commit(Changes& c) {
     uint8_t code = ResultOk;
     ToSync sync;
     // Written through as the plan opened them: each a file a put goes to.
-    for (PlannedFile& f : c.Open) sync.Files.emplace(f.Path, std::exchange(f.Fd, -1));
+    for (PlannedFile& f : c.Open) sync.Files.emplace(f.Path, f.Fd);
+    c.Open.clear();
     for (auto it = all.begin(); it != all.end();) {
         if (Recordable(**it)) {
             ++it;

@@ -224,10 +224,11 @@ void RemoveLeftAside(int lockDirFd) {
 
 bool LeftBehind(int lockDirFd) {
     bool left = false;
-    Host::EachNameIn(lockDirFd, false, [&](const char* name) {
+    const bool listed = Host::EachNameIn(lockDirFd, false, [&](const char* name) {
         left = left || IsChangeRecordName(name) || LeftByTheGone(name);
     });
-    return left;
+    // Not listed to its end: anything may be there, and is looked for as before.
+    return left || !listed;
 }
 
 mode_t UsableMode() {

@@ -208,8 +208,9 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
 void RemoveLeftAside(int lockDirFd);
 // True when the lock directory open as lockDirFd holds such a name, or a
 // change record or a file a stopped writer was making for one (FinishChanges
-// removes both): read in one listing of it. lockDirFd is one just opened and
-// never listed, whose reading stands at its start.
+// removes both): read in one listing of it; true as well when it cannot be
+// listed to its end. lockDirFd is one just opened and never listed, whose
+// reading stands at its start.
 bool LeftBehind(int lockDirFd);
 
 // ---- The lock directory ------------------------------------------------------

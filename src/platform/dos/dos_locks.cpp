@@ -170,11 +170,7 @@ struct Target {
     ino_t Ino = 0;
 };
 
-// held: the lock about to be widened to names. A directory it holds is taken
-// as it was found when it was locked, not looked at again: the names below are
-// reached by their paths after the lock as before, so a look again would not
-// keep a directory moved since from being read.
-std::vector<Target> Targets(std::initializer_list<std::string_view> names, const Lock& held) {
+std::vector<Target> Targets(std::initializer_list<std::string_view> names) {
     std::vector<Target> targets;
     for (std::string_view name : names) {
         Detail::ResolvedFile where;
@@ -184,14 +180,6 @@ std::vector<Target> Targets(std::initializer_list<std::string_view> names, const
         if (std::any_of(targets.begin(), targets.end(),
                         [&](const Target& t) { return t.HostDir == where.Dir.HostPath; }))
             continue;
-        const auto locked =
-            std::find_if(held.Dirs.begin(), held.Dirs.end(),
-                         [&](const DirectoryLock& d) { return d.HostDir == where.Dir.HostPath; });
-        if (locked != held.Dirs.end()) {
-            targets.push_back({where.Dir.HostPath, Detail::DosFormOf(where.Dir),
-                               static_cast<dev_t>(locked->Dev), static_cast<ino_t>(locked->Ino)});
-            continue;
-        }
         struct stat st;
         if (stat(where.Dir.HostPath.c_str(), &st) != 0) continue;
         targets.push_back({where.Dir.HostPath, Detail::DosFormOf(where.Dir), st.st_dev, st.st_ino});
@@ -562,7 +550,7 @@ void Unlock(Lock& lock) {
 }
 
 LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
-    const std::vector<Target> targets = Targets(names, lock);
+    const std::vector<Target> targets = Targets(names);
     // Held since before: nothing another writer can have done there, nothing written again.
     std::vector<DirectoryLock> kept = KeepHeld(lock, false, targets);
     std::vector<std::pair<dev_t, ino_t>> heldBefore;
@@ -652,7 +640,7 @@ LockResult LockForWriting(Lock& lock, std::initializer_list<std::string_view> na
 }
 
 void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, int waitMs) {
-    const std::vector<Target> targets = Targets(names, lock);
+    const std::vector<Target> targets = Targets(names);
     // Read-locked since before: held on, so what was read there stays whole.
     std::vector<DirectoryLock> kept = KeepHeld(lock, true, targets);
     Unlock(lock);

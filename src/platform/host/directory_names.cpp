@@ -35,8 +35,14 @@ bool EachNameIn(int dirFd, bool rewind, const std::function<void(const char* nam
         errno = error;
         return false;
     }
-    errno = 0;
-    while (const dirent* entry = readdir(dir)) visit(entry->d_name);
+    // errno set before each readdir: visit may leave it set, and the end of the
+    // listing leaves it as it was.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
+        visit(entry->d_name);
+    }
     const int error = errno;
     closedir(dir);
     errno = error;
