@@ -55,29 +55,42 @@ namespace Columns {
 
 constexpr size_t ModuleColumns = 15;
 
-// "hh:mm:ss" at p, hours two digits up to maxHours: its seconds, or -1. The
-// eight bytes are read as one word and checked at once: byte by byte, the
-// times of a line held a report back (docs/BENCHMARKS.md, report rows).
-inline int32_t ClockAt(const char* p, unsigned maxHours) {
+// The three clocks of a line, "hh:mm:ss" each at t + 6, t + 20 and t + 37,
+// the first two to 23 hours, the last to 99: their seconds, or false. Each is
+// read as one word and the three checked at once: byte by byte, the times of
+// a line held a report back (docs/BENCHMARKS.md, report rows).
+inline bool ClocksAt(const char* t, int32_t& start, int32_t& finish, int32_t& elapsed) {
     constexpr uint64_t Lows = 0x30303A30303A3030u;  // "00:00:00", its first byte lowest
     constexpr uint64_t Highs = 0x39353A39353A3939u; // "99:59:59"
     constexpr uint64_t Tops = 0x8080808080808080u;
-    uint64_t w = 0;
-    std::memcpy(&w, p, 8);
+    constexpr uint64_t ToTop = 0x7F7F7F7F7F7F7F7Fu - Highs;
+    uint64_t a = 0, b = 0, c = 0;
+    std::memcpy(&a, t + 6, 8);
+    std::memcpy(&b, t + 20, 8);
+    std::memcpy(&c, t + 37, 8);
     // With no top bit set, adding 0x7F less its high sets a byte's top bit
     // when it is above that high; subtracting its low with the top bit set
     // clears it when it is below. No byte carries into the next.
-    const uint64_t above = w + (0x7F7F7F7F7F7F7F7Fu - Highs);
-    const uint64_t notBelow = (w | Tops) - Lows;
-    if (((w | above) & Tops) != 0 || (notBelow & Tops) != Tops) return -1;
-    const uint64_t digits = w - Lows;                   // 0 to 9 a byte, the colons 0
-    const uint64_t pairs = digits * 10 + (digits >> 8); // hours in byte 0, minutes 3, seconds 6
-    const auto h = static_cast<unsigned>(pairs & 0xFF);
-    const auto m = static_cast<int32_t>(pairs >> 24 & 0xFF),
-               s = static_cast<int32_t>(pairs >> 48 & 0xFF);
-    return h > maxHours ? -1 : static_cast<int32_t>(h) * 3600 + m * 60 + s;
+    const uint64_t above = (a | (a + ToTop) | b | (b + ToTop) | c | (c + ToTop)) & Tops;
+    const uint64_t notBelow = ((a | Tops) - Lows) & ((b | Tops) - Lows) & ((c | Tops) - Lows);
+    if (above != 0 || (notBelow & Tops) != Tops) return false;
+    // Two digits a byte made one: hours in byte 0, minutes in byte 3, seconds
+    // in byte 6; hours times 3600 and minutes times 60 then meet at bit 40 in
+    // one product, the other products falling below it or past the word.
+    const auto seconds = [](uint64_t w, uint64_t& hours) {
+        const uint64_t digits = w - Lows; // 0 to 9 a byte, the colons 0
+        const uint64_t pairs = digits * 10 + (digits >> 8);
+        hours = pairs & 0xFF;
+        constexpr uint64_t Weights = (uint64_t{3600} << 40) | (uint64_t{60} << 16);
+        return static_cast<int32_t>(((pairs & 0xFF0000FFu) * Weights >> 40) + (pairs >> 48 & 0xFF));
+    };
+    uint64_t ha = 0, hb = 0, hc = 0;
+    start = seconds(a, ha);
+    finish = seconds(b, hb);
+    elapsed = seconds(c, hc);
+    return (ha <= 23) & (hb <= 23) & (hc <= 99);
 }
-static_assert(std::endian::native == std::endian::little, "ClockAt and ReadModule read words");
+static_assert(std::endian::native == std::endian::little, "ClocksAt and ReadModule read words");
 
 template <size_t N> inline bool BlanksAt(const char* p) {
     return std::memcmp(p, "         ", N) == 0;
@@ -122,9 +135,8 @@ inline bool ReadWritten(std::string_view line, SessionRecord& record, DateMemo& 
     if (dateLength != 11 && dateLength != 12) return false;
     const char* date = line.data() + ModuleColumns;
     const char* t = date + dateLength;
-    const int32_t start = ClockAt(t + 6, 23), finish = ClockAt(t + 20, 23),
-                  elapsed = ClockAt(t + 37, 99);
-    if ((start | finish | elapsed) < 0 || !BlanksAt<6>(t) || !BlanksAt<6>(t + 14) ||
+    int32_t start = 0, finish = 0, elapsed = 0;
+    if (!ClocksAt(t, start, finish, elapsed) || !BlanksAt<6>(t) || !BlanksAt<6>(t + 14) ||
         !BlanksAt<9>(t + 28))
         return false;
     // Twelve bytes for either length: after a shorter date stands a blank, as checked.
