@@ -2,6 +2,7 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/terminal_text.h"
+#include "projectlog/report_text.h"
 
 #include <cstdio>
 
@@ -22,13 +23,7 @@ std::string SafeHost(std::string_view text) {
 }
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return ProjectLog::CsvField(text);
 }
 
 std::string JsonString(std::string_view text) {

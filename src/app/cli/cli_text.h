@@ -12,7 +12,8 @@ std::string FromCp437(std::string_view text);
 // Host bytes as they are where they are valid UTF-8 and no control
 // character; anything else as \xNN, so nothing from the host steers the terminal.
 std::string SafeHost(std::string_view text);
-// A CSV field: quoted when it holds a comma, a quote or a line end.
+// A CSV field: quoted when it holds a comma, a quote or a line end, as a
+// report's CSV writes it.
 std::string CsvField(std::string_view text);
 // A JSON string, quotes included.
 std::string JsonString(std::string_view text);
