@@ -4,6 +4,7 @@
 #include "projectlog/log_format.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace ProjectLog {
@@ -20,10 +21,20 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-std::string ReadAt(DosFiles::RecordFile& file, long long from, long long count) {
+// Where a log's ends are read from: the file a plan opened, or one opened to read.
+struct Source {
+    DosFiles::RecordFile File;
+    std::optional<DosFiles::PlannedFile> Planned; // a copy: the plan keeps the file
+    bool PlannedReadFailed = false;
+};
+
+std::string ReadAt(Source& from, long long at, long long count) {
     std::string bytes(static_cast<size_t>(std::max(count, 0LL)), '\0');
     if (bytes.empty()) return bytes;
-    DosFiles::ReadRecordsAt(file, from, bytes.data(), static_cast<int>(bytes.size()));
+    if (!from.Planned)
+        DosFiles::ReadRecordsAt(from.File, at, bytes.data(), static_cast<int>(bytes.size()));
+    else if (!DosFiles::ReadPlanned(*from.Planned, at, bytes.data(), bytes.size()))
+        from.PlannedReadFailed = true;
     return bytes;
 }
 
@@ -38,14 +49,9 @@ long long LineEnds(std::string_view text, char& before) {
     return ends;
 }
 
-} // namespace
-
-LogEnds ReadLogEnds(const std::string& name) {
+LogEnds EndsOf(Source& log) {
     LogEnds ends;
-    DosFiles::RecordFile log;
-    DosFiles::Assign(log, name);
-    DosFiles::ResetReadOnly(log, 1);
-    const long long size = DosFiles::FileSize(log);
+    const long long size = log.Planned ? log.Planned->Size : DosFiles::FileSize(log.File);
     ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);
     // A log no longer than its head has its tail in it already.
@@ -67,8 +73,10 @@ LogEnds ReadLogEnds(const std::string& name) {
         ends.StrayEndMarkLine =
             1 + lineEnds + LineEnds(std::string_view(tail).substr(0, stray), before);
     }
-    DosFiles::Close(log);
-    if (const uint8_t code = DosFiles::TakeResultCode()) {
+    if (!log.Planned) DosFiles::Close(log.File);
+    uint8_t code = DosFiles::TakeResultCode();
+    if (code == DosFiles::ResultOk && log.PlannedReadFailed) code = DosFiles::ResultReadFault;
+    if (code != DosFiles::ResultOk) {
         LogEnds failed;
         failed.Failure = code;
         return failed;
@@ -87,6 +95,23 @@ LogEnds ReadLogEnds(const std::string& name) {
     ends.LastLine = tail.substr(begin, end - begin);
     ends.LastLineAt = tailFrom + static_cast<long long>(begin);
     return ends;
+}
+
+} // namespace
+
+LogEnds ReadLogEnds(const std::string& name) {
+    Source log;
+    DosFiles::Assign(log.File, name);
+    DosFiles::ResetReadOnly(log.File, 1);
+    return EndsOf(log);
+}
+
+LogEnds ReadLogEnds(const std::string& name, DosFiles::Changes& plan) {
+    const DosFiles::PlannedFile* planned = DosFiles::PlanFile(plan, name);
+    if (planned == nullptr) return ReadLogEnds(name);
+    Source log;
+    log.Planned = *planned;
+    return EndsOf(log);
 }
 
 } // namespace ProjectLog

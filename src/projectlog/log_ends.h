@@ -1,6 +1,8 @@
 // The two ends of a log that the session commands look at: its head, which
 // holds the running total, and its last line, which may be an open session.
 #pragma once
+#include "platform/dos/dos_changes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,5 +27,9 @@ struct LogEnds {
 // in StrayEndMark. Finding its line reads the whole log, which only such a log
 // costs. Leaves nothing pending.
 LogEnds ReadLogEnds(const std::string& name);
+// The same, read through the file plan opens for writing its changes, so the
+// log is opened once for both; opened for reading only where the plan cannot
+// open it (its failure is then the plan's to tell).
+LogEnds ReadLogEnds(const std::string& name, DosFiles::Changes& plan);
 
 } // namespace ProjectLog

@@ -30,7 +30,7 @@ EndResult Removed(EndResult result, EndOutcome outcome) {
 // twin, a renumbered alias) since the session began in it.
 bool StillTheSessionsFile(const StartTimeRecord& record, const SessionNoteFields& note) {
     if (!note.Found) return true; // a note of another session
-    return DosFiles::IdentityOf(record.FileName).Host == note.Host;
+    return DosFiles::HostNameOf(record.FileName) == note.Host;
 }
 
 bool StillTheSessionsFile(const StartTimeRecord& record) {
@@ -198,13 +198,16 @@ EndResult EndSession(std::string_view date, std::string_view time,
         result.Mapping = *then;
         return result;
     }
+    // Read through the file the changes are written through, opened once for
+    // both; its open finds the host name the check below takes.
+    DosFiles::Changes changes;
+    const LogEnds ends = ReadLogEnds(name, changes);
     if (!StillTheSessionsFile(record, note)) {
         result.Outcome = EndOutcome::OtherFile;
         return result;
     }
 
     // Nothing is written unless the file is a project log whose open line is this session's.
-    const LogEnds ends = ReadLogEnds(name);
     if (RefusedLog(CheckLogEnds(ends), result, EndOutcome::LogUnusable)) return result;
     const SessionFields line = ParseSessionLine(ends.LastLine);
     const bool validStart = IsTimeText(result.Start);
@@ -239,11 +242,10 @@ EndResult EndSession(std::string_view date, std::string_view time,
         return result;
     }
     result.Elapsed = elapsed.Elapsed;
-    DosFiles::Changes changes;
     DosFiles::PlanAppend(changes, name, SessionClosing(result.Finish, result.Elapsed));
     const TotalUpdate update = PlanAddToRunningTotal(changes, result.Elapsed, name, &ends.Head);
     // The line is complete: ending the session again could only find it so.
-    PlanEraseStartTimeFile(changes);
+    PlanEraseStartTimeFile(changes, &session.Taken);
     DosFiles::PlanNote(changes, SessionNote, false);
     result.Total = update.Total;
     switch (update.Outcome) {
@@ -320,7 +322,7 @@ DropResult DropSession(const StartTimeRecord* only) {
     }
     result.StartTimeOnly = !record.Found;
     // A record that tells nothing is removed as it stands, a link as the link.
-    if (record.Found) PlanEraseStartTimeFile(changes);
+    if (record.Found) PlanEraseStartTimeFile(changes, &session.Taken);
     DosFiles::PlanNote(changes, SessionNote, false);
     uint8_t code = DosFiles::Commit(changes);
     if (code == DosFiles::ResultOk && !record.Found) code = EraseStartTimeEntry();

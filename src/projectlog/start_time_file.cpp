@@ -121,9 +121,13 @@ StartTimeRead ReadStartTimeFile() {
     file.Links = DosFiles::LinkRule::Refuse;
     DosFiles::Reset(file);
     const std::string line = DosFiles::ReadString(file, MaxLineRead);
+    std::string whole;
+    const bool tookAll = DosFiles::ReadWhole(file, whole);
     DosFiles::Close(file);
     read.ReadFailure = DosFiles::TakeResultCode();
-    if (read.ReadFailure == DosFiles::ResultOk) read.Record = ParseStartTimeLine(line);
+    if (read.ReadFailure != DosFiles::ResultOk) return read;
+    read.Record = ParseStartTimeLine(line);
+    if (tookAll) read.Bytes = std::move(whole);
     return read;
 }
 
@@ -137,8 +141,9 @@ void PlanClaimStartTimeFile(DosFiles::Changes& changes, std::string_view line) {
     DosFiles::PlanWhole(changes, Commands::StartTimeFileName, true, line);
 }
 
-void PlanEraseStartTimeFile(DosFiles::Changes& changes) {
-    DosFiles::PlanWhole(changes, Commands::StartTimeFileName, false);
+void PlanEraseStartTimeFile(DosFiles::Changes& changes, const StartTimeRead* read) {
+    const std::string* old = read && read->Bytes ? &*read->Bytes : nullptr;
+    DosFiles::PlanWhole(changes, Commands::StartTimeFileName, false, {}, old);
 }
 
 uint8_t EraseStartTimeEntry() {

@@ -68,8 +68,9 @@ struct Claim {
 Claim ClaimStartTimeFile(std::string_view line);
 
 struct StartTimeRead {
-    StartTimeRecord Record;  // not Found when the file could not be read
-    uint8_t ReadFailure = 0; // result code of opening or reading it
+    StartTimeRecord Record;           // not Found when the file could not be read
+    uint8_t ReadFailure = 0;          // result code of opening or reading it
+    std::optional<std::string> Bytes; // all the file held, when its read took it whole
 };
 
 // Reads the line of ST_TIME.TMP; the file stays. Leaves nothing pending.
@@ -83,6 +84,7 @@ uint8_t EraseStartTimeEntry();
 // The same as planned changes, made whole with others by DosFiles::Commit:
 // ST_TIME.TMP made holding line (never over one that is there), and removed.
 void PlanClaimStartTimeFile(DosFiles::Changes& changes, std::string_view line);
-void PlanEraseStartTimeFile(DosFiles::Changes& changes);
+// read: the file as this lock let it be read, which spares reading it again.
+void PlanEraseStartTimeFile(DosFiles::Changes& changes, const StartTimeRead* read = nullptr);
 
 } // namespace ProjectLog

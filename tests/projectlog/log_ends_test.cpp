@@ -61,14 +61,30 @@ TEST_F(LogEndsTest, OnlyARunOfByte26ThatEndsTheLogIsItsEnd) {
     };
     for (const Case& c : cases) {
         Drive.WriteFile("ALPHA.LOG", c.Text);
-        const LogEnds ends = ReadLogEnds("ALPHA.LOG");
-        EXPECT_EQ(ends.Failure, DosFiles::ResultOk) << c.What;
-        EXPECT_EQ(ends.Open, c.Open) << c.What;
-        EXPECT_EQ(ends.LastLine, c.LastLine) << c.What;
-        EXPECT_EQ(ends.StrayEndMark, c.StrayLine != 0) << c.What;
-        EXPECT_EQ(ends.StrayEndMarkLine, c.StrayLine) << c.What;
-        EXPECT_EQ(ends.Head, c.Text.substr(0, HeadLimit)) << c.What;
+        // Read alone, and through the file a plan opens to write its changes.
+        DosFiles::Changes plan;
+        for (const LogEnds& ends : {ReadLogEnds("ALPHA.LOG"), ReadLogEnds("ALPHA.LOG", plan)}) {
+            EXPECT_EQ(ends.Failure, DosFiles::ResultOk) << c.What;
+            EXPECT_EQ(ends.Open, c.Open) << c.What;
+            EXPECT_EQ(ends.LastLine, c.LastLine) << c.What;
+            EXPECT_EQ(ends.StrayEndMark, c.StrayLine != 0) << c.What;
+            EXPECT_EQ(ends.StrayEndMarkLine, c.StrayLine) << c.What;
+            EXPECT_EQ(ends.Head, c.Text.substr(0, HeadLimit)) << c.What;
+        }
+        EXPECT_EQ(plan.Open.size(), 1u) << c.What;
     }
+}
+
+// Read through a plan's file, the log is written through the same one.
+TEST_F(LogEndsTest, APlanWritesThroughTheFileItsEndsWereReadFrom) {
+    Drive.WriteFile("ALPHA.LOG", Fresh + Opening);
+    DosFiles::Changes plan;
+    const LogEnds ends = ReadLogEnds("ALPHA.LOG", plan);
+    DosFiles::PlanAppend(plan, "ALPHA.LOG", SessionClosing("10:45:30", "01:30:30"));
+    EXPECT_EQ(plan.Open.size(), 1u);
+    ASSERT_EQ(DosFiles::Commit(plan), DosFiles::ResultOk);
+    EXPECT_EQ(ends.LastLine, Opening);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Fresh + Closed);
 }
 
 TEST_F(LogEndsTest, ALogThatMayOnlyBeReadIsRead) {
@@ -79,9 +95,18 @@ TEST_F(LogEndsTest, ALogThatMayOnlyBeReadIsRead) {
     EXPECT_TRUE(ends.Open);
     EXPECT_EQ(ends.LastLine, Opening);
 
+    // A plan that may not write it still has it read, and fails as it would have.
+    DosFiles::Changes plan;
+    const LogEnds viaPlan = ReadLogEnds("ALPHA.LOG", plan);
+    EXPECT_EQ(viaPlan.Failure, DosFiles::ResultOk);
+    EXPECT_EQ(viaPlan.LastLine, Opening);
+    EXPECT_EQ(plan.Failure, DosFiles::ResultAccessDenied);
+
     Drive.MakeDir("BETA.LOG");
     EXPECT_EQ(ReadLogEnds("BETA.LOG").Failure, DosFiles::ResultAccessDenied);
     EXPECT_EQ(ReadLogEnds("GONE.LOG").Failure, DosFiles::ResultBadName);
+    DosFiles::Changes another;
+    EXPECT_EQ(ReadLogEnds("GONE.LOG", another).Failure, DosFiles::ResultBadName);
 }
 
 } // namespace

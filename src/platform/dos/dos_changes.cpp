@@ -55,16 +55,20 @@ int OpenFile(const std::string& path, int flags) {
     return OpenFile(path, flags, st);
 }
 
-bool ReadAt(int fd, std::string& out, off_t at, size_t size) {
-    out.assign(size, '\0');
+bool ReadAll(int fd, char* into, size_t size, off_t at) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = pread(fd, out.data() + done, size - done, at + static_cast<off_t>(done));
+        const ssize_t n = pread(fd, into + done, size - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool ReadAt(int fd, std::string& out, off_t at, size_t size) {
+    out.assign(size, '\0');
+    return ReadAll(fd, out.data(), size, at);
 }
 
 constexpr const char* RecordFileName = "changes";
@@ -119,19 +123,31 @@ bool ReadWhole(const std::string& path, std::string& text, int& error) {
 const PlannedFile* OpenPlanned(Changes& c, std::string_view name, std::string& dir) {
     if (c.Failure != ResultOk) return nullptr;
     Detail::ResolvedFile where;
-    if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code), nullptr;
-    if (!where.Found) return Plan(c, ResultBadName), nullptr;
+    if (const uint8_t code = Detail::ResolveFile(name, where, false)) return Plan(c, code), nullptr;
+    const std::string named = Detail::JoinHost(where.Dir.HostPath, where.Dos);
     dir = where.Dir.HostPath;
     for (const PlannedFile& f : c.Open)
-        if (f.Path == where.HostPath) return &f;
+        if (f.Named == named) return &f;
+    // Opened as OpenByDosName opens it, so the lookup after it costs nothing.
     struct stat st;
-    const int fd = OpenFile(where.HostPath, O_RDWR, st);
-    if (fd < 0) return Plan(c, Detail::CodeForOpenError(errno)), nullptr;
+    uint8_t code = ResultOk;
+    const int fd = Detail::OpenByDosName(name, O_RDWR | O_NOFOLLOW, st, code);
+    if (fd < 0) return Plan(c, code), nullptr;
     if ((st.st_mode & 0222) == 0) {
         close(fd);
         return Plan(c, ResultAccessDenied), nullptr;
     }
-    c.Open.push_back({where.HostPath, fd, static_cast<int64_t>(st.st_size)});
+    if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) {
+        close(fd);
+        return Plan(c, ResultBadName), nullptr;
+    }
+    // Another name of a file open already: the one descriptor writes for both.
+    for (const PlannedFile& f : c.Open)
+        if (f.Path == where.HostPath) {
+            close(fd);
+            return &f;
+        }
+    c.Open.push_back({where.HostPath, fd, static_cast<int64_t>(st.st_size), named});
     return &c.Open.back();
 }
 
@@ -496,6 +512,15 @@ bool WholeByItself(const std::vector<const PlannedChange*>& steps) {
 
 } // namespace
 
+const PlannedFile* PlanFile(Changes& c, std::string_view name) {
+    std::string dir;
+    return OpenPlanned(c, name, dir);
+}
+
+bool ReadPlanned(const PlannedFile& file, long long at, char* into, size_t count) {
+    return ReadAll(file.Fd, into, count, static_cast<off_t>(at));
+}
+
 void PlanAppend(Changes& c, std::string_view name, std::string_view text) {
     std::string dir;
     const PlannedFile* f = OpenPlanned(c, name, dir);
@@ -523,7 +548,8 @@ void PlanCut(Changes& c, std::string_view name, long long size) {
     if (const PlannedFile* f = OpenPlanned(c, name, dir)) AddPut(c, *f, dir, size, {}, true);
 }
 
-void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view bytes) {
+void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view bytes,
+               const std::string* old) {
     if (c.Failure != ResultOk) return;
     Detail::ResolvedFile where;
     if (const uint8_t code = Detail::ResolveFile(name, where)) return Plan(c, code);
@@ -535,7 +561,9 @@ void PlanWhole(Changes& c, std::string_view name, bool present, std::string_view
     s.Bytes = std::string(bytes);
     int error = 0;
     s.WasPresent = where.Found;
-    if (where.Found && !ReadWhole(s.Path, s.Old, error)) {
+    if (where.Found && old != nullptr && old->size() <= WholeLimit) {
+        s.Old = *old;
+    } else if (where.Found && !ReadWhole(s.Path, s.Old, error)) {
         // Not a small regular file: it may be removed (a link as the link), never brought back.
         s.Reversible = false;
         s.Old.clear();
@@ -723,6 +751,12 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
 
 bool IsChangeRecordName(std::string_view name) {
     return name == RecordFileName || name == SpareFileName;
+}
+
+bool HasChangeRecord(int lockDirFd) {
+    struct stat st;
+    // Whatever stands there, or a look that failed, is for FinishChanges to judge.
+    return fstatat(lockDirFd, RecordFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 } // namespace Detail

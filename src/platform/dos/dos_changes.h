@@ -35,9 +35,10 @@ struct PlannedChange {
 
 // A file a plan read, kept open for its commit to write through.
 struct PlannedFile {
-    std::string Path; // its host path
-    int Fd = -1;      // open for reading and writing
-    int64_t Size = 0; // as it was opened
+    std::string Path;  // its host path
+    int Fd = -1;       // open for reading and writing
+    int64_t Size = 0;  // as it was opened
+    std::string Named; // the host path its DOS name spells, as the plan first named it
 };
 
 struct Changes {
@@ -53,6 +54,14 @@ struct Changes {
     ~Changes();
 };
 
+// An existing file opened for the plan, as its changes open it, for reading
+// before they are planned; null with the failure planned (the reading is then
+// for the caller to do otherwise). It stays the plan's: valid until the plan
+// opens another.
+const PlannedFile* PlanFile(Changes& changes, std::string_view name);
+// Reads count bytes of a planned file from at; false when they cannot all be read.
+bool ReadPlanned(const PlannedFile& file, long long at, char* into, size_t count);
+
 // Appending text to an existing file at its end, where a run of byte 26
 // that ends the file within its last 128 bytes is cut off first.
 void PlanAppend(Changes& changes, std::string_view name, std::string_view text);
@@ -65,8 +74,11 @@ void PlanCut(Changes& changes, std::string_view name, long long size);
 // so it is for the end of a file, as far back as a few hundred kilobytes.
 void PlanReplaceFrom(Changes& changes, std::string_view name, long long at, std::string_view bytes);
 // A small file made holding bytes (never over a file that is there), put in
-// place of the one there, or removed (present false).
-void PlanWhole(Changes& changes, std::string_view name, bool present, std::string_view bytes = {});
+// place of the one there, or removed (present false). old: all the bytes the
+// file holds, as read under this lock (not through a link), when the caller
+// has them; else they are read here.
+void PlanWhole(Changes& changes, std::string_view name, bool present, std::string_view bytes = {},
+               const std::string* old = nullptr);
 // Erasing a file of any size (it cannot be brought back, so it goes last).
 void PlanErase(Changes& changes, std::string_view name);
 void PlanRename(Changes& changes, std::string_view from, std::string_view to);

@@ -114,6 +114,9 @@ void Append(TextFile& file);
 // Writes what is pending in one write and puts it on disk.
 void Flush(TextFile& file);
 void Close(TextFile& file); // flushes a file open for writing
+// Reading: all the bytes of a file that its first read took whole (a file no
+// larger than a read, as it stood then); false when the reading has not.
+bool ReadWhole(const TextFile& file, std::string& bytes);
 
 // Reading. Lines end in CR LF, a lone LF or a lone CR.
 char ReadChar(TextFile& file); // 26 at the end
@@ -203,6 +206,9 @@ FileState Probe(std::string_view name, LinkRule links = LinkRule::Follow);
 bool CanCreate(std::string_view name);
 // The host path a name stands for (found or not); empty when it resolves to no directory.
 std::string HostPathOf(std::string_view name);
+// The host name of the file a name stands for, as the lookup finds it; empty
+// when there is none.
+std::string HostNameOf(std::string_view name);
 // Makes a host directory (relative to where the program started) the working
 // directory and starts the drives afresh there, as at start-up. False, with
 // why in `why`, when it cannot.

@@ -224,8 +224,9 @@ int HeldLockDirectory(const std::string& hostDir);
 // The mode of a file made in the lock directory: its read and write bits, and
 // the owner's, so every user who may use the directory may use the file.
 mode_t LockFileMode(int lockDirFd);
-// LockFileMode of a lock directory, as the writer's lock that holds it open
-// asked it, when one does.
+// The mode of files made in a lock directory that the writer's lock holding it
+// open had from its lock file (made with LockFileMode), when one does; else
+// LockFileMode.
 mode_t HeldLockFileMode(int lockDirFd);
 
 // Carries out again the changes a writer stopped on the way recorded in the
@@ -237,5 +238,10 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd = -1);
 // Whether a name in the lock directory is such a record's, or that of a file a
 // stopped writer was making for one.
 bool IsChangeRecordName(std::string_view name);
+// Whether the lock directory open as lockDirFd holds a change record: the one
+// thing a stopped writer leaves that keeps its files from being whole (a spare
+// without a record was made before any change, a name of its own is no file of
+// the folder's). True too when that cannot be told.
+bool HasChangeRecord(int lockDirFd);
 
 } // namespace DosFiles::Detail

@@ -40,6 +40,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -124,20 +125,29 @@ bool ProcessExists(long pid) {
 // What this machine tells, and this process's own line, learnt once for each
 // process: a child of a fork is a holder of its own.
 struct Self {
-    pid_t Pid = 0;
+    bool Known = false;
     Detail::Liveness Here;
     Holder Line;
 };
 
-const Self& Me() {
+Self& Myself() {
     static Self self;
-    if (const pid_t pid = getpid(); self.Pid != pid) {
-        self.Pid = pid;
+    return self;
+}
+
+const Self& Me() {
+    Self& self = Myself();
+    if (!self.Known) {
+        // Learnt again in a child, without asking every process its number each time.
+        static const bool watched =
+            pthread_atfork(nullptr, nullptr, [] { Myself().Known = false; }) == 0;
+        const Host::OwnProcess own = Host::ThisProcess();
+        self.Known = watched;
         self.Here = {ThisHost(), Host::BootIdentity(), ProcessExists, Host::ProcessStartTime};
-        self.Line.Pid = self.Pid;
+        self.Line.Pid = own.Pid;
         self.Line.Host = self.Here.Host;
         self.Line.Boot = self.Here.Boot;
-        self.Line.Start = Host::ProcessStartTime(self.Pid);
+        self.Line.Start = own.Start;
     }
     return self;
 }
@@ -273,8 +283,10 @@ Refusal RefusalFor(int error) {
     }
 }
 
-// The lock file, open for writing, made for every user of the directory when it is missing.
-int OpenLockFile(int dirFd, uint64_t& dev, Refusal& why) {
+// The lock file, open for writing, made for every user of the directory when
+// it is missing. mode: that of files to make beside it, the users it was made
+// for the same.
+int OpenLockFile(int dirFd, uint64_t& dev, mode_t& mode, Refusal& why) {
     constexpr int Flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     // There already as a rule: then neither its mode nor the umask is needed.
     int fd = openat(dirFd, LockName, Flags);
@@ -288,6 +300,7 @@ int OpenLockFile(int dirFd, uint64_t& dev, Refusal& why) {
     struct stat st;
     if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         dev = st.st_dev;
+        mode = 0600 | (st.st_mode & 0066);
         return fd;
     }
     if (fd >= 0) close(fd);
@@ -477,7 +490,8 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
         why = RefusalFor(errno);
         return Try::Refused;
     }
-    d.Fd = OpenLockFile(d.LockDirFd, d.LockDev, why);
+    mode_t mode = 0600;
+    d.Fd = OpenLockFile(d.LockDirFd, d.LockDev, mode, why);
     if (d.Fd < 0) return Try::Refused;
     if (!SetLock(d.Fd, F_WRLCK)) {
         const int error = errno;
@@ -491,24 +505,17 @@ Try TryDirectory(const Target& t, DirectoryLock& d, Holder& holder, SmallFile& s
             seen.Damage = HeldDamage::Garbled;
         return Try::Busy;
     }
-    d.FileMode = Detail::LockFileMode(d.LockDirFd);
+    d.FileMode = mode;
     const Try held = TakeHeldFile(d.LockDirFd, Carried(d), d.FileMode, holder, seen, watch, why);
     d.Holds = held == Try::Got;
     return held;
 }
 
-// The lock file for a reader, who only reads it: -1 when there is none to lock by.
-int OpenReadersLock(int dirFd, uint64_t& dev) {
-    const int fd =
-        openat(dirFd, LockName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return fd;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        dev = st.st_dev;
-        return fd;
-    }
-    close(fd);
-    return -1;
+// The lock file for a reader, who only reads it: -1 when there is none to lock
+// by. Not asked whether it is a regular file: where it is none, every writer
+// refuses to work, so a read lock of it keeps out all there are.
+int OpenReadersLock(int dirFd) {
+    return openat(dirFd, LockName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
 }
 
 // Waits while the held file names a live writer: on a shared folder, a writer
@@ -654,10 +661,10 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         });
         if (keeps || FindHeld(t)) continue;
         opened[i] = Detail::OpenLockDirectory(t.HostDir, false);
-        if (opened[i] < 0 || !Detail::LeftBehind(opened[i])) continue;
-        // Finished (and what it left removed) for the reader when no writer is at
-        // work there; else that writer finishes it. A read lock of this program's
-        // own would keep it out too.
+        if (opened[i] < 0 || !Detail::HasChangeRecord(opened[i])) continue;
+        // Finished for the reader when no writer is at work there; else that
+        // writer finishes it. A read lock of this program's own would keep it
+        // out too. Names a stopped writer left aside are the next writer's to remove.
         for (int& fd : opened)
             if (fd >= 0) close(std::exchange(fd, -1));
         for (DirectoryLock& d : kept) lock.Dirs.push_back(d);
@@ -685,7 +692,9 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
         d.LockDirFd = opened[i] >= 0 ? std::exchange(opened[i], -1)
                                      : Detail::OpenLockDirectory(t.HostDir, false);
         if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
-        d.Fd = OpenReadersLock(d.LockDirFd, d.LockDev);
+        d.Fd = OpenReadersLock(d.LockDirFd);
+        // The device of its folder, where this program made .quorvant.
+        d.LockDev = t.Dev;
         bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
         while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
             locked = SetLock(d.Fd, F_RDLCK);

@@ -88,7 +88,7 @@ struct DirectoryLock {
     uint64_t Dev = 0, Ino = 0;
     int LockDirFd = -1;    // of .quorvant
     int Fd = -1;           // of .quorvant/lock, locked
-    uint64_t LockDev = 0;  // the device .quorvant/lock lies on
+    uint64_t LockDev = 0;  // the device .quorvant/lock lies on (a reader's: its folder's)
     uint32_t FileMode = 0; // a writer's: the mode of files made in .quorvant
     bool Holds = false;    // .quorvant/held is this process's
     bool Counted = false;  // a writer's: this process holds the directory until it goes

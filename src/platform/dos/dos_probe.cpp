@@ -41,6 +41,12 @@ std::string HostPathOf(std::string_view name) {
     return where.HostPath;
 }
 
+std::string HostNameOf(std::string_view name) {
+    Detail::ResolvedFile where;
+    if (Detail::ResolveFile(name, where) != ResultOk || !where.Found) return "";
+    return where.Host;
+}
+
 bool EnterHostDirectory(const std::string& hostDir, StartFailure& why) {
     // Relative names are taken from where the program started, whichever was entered since.
     static const std::string startedIn = [] {

@@ -217,6 +217,16 @@ void Close(TextFile& file) {
     Drop(file);
 }
 
+bool ReadWhole(const TextFile& file, std::string& bytes) {
+    // One read that stopped short of its room at the size the open found.
+    if (file.Mode != TextMode::Reading || !file.Chunk || file.SizeAtOpen < 0 ||
+        file.ReadSoFar != file.SizeAtOpen || static_cast<int64_t>(file.Filled) != file.ReadSoFar ||
+        file.Filled >= file.Capacity)
+        return false;
+    bytes.assign(file.Chunk.get(), file.Filled);
+    return true;
+}
+
 char ReadChar(TextFile& file) {
     if (!Reading(file)) return EndOfFile;
     const int c = Peek(file);

@@ -63,11 +63,11 @@ std::string BootIdentity() {
 #endif
 }
 
-std::string ProcessStartTime(long pid) {
-#if QUORVANT_HAVE_PROC_FS
-    // Field 22 of /proc/PID/stat: when the process started, in ticks since
-    // boot. The name in field 2 may hold spaces and parentheses: counted from its end.
-    const std::string stat = ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+namespace {
+
+// Field 22 of a /proc/PID/stat: when the process started, in ticks since
+// boot. The name in field 2 may hold spaces and parentheses: counted from its end.
+[[maybe_unused]] std::string StartTimeIn(const std::string& stat) {
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) return "";
     size_t at = close + 2;
@@ -78,10 +78,28 @@ std::string ProcessStartTime(long pid) {
     }
     const size_t end = stat.find(' ', at);
     return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+} // namespace
+
+std::string ProcessStartTime(long pid) {
+#if QUORVANT_HAVE_PROC_FS
+    return StartTimeIn(ReadSmallFile("/proc/" + std::to_string(pid) + "/stat"));
 #else
     (void)pid;
     return "";
 #endif
+}
+
+OwnProcess ThisProcess() {
+#if QUORVANT_HAVE_PROC_FS
+    // Its own stat tells its number too (field 1), so that is not asked apart.
+    const std::string stat = ReadSmallFile("/proc/self/stat");
+    char* end = nullptr;
+    const long pid = std::strtol(stat.c_str(), &end, 10);
+    if (end != stat.c_str() && pid > 0 && *end == ' ') return {pid, StartTimeIn(stat)};
+#endif
+    return {static_cast<long>(getpid()), ""};
 }
 
 void NoteInvocation(const char* argv0) {

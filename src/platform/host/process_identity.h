@@ -13,6 +13,13 @@ std::string BootIdentity();
 // that had the same number one after the other; empty when unknown.
 std::string ProcessStartTime(long pid);
 
+struct OwnProcess {
+    long Pid = 0;
+    std::string Start; // ProcessStartTime of Pid
+};
+// This process's number and ProcessStartTime, read together.
+OwnProcess ThisProcess();
+
 // Notes how the program was started (main's argv[0]), for ProgramPath where
 // the system does not tell it: before the working directory changes.
 void NoteInvocation(const char* argv0);

@@ -78,6 +78,21 @@ TEST_F(ChangesTest, AFailureOnTheWayUndoesWhatWasMade) {
     EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
 }
 
+// A file removed with the bytes its caller read under the lock is brought
+// back with those bytes when a change after it fails.
+TEST_F(ChangesTest, AFileRemovedWithItsBytesGivenIsBroughtBackByThem) {
+    Drive.WriteFile("ST_TIME.TMP", StartLine);
+    Changes c;
+    const std::string read = StartLine;
+    PlanWhole(c, "ST_TIME.TMP", false, {}, &read);
+    PlanRename(c, "ALPHA.LOG", "BETA.LOG");
+    Drive.WriteFile("BETA.LOG", "in the way"); // the rename fails, after the removal
+    EXPECT_NE(Commit(c), ResultOk);
+    EXPECT_EQ(Drive.ReadFile("ST_TIME.TMP"), StartLine);
+    EXPECT_EQ(Drive.ReadFile("ALPHA.LOG"), Log);
+    EXPECT_FALSE(Drive.Exists(".quorvant/changes"));
+}
+
 TEST_F(ChangesTest, APlanThatCannotBeMadeChangesNothing) {
     chmod(Drive.HostPath("ALPHA.LOG").c_str(), 0444);
     Changes c;

@@ -293,6 +293,48 @@ TEST_F(FilesTest, EveryByteIsReadWhateverTheSizeAndWhatIsAddedWhileOpen) {
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
 
+// A file its first read took whole gives all its bytes, whatever of it was
+// read as lines; one larger than a read, or not read yet, does not.
+TEST_F(FilesTest, AFileReadWholeInItsFirstReadGivesAllItsBytes) {
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        bool Whole;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"a line and more", "C:\\ALPHA.LOG 09:00:00\r\nmore\x1a after", true},
+        {"the size of a read", std::string(65536, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        Drive.WriteFile("S.TXT", c.Bytes);
+        TextFile file;
+        Assign(file, "S.TXT");
+        Reset(file);
+        std::string bytes = "unread";
+        EXPECT_FALSE(ReadWhole(file, bytes)) << c.What << ": nothing read yet";
+        ReadString(file, 20);
+        EXPECT_EQ(ReadWhole(file, bytes), c.Whole) << c.What;
+        if (c.Whole) {
+            EXPECT_EQ(bytes, c.Bytes) << c.What;
+        }
+        Close(file);
+    }
+    // Grown since its open: what was read is no longer all of it.
+    Drive.WriteFile("G.TXT", "first\n");
+    TextFile file;
+    Assign(file, "G.TXT");
+    Reset(file);
+    const int fd = open(Drive.HostPath("G.TXT").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(write(fd, "more\n", 5), 5);
+    close(fd);
+    ReadString(file, 20);
+    std::string bytes;
+    EXPECT_FALSE(ReadWhole(file, bytes));
+    Close(file);
+    EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
 // The file opened tells which host file it is: two names of one file alike.
 TEST_F(FilesTest, AnOpenFileTellsWhichHostFileItIs) {
     Drive.WriteFile("A.TXT", "a\r\n");

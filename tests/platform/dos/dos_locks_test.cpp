@@ -106,6 +106,28 @@ TEST_F(LocksTest, AReaderWaitsForAWriterAndAWriterForAReader) {
     EXPECT_EQ(Reaped(child), 0);
 }
 
+// A child of a fork made after its parent held a lock holds under its own number and start.
+TEST_F(LocksTest, AChildOfAForkHoldsAsItself) {
+    const auto heldBy = [this](pid_t pid) {
+        const std::string line = Held();
+        return line.rfind(std::to_string(pid) + " ", 0) == 0 &&
+               line.find(" " + Host::ProcessStartTime(pid) + " ") != std::string::npos;
+    };
+    {
+        Lock parent;
+        ASSERT_EQ(LockForWriting(parent, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
+        EXPECT_TRUE(heldBy(getpid())) << Held();
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        Lock lock;
+        _exit(LockForWriting(lock, {"ALPHA.LOG"}).Outcome == LockOutcome::Held && heldBy(getpid())
+                  ? 0
+                  : 1);
+    }
+    EXPECT_EQ(Reaped(child), 0);
+}
+
 TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
     std::filesystem::create_directory(Drive.HostPath(".quorvant"));
     const pid_t gone = fork();
@@ -159,7 +181,7 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
 
 // A file made whole under a name of its own, where the system has no unnamed
 // files, leaves that name behind when its maker is killed on the way.
-TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWhoLocks) {
+TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWriter) {
     std::filesystem::create_directory(Drive.HostPath(".quorvant"));
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
@@ -175,10 +197,7 @@ TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWhoLock
         Lock reader;
         LockForReading(reader, {"ALPHA.LOG"});
     }
-    EXPECT_FALSE(Drive.Exists(dead)) << "a reader that can lock at once removes it";
-    EXPECT_TRUE(Drive.Exists(alive));
-    EXPECT_TRUE(Drive.Exists(other));
-    leave();
+    EXPECT_TRUE(Drive.Exists(dead)) << "no file of the folder's: a reader leaves it";
     Lock writer;
     ASSERT_EQ(LockForWriting(writer, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
     EXPECT_FALSE(Drive.Exists(dead)) << "the writer removes it";
