@@ -16,6 +16,8 @@ constexpr long long TailBytes = 1024;
 constexpr long long CutWindow = 128;
 constexpr long long CountChunk = 64 * 1024;
 constexpr char EndOfFile = 26;
+// A log read whole in one read, without asking its size first: some hundred sessions.
+constexpr size_t SmallLog = 4096;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -26,9 +28,11 @@ struct Source {
     DosFiles::RecordFile File;
     std::optional<DosFiles::PlannedFile> Planned; // a copy: the plan keeps the file
     bool PlannedReadFailed = false;
+    std::optional<std::string> Whole; // all of a small log, when one read took it
 };
 
 std::string ReadAt(Source& from, long long at, long long count) {
+    if (from.Whole) return from.Whole->substr(static_cast<size_t>(at), static_cast<size_t>(count));
     std::string bytes(static_cast<size_t>(std::max(count, 0LL)), '\0');
     if (bytes.empty()) return bytes;
     if (!from.Planned)
@@ -51,7 +55,9 @@ long long LineEnds(std::string_view text, char& before) {
 
 LogEnds EndsOf(Source& log) {
     LogEnds ends;
-    const long long size = log.Planned ? log.Planned->Size : DosFiles::FileSize(log.File);
+    const long long size = log.Whole     ? static_cast<long long>(log.Whole->size())
+                           : log.Planned ? log.Planned->Size
+                                         : DosFiles::FileSize(log.File);
     ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);
     // A log no longer than its head has its tail in it already.
@@ -102,7 +108,11 @@ LogEnds EndsOf(Source& log) {
 LogEnds ReadLogEnds(const std::string& name) {
     Source log;
     DosFiles::Assign(log.File, name);
+    log.File.AskLate = true;
     DosFiles::ResetReadOnly(log.File, 1);
+    // A log that one read takes whole needs no more: its size not asked apart.
+    std::string whole;
+    if (DosFiles::ReadWholeAtOnce(log.File, whole, SmallLog)) log.Whole = std::move(whole);
     return EndsOf(log);
 }
 

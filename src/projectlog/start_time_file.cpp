@@ -119,6 +119,7 @@ StartTimeRead ReadStartTimeFile() {
     DosFiles::TextFile file;
     DosFiles::Assign(file, Commands::StartTimeFileName);
     file.Links = DosFiles::LinkRule::Refuse;
+    file.AskLate = true;
     DosFiles::Reset(file);
     const std::string line = DosFiles::ReadString(file, MaxLineRead);
     std::string whole;

@@ -48,9 +48,11 @@ std::string StartText(std::string_view date, std::string_view time) {
 // current directory, and names it when it is another. False after saying why
 // it cannot be entered; true also when there is no session, leaving all as it
 // was. found, when given, tells whether an ST_TIME.TMP was seen.
-bool EnterNearestSession(bool* found = nullptr) {
+// above: the current directory is known to hold none, and is not looked in.
+bool EnterNearestSession(bool* found = nullptr, bool above = false) {
     const std::string here = DosFiles::CurrentDirectory(0);
-    const std::string dir = ProjectLog::SessionDirectoryFrom(here);
+    const std::string dir =
+        above ? ProjectLog::SessionDirectoryAbove() : ProjectLog::SessionDirectoryFrom(here);
     if (found) *found = !dir.empty();
     if (dir.empty() || dir == here) return true;
     DosFiles::ChangeDirectory(dir);
@@ -293,12 +295,20 @@ int RunStatus(const std::vector<std::string>& argv) {
         return UsageError("status", "unknown field " + field + " in --format");
     DosFiles::CallMemo memo;
     std::vector<std::string> dirs = args.Words;
-    // The nearest session's directory is entered already.
+    // The working directory, or the nearest one above it with a session.
     const bool entered = dirs.empty();
     if (dirs.empty()) {
-        if (!WorkingDirectoryUsable() || !EnterNearestSession()) return ExitError;
+        if (!WorkingDirectoryUsable()) return ExitError;
         dirs.push_back(DosFiles::CurrentHostDirectory());
     }
+    // Read under the readers' lock of the directory and of the log, so a
+    // Begin or End in progress is seen done or not begun.
+    const auto readHere = [] {
+        DosFiles::Lock lock;
+        const auto waitEnd = DosFiles::WaitEnd(DosFiles::GlanceWaitMs);
+        DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::MsLeft(waitEnd));
+        return ReadOpenSession(lock, waitEnd);
+    };
     bool anyOpen = false, failed = false;
     for (const std::string& dir : dirs) {
         DosFiles::StartFailure why;
@@ -307,12 +317,14 @@ int RunStatus(const std::vector<std::string>& argv) {
             failed = true;
             continue;
         }
-        // Read under the readers' lock of the directory and of the log, so a
-        // Begin or End in progress is seen done or not begun.
-        DosFiles::Lock lock;
-        const auto waitEnd = DosFiles::WaitEnd(DosFiles::GlanceWaitMs);
-        DosFiles::LockForReading(lock, {Commands::StartTimeFileName}, DosFiles::MsLeft(waitEnd));
-        const OpenSession open = ReadOpenSession(lock, waitEnd);
+        // Looked for first where it mostly is, by reading it; only when it is
+        // not there are the directories above looked in.
+        OpenSession open = readHere();
+        if (entered && open.Gone) {
+            bool above = false;
+            if (!EnterNearestSession(&above, true)) return ExitError;
+            if (above) open = readHere();
+        }
         if (open.Gone) continue;
         if (!open.Problem.empty()) {
             Complain(dirs.size() > 1 ? dir + ": " + open.Problem : open.Problem);

@@ -271,13 +271,15 @@ uint8_t ResolveFile(std::string_view path, ResolvedFile& out, bool lookUp) {
     return ResultOk;
 }
 
-int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code) {
+int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code, bool askLate) {
     ResolvedFile where;
     if ((code = ResolveFile(name, where, false)) != ResultOk) return -1;
     // Opened, not first looked up, unless this call found it under another
     // spelling: a lookup costs a call, and would find this spelling first.
     if (!KnownElsewhere(where.Dir.HostPath, where.Dos)) {
-        const int fd = OpenRegular(JoinHost(where.Dir.HostPath, where.Dos), flags, st);
+        const std::string path = JoinHost(where.Dir.HostPath, where.Dos);
+        const int fd = askLate ? OpenAskingLate(where.Dir.HostPath, path, flags, st)
+                               : OpenRegular(path, flags, st);
         if (fd >= 0) {
             FoundAsItself(where.Dir.HostPath, where.Dos);
             return fd;
@@ -293,7 +295,8 @@ int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& co
         code = ResultBadName;
         return -1;
     }
-    const int fd = OpenRegular(where.HostPath, flags, st);
+    const int fd = askLate ? OpenAskingLate(where.Dir.HostPath, where.HostPath, flags, st)
+                           : OpenRegular(where.HostPath, flags, st);
     if (fd < 0) code = CodeForOpenError(errno);
     return fd;
 }

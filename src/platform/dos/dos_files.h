@@ -79,6 +79,10 @@ enum class LinkRule : uint8_t { Follow, Refuse };
 struct TextFile {
     std::string Name;                  // the DOS name bound to the file
     LinkRule Links = LinkRule::Follow; // Refuse: Reset will not open a link
+    // A small file read for its bytes alone: where its directory is locked on a
+    // kernel file system, Reset asks neither its type nor its size (the first
+    // read tells them), nor which host file it is (Device and Inode stay 0).
+    bool AskLate = false;
     TextMode Mode = TextMode::Closed;
     int Handle = -1;
     // Reading: the last read, Filled bytes of a chunk left as the read left it.
@@ -115,7 +119,8 @@ void Append(TextFile& file);
 void Flush(TextFile& file);
 void Close(TextFile& file); // flushes a file open for writing
 // Reading: all the bytes of a file that its first read took whole (a file no
-// larger than a read, as it stood then); false when the reading has not.
+// larger than a read, as it stood then; for one opened AskLate, a read short
+// of its room); false when the reading has not.
 bool ReadWhole(const TextFile& file, std::string& bytes);
 
 // Reading. Lines end in CR LF, a lone LF or a lone CR.
@@ -170,6 +175,10 @@ struct RecordFile {
     int Handle = -1;
     int RecordSize = 128;
     long long OpenedSize = -1; // bytes, as the open found them, until this handle changes it
+    // Read-only opens: as TextFile's, the type and size asked only when
+    // FileSize or ReadWholeAtOnce needs them.
+    bool AskLate = false;
+    bool Unasked = false; // opened so, and not asked yet
 };
 
 void Assign(RecordFile& file, std::string_view name);
@@ -178,6 +187,10 @@ void Reset(RecordFile& file, int recordSize);
 // Opens an existing file for reading only, at its start: one without a write
 // bit, or on a read-only file system, too. Writing to it fails.
 void ResetReadOnly(RecordFile& file, int recordSize);
+// Of a file opened AskLate and not asked: all its bytes (records of one byte)
+// when one read of limit bytes takes them, its size then known; false when it
+// is larger, was asked, or is no regular file (then failed as its open would have).
+bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit);
 // Reads or writes count records at the current position; a short read is a failure.
 void ReadRecords(RecordFile& file, void* buffer, int count);
 void WriteRecords(RecordFile& file, const void* buffer, int count);

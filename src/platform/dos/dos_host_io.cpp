@@ -124,6 +124,29 @@ int OpenRegular(const std::string& path, int flags, struct stat& st) {
     }
 }
 
+int OpenAskingLate(const std::string& hostDir, const std::string& path, int flags,
+                   struct stat& st) {
+    if ((flags & O_ACCMODE) == O_RDONLY && HeldOnKernelFileSystem(hostDir)) {
+        const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            st = {};
+            st.st_mode = S_IFREG;
+            st.st_size = -1;
+            return fd;
+        }
+        // A link is opened as OpenRegular opens one; nothing else opens otherwise there.
+        if (errno != ELOOP || (flags & O_NOFOLLOW) != 0) return -1;
+    }
+    return OpenRegular(path, flags, st);
+}
+
+uint8_t NotAFileRead(int fd, bool failed) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return ResultReadFault;
+    if (!S_ISREG(st.st_mode)) return CodeForOpenError(EISDIR);
+    return failed ? ResultReadFault : ResultOk;
+}
+
 off_t AppendPoint(int fd, off_t size) {
     constexpr off_t Window = 128;
     constexpr char EndMark = 26;

@@ -165,7 +165,19 @@ int OpenRegular(const std::string& path, int flags, struct stat& st);
 // The file a DOS name stands for, opened as OpenRegular opens it; -1 with the
 // result code in code. The name spelled as itself, in capitals, is opened at
 // once, which is what a lookup would find first; any other way it is looked up.
-int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code);
+int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code,
+                  bool askLate = false);
+// For a reader of a file in hostDir that a read can tell all it needs:
+// where a lock of this process holds hostDir on a kernel file system (where a
+// read short of its room ends a regular file, and nothing stale is served),
+// the file, if no link, is opened for reading without asking its type or size
+// (st then has st_size -1, and its reader tells a file that is none by its
+// read; see NotAFileRead). Anywhere else, OpenRegular.
+int OpenAskingLate(const std::string& hostDir, const std::string& path, int flags, struct stat& st);
+// What a read of a file OpenAskingLate opened without asking, that gave
+// nothing or failed, means: 0 for an empty regular file, the code its open
+// would have given for one that is none, or ResultReadFault.
+uint8_t NotAFileRead(int fd, bool failed);
 // A DOS name was just opened under its own spelling in hostDir: FindHostName
 // takes it so for the rest of the call.
 void FoundAsItself(const std::string& hostDir, const std::string& dosName);
@@ -221,6 +233,10 @@ int OpenLockDirectory(const std::string& hostDir, bool create);
 // The .quorvant of hostDir that a lock of this process holds open, or -1; it
 // stays this layer's, to be used but not closed.
 int HeldLockDirectory(const std::string& hostDir);
+// Whether a lock of this process holds hostDir (or the lock directory open as
+// lockDirFd) on a file system of the kernel's own, FUSE not, as far as it is told.
+bool HeldOnKernelFileSystem(const std::string& hostDir);
+bool HeldOnKernelFileSystem(int lockDirFd);
 // The mode of a file made in the lock directory: its read and write bits, and
 // the owner's, so every user who may use the directory may use the file.
 mode_t LockFileMode(int lockDirFd);

@@ -82,6 +82,26 @@ SmallFile ReadLockDirFile(int dirFd, const char* name) {
     }
     file.Present = true;
     struct stat st = {};
+    if (Detail::HeldOnKernelFileSystem(dirFd)) {
+        // Nothing stale is served here, and a read short of its room ends a
+        // regular file: the type is asked only of what one read cannot tell.
+        char buffer[SmallFileBound + 1];
+        ssize_t n;
+        do n = read(fd, buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
+        if (n > static_cast<ssize_t>(SmallFileBound)) {
+            file.Damage = HeldDamage::TooLarge;
+        } else if (n > 0) {
+            file.Bytes.assign(buffer, static_cast<size_t>(n));
+        } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            file.Damage = HeldDamage::NotAFile;
+            file.Directory = S_ISDIR(st.st_mode);
+        } else {
+            file.Damage = n == 0 ? HeldDamage::Empty : HeldDamage::Garbled;
+        }
+        close(fd);
+        return file;
+    }
     // A read stops at the size a shared folder's client last knew: learnt afresh first.
     if (Detail::FreshStat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
         file.Damage = HeldDamage::NotAFile;
@@ -212,6 +232,7 @@ struct OpenLockDir {
     std::string HostDir;
     int Fd = -1;
     mode_t FileMode = 0; // of files made there, when the lock asked it
+    dev_t Dev = 0;       // the device of the lock file
 };
 std::vector<OpenLockDir>& OpenLockDirs() {
     static std::vector<OpenLockDir> open;
@@ -220,7 +241,8 @@ std::vector<OpenLockDir>& OpenLockDirs() {
 
 void NoteLockDir(const DirectoryLock& d) {
     if (d.LockDirFd >= 0)
-        OpenLockDirs().push_back({d.HostDir, d.LockDirFd, static_cast<mode_t>(d.FileMode)});
+        OpenLockDirs().push_back({d.HostDir, d.LockDirFd, static_cast<mode_t>(d.FileMode),
+                                  static_cast<dev_t>(d.LockDev)});
 }
 
 // Takes out of lock the directories among targets it holds in the same way
@@ -738,6 +760,18 @@ int Detail::HeldLockDirectory(const std::string& hostDir) {
     for (const OpenLockDir& open : OpenLockDirs())
         if (open.HostDir == hostDir) return open.Fd;
     return -1;
+}
+
+bool Detail::HeldOnKernelFileSystem(const std::string& hostDir) {
+    for (const OpenLockDir& open : OpenLockDirs())
+        if (open.HostDir == hostDir) return FuseOfDevice(open.Fd, open.Dev) == Host::Fuse::No;
+    return false;
+}
+
+bool Detail::HeldOnKernelFileSystem(int lockDirFd) {
+    for (const OpenLockDir& open : OpenLockDirs())
+        if (open.Fd == lockDirFd) return FuseOfDevice(open.Fd, open.Dev) == Host::Fuse::No;
+    return false;
 }
 
 mode_t Detail::HeldLockFileMode(int lockDirFd) {

@@ -18,6 +18,16 @@ bool Open(RecordFile& file) {
     return false;
 }
 
+// A file opened without asking its type that proved no regular file: failed
+// and closed as its open would have been.
+void FailAsItsOpen(RecordFile& file) {
+    Fail(Detail::NotAFileRead(file.Handle, false));
+    close(file.Handle);
+    file.Handle = -1;
+    file.OpenedSize = -1;
+    file.Unasked = false;
+}
+
 size_t Bytes(const RecordFile& file, int count) {
     return count > 0 ? static_cast<size_t>(count) * static_cast<size_t>(file.RecordSize) : 0;
 }
@@ -28,8 +38,10 @@ void OpenExisting(RecordFile& file, int recordSize, bool forWriting) {
     file.RecordSize = recordSize > 0 ? recordSize : 128;
     struct stat st;
     uint8_t code = ResultOk;
-    const int fd = Detail::OpenByDosName(file.Name, forWriting ? O_RDWR : O_RDONLY, st, code);
+    const int fd = Detail::OpenByDosName(file.Name, forWriting ? O_RDWR : O_RDONLY, st, code,
+                                         !forWriting && file.AskLate);
     if (fd < 0) return Fail(code);
+    file.Unasked = st.st_size < 0;
     // Without a write bit the file is read-only for every user, the super-user included.
     if (forWriting && (st.st_mode & 0222) == 0) {
         close(fd);
@@ -115,7 +127,44 @@ long long FileSize(RecordFile& file) {
         Fail(ResultReadFault);
         return 0;
     }
+    if (file.Unasked && !S_ISREG(st.st_mode)) {
+        FailAsItsOpen(file);
+        return 0;
+    }
+    file.Unasked = false;
     return static_cast<long long>(st.st_size) / file.RecordSize;
+}
+
+bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit) {
+    bytes.clear();
+    if (!Open(file) || !file.Unasked) return false;
+    char buffer[4096];
+    std::string large;
+    char* into = buffer;
+    if (limit > sizeof buffer) {
+        large.resize(limit);
+        into = large.data();
+    }
+    ssize_t n;
+    do n = pread(file.Handle, into, limit, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (const uint8_t code = Detail::NotAFileRead(file.Handle, n < 0)) {
+            if (code == ResultReadFault) {
+                file.Unasked = false;
+                Fail(code);
+            } else {
+                FailAsItsOpen(file);
+            }
+            return false;
+        }
+    } else if (static_cast<size_t>(n) == limit) {
+        return false; // larger, or as large: its size is for FileSize to ask
+    }
+    file.Unasked = false;
+    file.OpenedSize = n > 0 ? n : 0;
+    bytes.assign(into, static_cast<size_t>(file.OpenedSize));
+    return true;
 }
 
 void Close(RecordFile& file) {
@@ -125,6 +174,7 @@ void Close(RecordFile& file) {
     close(file.Handle);
     file.Handle = -1;
     file.OpenedSize = -1;
+    file.Unasked = false;
 }
 
 bool FileExists(std::string_view name) {

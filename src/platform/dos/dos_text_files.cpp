@@ -65,19 +65,32 @@ int Peek(TextFile& file) {
         if (file.AsOpened && file.Filled < file.Capacity && file.ReadSoFar == file.SizeAtOpen &&
             file.Chunk)
             return -1;
-        if (!file.Chunk) {
+        if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
+        // Of a size not asked, the room of a small file, grown once a read fills it.
+        const bool unsized = file.SizeAtOpen < 0;
+        if (!file.Chunk || (unsized && file.Capacity < ReadChunk && file.Filled == file.Capacity)) {
             // A byte more than a small file holds, so its first read is seen short; a
             // chunk of 64 KiB for ST_TIME.TMP cost two calls to grow and give back the heap.
-            file.Capacity = file.SizeAtOpen >= 0 && file.SizeAtOpen < int64_t{ReadChunk}
+            file.Capacity = !file.Chunk && unsized ? 512
+                            : !unsized && file.SizeAtOpen < int64_t{ReadChunk}
                                 ? std::max<size_t>(static_cast<size_t>(file.SizeAtOpen) + 1, 512)
                                 : ReadChunk;
             file.Chunk.reset(new char[file.Capacity]); // not zeroed: that costs a file
         }
-        if (file.Filled > 0) file.Before = file.Chunk[file.Filled - 1];
         ssize_t got;
         do got = read(file.Handle, file.Chunk.get(), file.Capacity);
         while (got < 0 && errno == EINTR);
-        if (got < 0) Fail(ResultReadFault);
+        // A first read that tells nothing of a file whose type was not asked: asked now.
+        if (unsized && file.ReadSoFar == 0 && got <= 0) {
+            // Failed as its open would have been: closed.
+            if (const uint8_t code = Detail::NotAFileRead(file.Handle, got < 0)) {
+                Fail(code);
+                Drop(file);
+                return -1;
+            }
+        } else if (got < 0) {
+            Fail(ResultReadFault);
+        }
         file.Filled = got > 0 ? static_cast<size_t>(got) : 0;
         file.ReadSoFar += static_cast<int64_t>(file.Filled);
         file.BufferPos = 0;
@@ -127,7 +140,8 @@ void Reset(TextFile& file) {
     struct stat st;
     uint8_t code = ResultOk;
     const int fd = Detail::OpenByDosName(
-        file.Name, O_RDONLY | (file.Links == LinkRule::Refuse ? O_NOFOLLOW : 0), st, code);
+        file.Name, O_RDONLY | (file.Links == LinkRule::Refuse ? O_NOFOLLOW : 0), st, code,
+        file.AskLate);
     if (fd < 0) return Fail(code);
     OpenForReading(file, fd, st);
 }
@@ -142,6 +156,10 @@ void ResetHost(TextFile& file, std::string_view hostPath) {
 
 void ReadAsOpened(TextFile& file) {
     file.AsOpened = file.Mode == TextMode::Reading;
+    struct stat st;
+    // Opened without asking its size, it is asked now.
+    if (file.AsOpened && file.SizeAtOpen < 0 && fstat(file.Handle, &st) == 0)
+        OpenForReading(file, file.Handle, st);
 }
 
 void Rewrite(TextFile& file) {
@@ -218,10 +236,10 @@ void Close(TextFile& file) {
 }
 
 bool ReadWhole(const TextFile& file, std::string& bytes) {
-    // One read that stopped short of its room at the size the open found.
-    if (file.Mode != TextMode::Reading || !file.Chunk || file.SizeAtOpen < 0 ||
-        file.ReadSoFar != file.SizeAtOpen || static_cast<int64_t>(file.Filled) != file.ReadSoFar ||
-        file.Filled >= file.Capacity)
+    // One read that stopped short of its room, at the size the open found when it asked.
+    if (file.Mode != TextMode::Reading || !file.Chunk ||
+        (file.SizeAtOpen >= 0 && file.ReadSoFar != file.SizeAtOpen) ||
+        static_cast<int64_t>(file.Filled) != file.ReadSoFar || file.Filled >= file.Capacity)
         return false;
     bytes.assign(file.Chunk.get(), file.Filled);
     return true;

@@ -1,4 +1,5 @@
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 #include "support/temp_drive.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -333,6 +335,71 @@ TEST_F(FilesTest, AFileReadWholeInItsFirstReadGivesAllItsBytes) {
     EXPECT_FALSE(ReadWhole(file, bytes));
     Close(file);
     EXPECT_EQ(TakeResultCode(), ResultOk);
+}
+
+// A file opened without asking its type or size, as where its folder is
+// locked, reads as one opened asking them: its bytes, or the failure its open
+// would have had; a small one is read whole at once.
+TEST_F(FilesTest, AFileAskedLateReadsAsOneAsked) {
+    std::string large;
+    for (int i = 0; i < 3000; ++i) large += "line " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* What;
+        std::function<void()> Make;
+        bool WholeAtOnce;
+    };
+    const Case cases[] = {
+        {"a line", [&] { Drive.WriteFile("F.TXT", "C:\\ALPHA.LOG 09:00:00\r\n"); }, true},
+        {"empty", [&] { Drive.WriteFile("F.TXT", ""); }, true},
+        {"a read's room exactly", [&] { Drive.WriteFile("F.TXT", std::string(4096, 'x')); }, false},
+        {"larger than a read", [&] { Drive.WriteFile("F.TXT", large); }, false},
+        {"a directory", [&] { Drive.MakeDir("F.TXT"); }, false},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(Drive.HostPath("F.TXT").c_str(), 0600), 0); }, false},
+    };
+    struct Read {
+        std::string Text, Whole, RecordsWhole;
+        long long Size = 0;
+        uint8_t TextFailure = 0, RecordsFailure = 0;
+        bool ReadWholeAtOnce = false;
+    };
+    const auto read = [](bool late) {
+        Read r;
+        TextFile text;
+        Assign(text, "F.TXT");
+        text.AskLate = late;
+        Reset(text);
+        while (!AtEnd(text)) r.Text += ReadChar(text);
+        if (!ReadWhole(text, r.Whole)) r.Whole = "(not whole)";
+        Close(text);
+        r.TextFailure = TakeResultCode();
+        RecordFile records;
+        Assign(records, "F.TXT");
+        records.AskLate = late;
+        ResetReadOnly(records, 1);
+        r.ReadWholeAtOnce = ReadWholeAtOnce(records, r.RecordsWhole, 4096);
+        r.Size = FileSize(records);
+        Close(records);
+        r.RecordsFailure = TakeResultCode();
+        return r;
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Drive.HostPath("F.TXT"));
+        c.Make();
+        const Read asked = read(false);
+        EXPECT_FALSE(asked.ReadWholeAtOnce) << c.What << ": asked, it is not read so";
+        Lock lock;
+        ASSERT_EQ(LockForWriting(lock, {"F.TXT"}).Outcome, LockOutcome::Held);
+        const Read late = read(true);
+        EXPECT_EQ(late.Text, asked.Text) << c.What;
+        EXPECT_EQ(late.Whole, asked.Whole) << c.What;
+        EXPECT_EQ(late.TextFailure, asked.TextFailure) << c.What;
+        EXPECT_EQ(late.Size, asked.Size) << c.What;
+        EXPECT_EQ(late.RecordsFailure, asked.RecordsFailure) << c.What;
+        EXPECT_EQ(late.ReadWholeAtOnce, c.WholeAtOnce) << c.What;
+        if (c.WholeAtOnce) {
+            EXPECT_EQ(late.RecordsWhole, asked.Text) << c.What;
+        }
+    }
 }
 
 // The file opened tells which host file it is: two names of one file alike.

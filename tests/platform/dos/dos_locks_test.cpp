@@ -442,6 +442,36 @@ TEST_F(LocksTest, ABrokenLockDirectoryIsRefusedAndADamagedHeldFileTakenOverWhenF
     fs::remove_all(q);
 }
 
+// A note is read alike whether its directory is locked (where its type and
+// size are not asked first) or not: only a small regular file is one.
+TEST_F(LocksTest, ANoteReadsAlikeLockedOrNot) {
+    const std::string note = Drive.HostPath(".quorvant/session");
+    struct Case {
+        const char* What;
+        std::function<void()> Make;
+        std::string Read;
+    };
+    const Case cases[] = {
+        {"a note", [&] { Drive.WriteFile(".quorvant/session", "a line\r\n"); }, "a line\r\n"},
+        {"none", [] {}, ""},
+        {"empty", [&] { Drive.WriteFile(".quorvant/session", ""); }, ""},
+        {"too large", [&] { Drive.WriteFile(".quorvant/session", std::string(513, 'x')); }, ""},
+        {"the largest", [&] { Drive.WriteFile(".quorvant/session", std::string(512, 'x')); },
+         std::string(512, 'x')},
+        {"a directory", [&] { std::filesystem::create_directory(note); }, ""},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(note.c_str(), 0600), 0); }, ""},
+    };
+    std::filesystem::create_directory(Drive.HostPath(".quorvant"));
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(note);
+        c.Make();
+        EXPECT_EQ(ReadNote("session"), c.Read) << c.What;
+        Lock lock;
+        LockForReading(lock, {"ALPHA.LOG"});
+        EXPECT_EQ(ReadNote("session"), c.Read) << c.What << ", locked";
+    }
+}
+
 TEST_F(LocksTest, TheLockIsMadeForTheFoldersTeamWhateverTheUmask) {
     const mode_t mask = umask(077);
     fs::permissions(Drive.Root(), static_cast<fs::perms>(02775));
