@@ -152,6 +152,11 @@ judge_round() {
                 return
             fi
             word="\"${RACE_STDERR[i]}\""
+            # The logs stand throughout: one said missing is a cached view taken for the server's.
+            if [[ "$word" == *'Cannot find "C:\'* ]]; then
+                round_wrong "$round" "$mode" "a racer said a log that is there is missing"
+                return
+            fi
         fi
         if [ "${RACE_KIND[i]}" = begin ]; then
             begins=$((begins + 1))
@@ -204,14 +209,15 @@ sessions_kept() {
     [ "$DRIVE_OPEN" = none ] || [ "$DRIVE_OPEN" = "${winner:-$opened}" ]
 }
 
-# round_wrong ROUND MODE WHAT: a session lost, doubled or torn. A strict loop
+# round_wrong ROUND MODE WHAT: a session lost, doubled or torn, or a racer's
+# word that the files belie. A strict loop
 # fails at once; a measured one shows its first such round and counts them in
 # RACE_WRONG, for measured_verdict once every count is out.
 round_wrong() {
     if [ "$2" = strict ]; then race_fail "$1" "$3" "$RACE_CHECK_DIR" alpha.log beta.log; fi
     [ "$RACE_WRONG" = 0 ] && race_show "$1" "$3" "$RACE_CHECK_DIR" alpha.log beta.log
     RACE_WRONG=$((RACE_WRONG + 1))
-    local key="LOST, DOUBLED OR TORN: $3"
+    local key="WRONG: $3"
     RACE_COUNTS[$key]=$((${RACE_COUNTS[$key]:-0} + 1))
 }
 RACE_WRONG=0
@@ -225,7 +231,7 @@ race_counts() {
 }
 # measured_verdict: fails when a measured round lost, doubled or tore a session.
 measured_verdict() {
-    [ "$RACE_WRONG" = 0 ] || fail "$RACE_WRONG measured rounds lost, doubled or tore a session"
+    [ "$RACE_WRONG" = 0 ] || fail "$RACE_WRONG measured rounds lost, doubled or tore a session, or said a log was missing"
 }
 declare -A RACE_COUNTS=()
 

@@ -5,7 +5,7 @@
 # must come out as on a local drive. With its default caching, sessions begun
 # on the server itself or through the mounts, a racer may be refused for a view
 # out of date, and the outcomes are counted, but no session may be lost,
-# doubled or torn there either. Prints SKIP when FUSE, sshfs or sshd is
+# doubled or torn there either, nor a log that is there said to be missing. Prints SKIP when FUSE, sshfs or sshd is
 # not to be had. RACES="begin_end ... cached" runs only the loops named, as in
 # test_races.sh; "cached" names the loops with default caching.
 set -u
@@ -158,7 +158,7 @@ if wanted cached; then
         wait "${group_pids[i]}" || failed=1
         cat "$scratch/${groups[i]%% *}.out"
     done
-    [ "$failed" = 0 ] || fail "a race with sshfs's default caching lost, doubled or tore a session"
+    [ "$failed" = 0 ] || fail "a race with sshfs's default caching lost, doubled or tore a session, or said a log was missing"
 fi
 
 echo "PASS"

@@ -113,6 +113,15 @@ bool ReadWholeAt(int dirFd, const std::string& name, std::string& text, int& err
     return ok;
 }
 
+// Whether a name of dirFd that a link found taken is none on the server:
+// opened, not looked up, as a shared folder's client may show a name from
+// its cache that another client has removed since.
+bool GoneOnServer(int dirFd, const char* name) {
+    const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+    return fd < 0 && errno == ENOENT;
+}
+
 // A small file of the folder itself (its last name never followed).
 bool ReadWhole(const std::string& path, std::string& text, int& error) {
     return ReadWholeAt(AT_FDCWD, path, text, error);
@@ -380,7 +389,9 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
         if (error != EEXIST) return error;
         if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
     }
-    if (neverOver) return EEXIST;
+    // Taken in a shared folder's cached view alone, the name is free on the
+    // server: made there by the rename below, which the server judges.
+    if (neverOver && error != ENOENT) return EEXIST;
     // Made under the lock's own spare name, then put in place in one rename.
     unlinkat(lockDir, SpareFileName, 0);
     const int fd =
@@ -498,6 +509,12 @@ int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     close(fd);
     if (error == 0 && linkat(lockDir, SpareFileName, lockDir, RecordFileName, 0) != 0)
         error = errno;
+    // A record a shared folder's client still shows, gone from the server (a
+    // writer of another client removed it): no record, so put in place by a
+    // rename, which the server judges. The lock keeps every other writer out.
+    if (error == EEXIST && GoneOnServer(lockDir, RecordFileName) &&
+        renameat(lockDir, SpareFileName, lockDir, RecordFileName) == 0)
+        error = 0;
     unlinkat(lockDir, SpareFileName, 0);
     if (error == 0) fsync(lockDir);
     return error;
