@@ -16,8 +16,6 @@ constexpr long long TailBytes = 1024;
 constexpr long long CutWindow = 128;
 constexpr long long CountChunk = 64 * 1024;
 constexpr char EndOfFile = 26;
-// A log read whole in one read, without asking its size first: some hundred sessions.
-constexpr size_t SmallLog = 4096;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -28,7 +26,8 @@ struct Source {
     DosFiles::RecordFile File;
     std::optional<DosFiles::PlannedFile> Planned; // a copy: the plan keeps the file
     bool PlannedReadFailed = false;
-    std::optional<std::string> Whole; // all of a small log, when one read took it
+    std::optional<std::string> Whole; // all of a log no larger than its head, when one read took it
+    std::optional<std::string> Head;  // else its head, when that read took it
 };
 
 std::string ReadAt(Source& from, long long at, long long count) {
@@ -58,7 +57,9 @@ LogEnds EndsOf(Source& log) {
     const long long size = log.Whole     ? static_cast<long long>(log.Whole->size())
                            : log.Planned ? log.Planned->Size
                                          : DosFiles::FileSize(log.File);
-    ends.Head = ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
+    ends.Head = log.Head
+                    ? std::move(*log.Head)
+                    : ReadAt(log, 0, std::min<long long>(size, static_cast<long long>(HeadLimit)));
     const long long tailFrom = std::max(0LL, size - TailBytes);
     // A log no longer than its head has its tail in it already.
     std::string tail = size <= static_cast<long long>(HeadLimit)
@@ -110,9 +111,13 @@ LogEnds ReadLogEnds(const std::string& name) {
     DosFiles::Assign(log.File, name);
     log.File.AskLate = true;
     DosFiles::ResetReadOnly(log.File, 1);
-    // A log that one read takes whole needs no more: its size not asked apart.
-    std::string whole;
-    if (DosFiles::ReadWholeAtOnce(log.File, whole, SmallLog)) log.Whole = std::move(whole);
+    // Its head read first: a log no longer than that needs no more, and its
+    // size is not asked apart.
+    std::string start;
+    if (DosFiles::ReadWholeAtOnce(log.File, start, HeadLimit))
+        log.Whole = std::move(start);
+    else if (start.size() == HeadLimit)
+        log.Head = std::move(start);
     return EndsOf(log);
 }
 

@@ -1,6 +1,7 @@
 // ReadLogEnds on logs ending every way a byte 26 can leave them, and on logs
 // that may only be read.
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_locks.h"
 #include "projectlog/log_ends.h"
 #include "projectlog/log_format.h"
 #include "support/temp_drive.h"
@@ -61,9 +62,15 @@ TEST_F(LogEndsTest, OnlyARunOfByte26ThatEndsTheLogIsItsEnd) {
     };
     for (const Case& c : cases) {
         Drive.WriteFile("ALPHA.LOG", c.Text);
-        // Read alone, and through the file a plan opens to write its changes.
+        // Read alone, where its folder is locked (its size then not asked
+        // first), and through the file a plan opens to write its changes.
         DosFiles::Changes plan;
-        for (const LogEnds& ends : {ReadLogEnds("ALPHA.LOG"), ReadLogEnds("ALPHA.LOG", plan)}) {
+        const LogEnds alone = ReadLogEnds("ALPHA.LOG");
+        DosFiles::Lock lock;
+        ASSERT_EQ(DosFiles::LockForWriting(lock, {"ALPHA.LOG"}).Outcome,
+                  DosFiles::LockOutcome::Held);
+        for (const LogEnds& ends :
+             {alone, ReadLogEnds("ALPHA.LOG"), ReadLogEnds("ALPHA.LOG", plan)}) {
             EXPECT_EQ(ends.Failure, DosFiles::ResultOk) << c.What;
             EXPECT_EQ(ends.Open, c.Open) << c.What;
             EXPECT_EQ(ends.LastLine, c.LastLine) << c.What;
@@ -105,6 +112,15 @@ TEST_F(LogEndsTest, ALogThatMayOnlyBeReadIsRead) {
     Drive.MakeDir("BETA.LOG");
     EXPECT_EQ(ReadLogEnds("BETA.LOG").Failure, DosFiles::ResultAccessDenied);
     EXPECT_EQ(ReadLogEnds("GONE.LOG").Failure, DosFiles::ResultBadName);
+    {
+        // Alike where the folder is locked and what the file is, not asked, is told by its read.
+        DosFiles::Lock lock;
+        ASSERT_EQ(DosFiles::LockForWriting(lock, {"BETA.LOG"}).Outcome,
+                  DosFiles::LockOutcome::Held);
+        EXPECT_EQ(ReadLogEnds("BETA.LOG").Failure, DosFiles::ResultAccessDenied);
+        EXPECT_EQ(ReadLogEnds("GONE.LOG").Failure, DosFiles::ResultBadName);
+        EXPECT_EQ(ReadLogEnds("ALPHA.LOG").LastLine, Opening);
+    }
     DosFiles::Changes another;
     EXPECT_EQ(ReadLogEnds("GONE.LOG", another).Failure, DosFiles::ResultBadName);
 }

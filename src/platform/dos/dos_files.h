@@ -187,9 +187,11 @@ void Reset(RecordFile& file, int recordSize);
 // Opens an existing file for reading only, at its start: one without a write
 // bit, or on a read-only file system, too. Writing to it fails.
 void ResetReadOnly(RecordFile& file, int recordSize);
-// Of a file opened AskLate and not asked: all its bytes (records of one byte)
-// when one read of limit bytes takes them, its size then known; false when it
-// is larger, was asked, or is no regular file (then failed as its open would have).
+// Of a file opened AskLate and not asked: its first bytes (records of one
+// byte), up to limit (at most 64 KiB), in one read. True when they are all of
+// it, a read short of limit, its size then known; false when it is larger
+// (bytes then its first limit bytes), was asked (bytes empty), or is no
+// regular file (bytes empty, failed as its open would have).
 bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit);
 // Reads or writes count records at the current position; a short read is a failure.
 void ReadRecords(RecordFile& file, void* buffer, int count);

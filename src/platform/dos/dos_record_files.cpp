@@ -2,6 +2,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -138,15 +139,11 @@ long long FileSize(RecordFile& file) {
 bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit) {
     bytes.clear();
     if (!Open(file) || !file.Unasked) return false;
-    char buffer[4096];
-    std::string large;
-    char* into = buffer;
-    if (limit > sizeof buffer) {
-        large.resize(limit);
-        into = large.data();
-    }
+    // On the stack: a buffer of the heap this large costs calls to grow it and give it back.
+    char buffer[64 * 1024];
+    limit = std::min(limit, sizeof buffer);
     ssize_t n;
-    do n = pread(file.Handle, into, limit, 0);
+    do n = pread(file.Handle, buffer, limit, 0);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
         if (const uint8_t code = Detail::NotAFileRead(file.Handle, n < 0)) {
@@ -158,12 +155,13 @@ bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit) {
             }
             return false;
         }
-    } else if (static_cast<size_t>(n) == limit) {
-        return false; // larger, or as large: its size is for FileSize to ask
+        n = 0;
     }
+    bytes.assign(buffer, static_cast<size_t>(n));
+    // As large as the read, or larger: its size is for FileSize to ask.
+    if (static_cast<size_t>(n) == limit) return false;
     file.Unasked = false;
-    file.OpenedSize = n > 0 ? n : 0;
-    bytes.assign(into, static_cast<size_t>(file.OpenedSize));
+    file.OpenedSize = n;
     return true;
 }
 

@@ -396,9 +396,7 @@ TEST_F(FilesTest, AFileAskedLateReadsAsOneAsked) {
         EXPECT_EQ(late.Size, asked.Size) << c.What;
         EXPECT_EQ(late.RecordsFailure, asked.RecordsFailure) << c.What;
         EXPECT_EQ(late.ReadWholeAtOnce, c.WholeAtOnce) << c.What;
-        if (c.WholeAtOnce) {
-            EXPECT_EQ(late.RecordsWhole, asked.Text) << c.What;
-        }
+        EXPECT_EQ(late.RecordsWhole, asked.Text.substr(0, 4096)) << c.What;
     }
 }
 
