@@ -389,21 +389,11 @@ int SetWhole(const PlannedChange& s, bool present, std::string_view text, bool n
         if (error != EEXIST) return error;
         if (ReadWholeAt(dir, name, now, error) && now == text) return 0;
     }
-    // Taken in a shared folder's cached view alone, the name is free on the
-    // server: made there by the rename below, which the server judges.
-    if (neverOver && error != ENOENT) return EEXIST;
-    // Made under the lock's own spare name, then put in place in one rename.
-    unlinkat(lockDir, SpareFileName, 0);
-    const int fd =
-        openat(lockDir, SpareFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    fchmod(fd, mode);
-    error = Detail::WriteAllAt(fd, text, 0) ? (fsync(fd) == 0 ? 0 : errno) : errno;
-    close(fd);
-    // A rename replaces a link itself, never what it points to.
-    if (error == 0 && renameat(lockDir, SpareFileName, dir, name.c_str()) != 0) error = errno;
-    if (error != 0) unlinkat(lockDir, SpareFileName, 0);
-    return error;
+    if (neverOver) return EEXIST;
+    // Made under a name of its own in the lock directory (a fixed one may be a
+    // name a shared folder's client still shows from its cache), then put in
+    // place in one rename, which replaces a link itself, never what it points to.
+    return Detail::RenameNewFileAt(lockDir, dir, name.c_str(), text, mode);
 }
 
 // Puts bytes at the change's place, the file then ending after them when the change ends it.
@@ -482,12 +472,9 @@ void RemoveRecord(const std::string& hostDir, LockDirs& locks) {
     if (lockDir >= 0) unlinkat(lockDir, RecordFileName, 0);
 }
 
-// Links the record in whole, then puts it on disk: one sync covers its bytes
-// and, on the journalling file systems, its name too. 0 or errno.
-int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
-    const int lockDir = locks.Of(dir);
-    if (lockDir < 0) return errno;
-    const mode_t mode = Detail::HeldLockFileMode(lockDir);
+// The record linked in as .quorvant/changes, made whole and put on disk first;
+// 0 or errno.
+int LinkRecord(int lockDir, std::string_view text, mode_t mode) {
     int fd = Host::OpenUnnamedFile(lockDir);
     if (fd >= 0) {
         fchmod(fd, mode);
@@ -509,14 +496,25 @@ int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
     close(fd);
     if (error == 0 && linkat(lockDir, SpareFileName, lockDir, RecordFileName, 0) != 0)
         error = errno;
-    // A record a shared folder's client still shows, gone from the server (a
-    // writer of another client removed it): no record, so put in place by a
-    // rename, which the server judges. The lock keeps every other writer out.
-    if (error == EEXIST && GoneOnServer(lockDir, RecordFileName) &&
-        renameat(lockDir, SpareFileName, lockDir, RecordFileName) == 0)
-        error = 0;
     unlinkat(lockDir, SpareFileName, 0);
     if (error == 0) fsync(lockDir);
+    return error;
+}
+
+// Links the record in whole, then puts it on disk: one sync covers its bytes
+// and, on the journalling file systems, its name too. 0 or errno.
+int PutRecord(const std::string& dir, std::string_view text, LockDirs& locks) {
+    const int lockDir = locks.Of(dir);
+    if (lockDir < 0) return errno;
+    const mode_t mode = Detail::HeldLockFileMode(lockDir);
+    int error = LinkRecord(lockDir, text, mode);
+    // A record a shared folder's client still shows from its cache, that a
+    // writer of another client removed: a link fails on the client alone, a
+    // rename is the server's to judge. The lock keeps every other writer out.
+    if (error == EEXIST && GoneOnServer(lockDir, RecordFileName)) {
+        error = Detail::RenameNewFileAt(lockDir, lockDir, RecordFileName, text, mode);
+        if (error == 0) fsync(lockDir);
+    }
     return error;
 }
 
@@ -768,12 +766,6 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd) {
 
 bool IsChangeRecordName(std::string_view name) {
     return name == RecordFileName || name == SpareFileName;
-}
-
-bool HasChangeRecord(int lockDirFd) {
-    struct stat st;
-    // Whatever stands there, or a look that failed, is for FinishChanges to judge.
-    return fstatat(lockDirFd, RecordFileName, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 } // namespace Detail

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -244,13 +245,19 @@ void RemoveLeftAside(int lockDirFd) {
     for (const std::string& name : left) unlinkat(lockDirFd, name.c_str(), 0);
 }
 
-bool LeftBehind(int lockDirFd) {
-    bool left = false;
-    const bool listed = Host::EachNameIn(lockDirFd, false, [&](const char* name) {
-        left = left || IsChangeRecordName(name) || LeftByTheGone(name);
+LockDirListing ListLockDirectory(int lockDirFd, const char* watched) {
+    LockDirListing listing;
+    listing.Listed = Host::EachNameIn(lockDirFd, false, [&](const char* name) {
+        listing.Named = listing.Named || std::strcmp(name, watched) == 0;
+        listing.Left = listing.Left || IsChangeRecordName(name) || LeftByTheGone(name);
     });
     // Not listed to its end: anything may be there, and is looked for as before.
-    return left || !listed;
+    listing.Left = listing.Left || !listing.Listed;
+    return listing;
+}
+
+bool LeftBehind(int lockDirFd) {
+    return ListLockDirectory(lockDirFd, "").Left;
 }
 
 mode_t UsableMode() {
@@ -288,6 +295,19 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
     close(fd);
     if (error == 0 && linkat(asideDirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
     unlinkat(asideDirFd, aside.c_str(), 0);
+    return error;
+}
+
+int RenameNewFileAt(int asideDirFd, int dirFd, const char* name, std::string_view bytes,
+                    mode_t mode) {
+    std::string aside;
+    const int fd = OpenAside(asideDirFd, aside);
+    if (fd < 0) return errno;
+    fchmod(fd, mode);
+    int error = WriteAll(fd, bytes, true);
+    close(fd);
+    if (error == 0 && renameat(asideDirFd, aside.c_str(), dirFd, name) != 0) error = errno;
+    if (error != 0) unlinkat(asideDirFd, aside.c_str(), 0);
     return error;
 }
 

@@ -214,6 +214,13 @@ int LinkNewFile(const std::string& dir, const std::string& target, std::string_v
 // same file system), or in dirFd when that is -1.
 int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bool sync,
                   mode_t mode, int asideDirFd = -1);
+// A file holding bytes, on disk, made with mode under a name of its own in
+// asideDirFd (the same file system) and renamed to name of dirFd, over
+// whatever stands there, a link as the link: for a file put in place of
+// another, or a name only a shared folder's cached view still shows, which no
+// other program may make meanwhile. 0 or errno.
+int RenameNewFileAt(int asideDirFd, int dirFd, const char* name, std::string_view bytes,
+                    mode_t mode);
 // Removes from a lock directory the names of their own that LinkNewFileAt's
 // files had while they were made, of makers no longer alive: what a crash
 // left. Its caller holds the directory's writers' lock.
@@ -224,6 +231,14 @@ void RemoveLeftAside(int lockDirFd);
 // listed to its end. lockDirFd is one just opened and never listed, whose
 // reading stands at its start.
 bool LeftBehind(int lockDirFd);
+// LeftBehind's listing, telling too whether the name watched is there (Named);
+// Listed false when it could not be listed to its end.
+struct LockDirListing {
+    bool Listed = false;
+    bool Named = false;
+    bool Left = false;
+};
+LockDirListing ListLockDirectory(int lockDirFd, const char* watched);
 
 // ---- The lock directory ------------------------------------------------------
 // The folder's .quorvant, opened O_DIRECTORY|O_NOFOLLOW from the folder
@@ -254,10 +269,5 @@ uint8_t FinishChanges(const std::string& hostDir, int lockDirFd = -1);
 // Whether a name in the lock directory is such a record's, or that of a file a
 // stopped writer was making for one.
 bool IsChangeRecordName(std::string_view name);
-// Whether the lock directory open as lockDirFd holds a change record: the one
-// thing a stopped writer leaves that keeps its files from being whole (a spare
-// without a record was made before any change, a name of its own is no file of
-// the folder's). True too when that cannot be told.
-bool HasChangeRecord(int lockDirFd);
 
 } // namespace DosFiles::Detail

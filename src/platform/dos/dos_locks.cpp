@@ -673,59 +673,49 @@ void LockForReading(Lock& lock, std::initializer_list<std::string_view> names, i
     // Read-locked since before: held on, so what was read there stays whole.
     std::vector<DirectoryLock> kept = KeepHeld(lock, true, targets);
     Unlock(lock);
-    // Each target's .quorvant, opened to look for what a stopped writer left
-    // and then locked by, so it is opened once.
-    std::vector<int> opened(targets.size(), -1);
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const Target& t = targets[i];
-        const bool keeps = std::any_of(kept.begin(), kept.end(), [&](const DirectoryLock& d) {
-            return d.Dev == t.Dev && d.Ino == t.Ino;
-        });
-        if (keeps || FindHeld(t)) continue;
-        opened[i] = Detail::OpenLockDirectory(t.HostDir, false);
-        if (opened[i] < 0 || !Detail::HasChangeRecord(opened[i])) continue;
-        // Finished for the reader when no writer is at work there; else that
-        // writer finishes it. A read lock of this program's own would keep it
-        // out too. Names a stopped writer left aside are the next writer's to remove.
-        for (int& fd : opened)
-            if (fd >= 0) close(std::exchange(fd, -1));
-        for (DirectoryLock& d : kept) lock.Dirs.push_back(d);
-        kept.clear();
+    lock.Shared = true;
+    Wait wait(waitMs);
+    for (int round = 0;; ++round) {
+        bool leftBehind = false;
+        for (const Target& t : targets) {
+            if (TakeKept(kept, t, lock)) {
+                // Where fcntl locks stay with one client, a writer of another may have come since.
+                const DirectoryLock& d = lock.Dirs.back();
+                if (d.LockDirFd >= 0 && !Carried(d)) WaitOutHeldFile(d, false, wait);
+                continue;
+            }
+            // Held for writing by this very program: nothing to wait for.
+            if (FindHeld(t)) continue;
+            // Looked up afresh from here on, once the writers it waits for are done.
+            Detail::Locked(t.HostDir);
+            DirectoryLock d{t.HostDir, t.Dev, t.Ino};
+            d.LockDirFd = Detail::OpenLockDirectory(t.HostDir, false);
+            if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
+            d.Fd = OpenReadersLock(d.LockDirFd);
+            // The device of its folder, where this program made .quorvant.
+            d.LockDev = t.Dev;
+            bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
+            while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
+                locked = SetLock(d.Fd, F_RDLCK);
+            // One listing, once locked, tells what a stopped writer left there and
+            // whether a held file is: a kernel file system's listing is its own
+            // word, a shared folder's client may list from its cache.
+            const Detail::LockDirListing listed = Detail::ListLockDirectory(d.LockDirFd, HeldName);
+            if (round == 0 && listed.Left)
+                leftBehind = true;
+            else if (!listed.Listed || listed.Named || !Carried(d))
+                WaitOutHeldFile(d, locked, wait);
+            NoteLockDir(d);
+            lock.Dirs.push_back(std::move(d));
+        }
+        if (!leftBehind) return;
+        // Finished (and what it left removed) for the reader when no writer is
+        // at work there; else that writer finishes it. The reader's own read
+        // locks would keep its writer's lock out: let go first, then had again.
         Unlock(lock);
         Lock finish;
         LockForWriting(finish, names, 0);
-        break;
     }
-    lock.Shared = true;
-    Wait wait(waitMs);
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const Target& t = targets[i];
-        if (TakeKept(kept, t, lock)) {
-            // Where fcntl locks stay with one client, a writer of another may have come since.
-            const DirectoryLock& d = lock.Dirs.back();
-            if (d.LockDirFd >= 0 && !Carried(d)) WaitOutHeldFile(d, false, wait);
-            continue;
-        }
-        // Held for writing by this very program: nothing to wait for.
-        if (FindHeld(t)) continue;
-        // Looked up afresh from here on, once the writers it waits for are done.
-        Detail::Locked(t.HostDir);
-        DirectoryLock d{t.HostDir, t.Dev, t.Ino};
-        d.LockDirFd = opened[i] >= 0 ? std::exchange(opened[i], -1)
-                                     : Detail::OpenLockDirectory(t.HostDir, false);
-        if (d.LockDirFd < 0) continue; // no lock here to keep writers out by
-        d.Fd = OpenReadersLock(d.LockDirFd);
-        // The device of its folder, where this program made .quorvant.
-        d.LockDev = t.Dev;
-        bool locked = d.Fd >= 0 && SetLock(d.Fd, F_RDLCK);
-        while (!locked && d.Fd >= 0 && (errno == EAGAIN || errno == EACCES) && WaitMore(wait))
-            locked = SetLock(d.Fd, F_RDLCK);
-        WaitOutHeldFile(d, locked, wait);
-        NoteLockDir(d);
-        lock.Dirs.push_back(std::move(d));
-    }
-    for (const int fd : opened)
-        if (fd >= 0) close(fd);
 }
 
 } // namespace DosFiles

@@ -108,10 +108,11 @@ TEST_F(LocksTest, AReaderWaitsForAWriterAndAWriterForAReader) {
 
 // A child of a fork made after its parent held a lock holds under its own number and start.
 TEST_F(LocksTest, AChildOfAForkHoldsAsItself) {
+    // Its start where the system tells it (a system without /proc writes "-").
     const auto heldBy = [this](pid_t pid) {
-        const std::string line = Held();
+        const std::string line = Held(), start = Host::ProcessStartTime(pid);
         return line.rfind(std::to_string(pid) + " ", 0) == 0 &&
-               line.find(" " + Host::ProcessStartTime(pid) + " ") != std::string::npos;
+               line.find(" " + (start.empty() ? "-" : start) + " ") != std::string::npos;
     };
     {
         Lock parent;
@@ -181,7 +182,7 @@ TEST_F(LocksTest, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
 
 // A file made whole under a name of its own, where the system has no unnamed
 // files, leaves that name behind when its maker is killed on the way.
-TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWriter) {
+TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWhoLocks) {
     std::filesystem::create_directory(Drive.HostPath(".quorvant"));
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
@@ -197,7 +198,10 @@ TEST_F(LocksTest, NamesOfTheirOwnThatStoppedMakersLeftAreRemovedByTheNextWriter)
         Lock reader;
         LockForReading(reader, {"ALPHA.LOG"});
     }
-    EXPECT_TRUE(Drive.Exists(dead)) << "no file of the folder's: a reader leaves it";
+    EXPECT_FALSE(Drive.Exists(dead)) << "a reader that can lock at once removes it";
+    EXPECT_TRUE(Drive.Exists(alive));
+    EXPECT_TRUE(Drive.Exists(other));
+    leave();
     Lock writer;
     ASSERT_EQ(LockForWriting(writer, {"ALPHA.LOG"}).Outcome, LockOutcome::Held);
     EXPECT_FALSE(Drive.Exists(dead)) << "the writer removes it";
