@@ -79,9 +79,10 @@ enum class LinkRule : uint8_t { Follow, Refuse };
 struct TextFile {
     std::string Name;                  // the DOS name bound to the file
     LinkRule Links = LinkRule::Follow; // Refuse: Reset will not open a link
-    // A small file read for its bytes alone: where its directory is locked on a
-    // kernel file system, Reset asks neither its type nor its size (the first
-    // read tells them), nor which host file it is (Device and Inode stay 0).
+    // A small file read for its bytes alone: where a lock of this process has
+    // its folder's .quorvant open on a kernel file system, Reset asks neither
+    // its type nor its size (the first read tells them), nor which host file
+    // it is (Device and Inode stay 0).
     bool AskLate = false;
     TextMode Mode = TextMode::Closed;
     int Handle = -1;

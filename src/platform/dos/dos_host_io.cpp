@@ -135,8 +135,9 @@ int OpenAskingLate(const std::string& hostDir, const std::string& path, int flag
             st.st_size = -1;
             return fd;
         }
-        // A link is opened as OpenRegular opens one; nothing else opens otherwise there.
-        if (errno != ELOOP || (flags & O_NOFOLLOW) != 0) return -1;
+        // A link (ELOOP, EMLINK or EFTYPE on some systems) is opened as
+        // OpenRegular opens one; any failure but a missing name is its to tell.
+        if (errno == ENOENT || (flags & O_NOFOLLOW) != 0) return -1;
     }
     return OpenRegular(path, flags, st);
 }

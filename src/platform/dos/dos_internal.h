@@ -168,11 +168,13 @@ int OpenRegular(const std::string& path, int flags, struct stat& st);
 int OpenByDosName(std::string_view name, int flags, struct stat& st, uint8_t& code,
                   bool askLate = false);
 // For a reader of a file in hostDir that a read can tell all it needs:
-// where a lock of this process holds hostDir on a kernel file system (where a
-// read short of its room ends a regular file, and nothing stale is served),
-// the file, if no link, is opened for reading without asking its type or size
-// (st then has st_size -1, and its reader tells a file that is none by its
-// read; see NotAFileRead). Anywhere else, OpenRegular.
+// where a lock of this process has hostDir's .quorvant open on a kernel file
+// system (where a read short of its room ends a regular file, and an open
+// learns the file afresh, as NFS's close-to-open consistency has it), the
+// file, if no link, is opened for reading without asking its type or size
+// (st then has st_size -1; its reader reads at a place, which a FIFO fails,
+// and tells a file that is none by its read: see NotAFileRead). Anywhere
+// else, OpenRegular.
 int OpenAskingLate(const std::string& hostDir, const std::string& path, int flags, struct stat& st);
 // What a read of a file OpenAskingLate opened without asking, that gave
 // nothing or failed, means: 0 for an empty regular file, the code its open
@@ -248,8 +250,9 @@ int OpenLockDirectory(const std::string& hostDir, bool create);
 // The .quorvant of hostDir that a lock of this process holds open, or -1; it
 // stays this layer's, to be used but not closed.
 int HeldLockDirectory(const std::string& hostDir);
-// Whether a lock of this process holds hostDir (or the lock directory open as
-// lockDirFd) on a file system of the kernel's own, FUSE not, as far as it is told.
+// Whether a lock of this process has hostDir's .quorvant open (or the lock
+// directory open as lockDirFd), held or waited for, on a file system of the
+// kernel's own, FUSE not, as far as it is told.
 bool HeldOnKernelFileSystem(const std::string& hostDir);
 bool HeldOnKernelFileSystem(int lockDirFd);
 // The mode of a file made in the lock directory: its read and write bits, and

@@ -83,11 +83,12 @@ SmallFile ReadLockDirFile(int dirFd, const char* name) {
     file.Present = true;
     struct stat st = {};
     if (Detail::HeldOnKernelFileSystem(dirFd)) {
-        // Nothing stale is served here, and a read short of its room ends a
-        // regular file: the type is asked only of what one read cannot tell.
+        // An open learns the file afresh here, and a read short of its room
+        // ends a regular file: the type is asked only of what one read cannot tell.
         char buffer[SmallFileBound + 1];
         ssize_t n;
-        do n = read(fd, buffer, sizeof buffer);
+        // At its start: a FIFO, which has none, fails, as it is no file.
+        do n = pread(fd, buffer, sizeof buffer, 0);
         while (n < 0 && errno == EINTR);
         if (n > static_cast<ssize_t>(SmallFileBound)) {
             file.Damage = HeldDamage::TooLarge;

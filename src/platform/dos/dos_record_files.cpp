@@ -67,8 +67,18 @@ void ResetReadOnly(RecordFile& file, int recordSize) {
     OpenExisting(file, recordSize, false);
 }
 
+namespace {
+
+// A file opened AskLate is asked what it is before it is read.
+bool Readable(RecordFile& file) {
+    if (file.Unasked && file.Handle >= 0) FileSize(file);
+    return Open(file);
+}
+
+} // namespace
+
 void ReadRecords(RecordFile& file, void* buffer, int count) {
-    if (!Open(file)) return;
+    if (!Readable(file)) return;
     const size_t want = Bytes(file, count);
     size_t got = 0;
     while (got < want) {
@@ -80,7 +90,7 @@ void ReadRecords(RecordFile& file, void* buffer, int count) {
 }
 
 void ReadRecordsAt(RecordFile& file, long long record, void* buffer, int count) {
-    if (!Open(file)) return;
+    if (!Readable(file)) return;
     if (record < 0) return Fail(ResultReadFault);
     const size_t want = Bytes(file, count);
     const off_t from = static_cast<off_t>(record * file.RecordSize);
@@ -139,7 +149,8 @@ long long FileSize(RecordFile& file) {
 bool ReadWholeAtOnce(RecordFile& file, std::string& bytes, size_t limit) {
     bytes.clear();
     if (!Open(file) || !file.Unasked) return false;
-    // On the stack: a buffer of the heap this large costs calls to grow it and give it back.
+    // On the stack: a heap buffer this large, grown and given back, costs calls;
+    // the string made after holds no more than was read.
     char buffer[64 * 1024];
     limit = std::min(limit, sizeof buffer);
     ssize_t n;

@@ -78,7 +78,11 @@ int Peek(TextFile& file) {
             file.Chunk.reset(new char[file.Capacity]); // not zeroed: that costs a file
         }
         ssize_t got;
-        do got = read(file.Handle, file.Chunk.get(), file.Capacity);
+        // Of a file whose type was not asked, read at its place: a FIFO, which
+        // has none, fails, as it is no file.
+        do
+            got = unsized ? pread(file.Handle, file.Chunk.get(), file.Capacity, file.ReadSoFar)
+                          : read(file.Handle, file.Chunk.get(), file.Capacity);
         while (got < 0 && errno == EINTR);
         // A first read that tells nothing of a file whose type was not asked: asked now.
         if (unsized && file.ReadSoFar == 0 && got <= 0) {
@@ -157,9 +161,13 @@ void ResetHost(TextFile& file, std::string_view hostPath) {
 void ReadAsOpened(TextFile& file) {
     file.AsOpened = file.Mode == TextMode::Reading;
     struct stat st;
-    // Opened without asking its size, it is asked now.
-    if (file.AsOpened && file.SizeAtOpen < 0 && fstat(file.Handle, &st) == 0)
-        OpenForReading(file, file.Handle, st);
+    // Opened without asking its size, it is asked now, and its type: one that
+    // is no file fails as its open would have.
+    if (!file.AsOpened || file.SizeAtOpen >= 0) return;
+    if (fstat(file.Handle, &st) == 0 && S_ISREG(st.st_mode))
+        return OpenForReading(file, file.Handle, st);
+    Fail(Detail::NotAFileRead(file.Handle, true));
+    Drop(file);
 }
 
 void Rewrite(TextFile& file) {

@@ -94,7 +94,7 @@ Loaded Load() {
     const int fd = open(loaded.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        struct stat seen{};
+        struct stat seen {};
         // A home that is not this user's own (one run as another user) holds no settings for it.
         if (error != ENOENT && error != ENOTDIR && stat(loaded.Path.c_str(), &seen) == 0)
             loaded.Problems.push_back({0, std::strerror(error)});

@@ -92,14 +92,18 @@ std::string ProcessStartTime(long pid) {
 }
 
 OwnProcess ThisProcess() {
+    const long pid = static_cast<long>(getpid());
 #if QUORVANT_HAVE_PROC_FS
-    // Its own stat tells its number too (field 1), so that is not asked apart.
+    // /proc/self is this process as the mounted /proc numbers it, which in a
+    // namespace of its own may be another number than its peers know it by.
     const std::string stat = ReadSmallFile("/proc/self/stat");
     char* end = nullptr;
-    const long pid = std::strtol(stat.c_str(), &end, 10);
-    if (end != stat.c_str() && pid > 0 && *end == ' ') return {pid, StartTimeIn(stat)};
+    if (std::strtol(stat.c_str(), &end, 10) == pid && end != stat.c_str() && *end == ' ')
+        return {pid, StartTimeIn(stat)};
+    return {pid, ProcessStartTime(pid)};
+#else
+    return {pid, ""};
 #endif
-    return {static_cast<long>(getpid()), ""};
 }
 
 void NoteInvocation(const char* argv0) {

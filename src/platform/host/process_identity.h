@@ -17,7 +17,7 @@ struct OwnProcess {
     long Pid = 0;
     std::string Start; // ProcessStartTime of Pid
 };
-// This process's number and ProcessStartTime, read together.
+// This process's number, as getpid gives it, and its ProcessStartTime.
 OwnProcess ThisProcess();
 
 // Notes how the program was started (main's argv[0]), for ProgramPath where

@@ -341,6 +341,15 @@ TEST_F(FilesTest, AFileReadWholeInItsFirstReadGivesAllItsBytes) {
 // locked, reads as one opened asking them: its bytes, or the failure its open
 // would have had; a small one is read whole at once.
 TEST_F(FilesTest, AFileAskedLateReadsAsOneAsked) {
+    // A FIFO that a writer keeps open, bytes waiting in it, read after read.
+    std::vector<int> writers;
+    const auto MakeFifoHolding = [&](const char* name) {
+        ASSERT_EQ(mkfifo(Drive.HostPath(name).c_str(), 0600), 0);
+        const int fd = open(Drive.HostPath(name).c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "C:\\ALPHA.LOG 09:00:00\r\n", 23), 23);
+        writers.push_back(fd);
+    };
     std::string large;
     for (int i = 0; i < 3000; ++i) large += "line " + std::to_string(i) + "\r\n";
     struct Case {
@@ -355,6 +364,7 @@ TEST_F(FilesTest, AFileAskedLateReadsAsOneAsked) {
         {"larger than a read", [&] { Drive.WriteFile("F.TXT", large); }, false},
         {"a directory", [&] { Drive.MakeDir("F.TXT"); }, false},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(Drive.HostPath("F.TXT").c_str(), 0600), 0); }, false},
+        {"a FIFO holding bytes", [&] { MakeFifoHolding("F.TXT"); }, false},
     };
     struct Read {
         std::string Text, Whole, RecordsWhole;
@@ -398,6 +408,7 @@ TEST_F(FilesTest, AFileAskedLateReadsAsOneAsked) {
         EXPECT_EQ(late.ReadWholeAtOnce, c.WholeAtOnce) << c.What;
         EXPECT_EQ(late.RecordsWhole, asked.Text.substr(0, 4096)) << c.What;
     }
+    for (const int fd : writers) close(fd);
 }
 
 // The file opened tells which host file it is: two names of one file alike.

@@ -450,6 +450,7 @@ TEST_F(LocksTest, ABrokenLockDirectoryIsRefusedAndADamagedHeldFileTakenOverWhenF
 // size are not asked first) or not: only a small regular file is one.
 TEST_F(LocksTest, ANoteReadsAlikeLockedOrNot) {
     const std::string note = Drive.HostPath(".quorvant/session");
+    int writer = -1; // keeps a FIFO's bytes waiting
     struct Case {
         const char* What;
         std::function<void()> Make;
@@ -464,6 +465,13 @@ TEST_F(LocksTest, ANoteReadsAlikeLockedOrNot) {
          std::string(512, 'x')},
         {"a directory", [&] { std::filesystem::create_directory(note); }, ""},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(note.c_str(), 0600), 0); }, ""},
+        {"a FIFO holding bytes",
+         [&] {
+             ASSERT_EQ(mkfifo(note.c_str(), 0600), 0);
+             writer = open(note.c_str(), O_RDWR | O_NONBLOCK);
+             ASSERT_EQ(write(writer, "a line\r\n", 8), 8);
+         },
+         ""},
     };
     std::filesystem::create_directory(Drive.HostPath(".quorvant"));
     for (const Case& c : cases) {
@@ -474,6 +482,7 @@ TEST_F(LocksTest, ANoteReadsAlikeLockedOrNot) {
         LockForReading(lock, {"ALPHA.LOG"});
         EXPECT_EQ(ReadNote("session"), c.Read) << c.What << ", locked";
     }
+    if (writer >= 0) close(writer);
 }
 
 TEST_F(LocksTest, TheLockIsMadeForTheFoldersTeamWhateverTheUmask) {
