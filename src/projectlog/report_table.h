@@ -169,9 +169,14 @@ inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view pro
 // taken, it went through the stack on every line.
 inline size_t RowOf(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
     const RowKey key = KeyOf(t, s, project, day);
-    // Rows not by module mostly take the sessions of a day, or a log, in a run.
-    if (t.ModuleMask == 0 && t.LastRow != SIZE_MAX && key.Rest == t.Rows[t.LastRow].Key.Rest)
-        return t.LastRow;
+    // Rows not by module mostly take the sessions of a day, or a log, in a run,
+    // and days come in time order: the next day's row was made after this
+    // one's. Looked up, a day's first piece waited on memory for its place.
+    if (t.ModuleMask == 0 && t.LastRow != SIZE_MAX) {
+        if (key.Rest == t.Rows[t.LastRow].Key.Rest) return t.LastRow;
+        if (t.LastRow + 1 < t.Rows.size() && key.Rest == t.Rows[t.LastRow + 1].Key.Rest)
+            return ++t.LastRow;
+    }
     const ReportTable::RowPlace* places = t.Places.data();
     for (size_t at = HashOfRow(key) >> t.PlaceShift;; at = (at + 1) & t.PlaceMask) {
         const ReportTable::RowPlace& place = places[at];
