@@ -508,11 +508,14 @@ TEST(ReportTableTest, PeriodsAndTimesAsTheyAreWritten) {
         const char* Text;
     };
     const Time times[] = {
-        {27000, TimeStyle::Decimal, "7.50"},     {17, TimeStyle::Decimal, "0.00"},
-        {18, TimeStyle::Decimal, "0.01"},        {360000, TimeStyle::Decimal, "100.00"},
-        {29, TimeStyle::Minutes, "00:00"},       {30, TimeStyle::Minutes, "00:01"},
-        {86399, TimeStyle::Minutes, "24:00"},    {3600 * 123, TimeStyle::Minutes, "123:00"},
-        {90020, TimeStyle::Seconds, "25:00:20"}, {0, TimeStyle::Seconds, "00:00:00"},
+        {27000, TimeStyle::Decimal, "7.50"},      {17, TimeStyle::Decimal, "0.00"},
+        {18, TimeStyle::Decimal, "0.01"},         {360000, TimeStyle::Decimal, "100.00"},
+        {29, TimeStyle::Minutes, "00:00"},        {30, TimeStyle::Minutes, "00:01"},
+        {86399, TimeStyle::Minutes, "24:00"},     {3600 * 123, TimeStyle::Minutes, "123:00"},
+        {90020, TimeStyle::Seconds, "25:00:20"},  {0, TimeStyle::Seconds, "00:00:00"},
+        {35969, TimeStyle::Minutes, "09:59"},     {35970, TimeStyle::Minutes, "10:00"},
+        {-5, TimeStyle::Minutes, "00:00"},        {-5, TimeStyle::Decimal, "0.00"},
+        {3600090, TimeStyle::Minutes, "1000:02"}, {3600090, TimeStyle::Decimal, "1000.03"},
     };
     for (const Time& t : times) EXPECT_EQ(TimeText(t.Seconds, t.Style), t.Text) << t.Seconds;
 }
