@@ -88,7 +88,7 @@ struct TextFile {
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
     char Before = '\n';  // the last byte of the previous read, a line end at the start
-    size_t EndMark = 0;  // no byte 26 from BufferPos to here; past it, look again
+    size_t EndMark = 0;  // no byte 26 from BufferPos to here, Filled at most; past it, look again
     int64_t SizeAtOpen = -1, ReadSoFar = 0;
     bool AsOpened = false; // see ReadAsOpened
     std::string Pending;   // writing: output kept until Flush or Close
@@ -133,10 +133,9 @@ bool NextLineRead(TextFile& file, std::string& spill, std::string_view& line, si
 inline bool LineInRead(TextFile& file, std::string_view& line, size_t maxLength) {
     if (file.BufferPos >= file.EndMark) return false;
     const char* begin = file.Chunk.get() + file.BufferPos;
-    const size_t clear =
-        std::min({file.Filled - file.BufferPos, maxLength + 1, file.EndMark - file.BufferPos});
+    const size_t clear = std::min(file.EndMark - file.BufferPos, maxLength + 1); // within Filled
     const char* end = Host::FirstLineEnd(begin, clear);
-    if (end == nullptr || end + 1 >= begin + clear) return false;
+    if (end + 1 >= begin + clear) return false; // none, or a CR whose LF may not be read yet
     line = std::string_view(begin, static_cast<size_t>(end - begin));
     file.BufferPos += static_cast<size_t>(end - begin) + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
     return true;

@@ -13,7 +13,7 @@
 
 namespace Host {
 
-// The first CR or LF of the n bytes at p, or null. Sixteen bytes a step for
+// The first CR or LF of the n bytes at p, or p + n. Sixteen bytes a step for
 // both at once: a memchr a line for each made a report slower
 // (docs/BENCHMARKS.md, report rows).
 inline const char* FirstLineEnd(const char* p, size_t n) {
@@ -42,11 +42,12 @@ inline const char* FirstLineEnd(const char* p, size_t n) {
     }
     for (; n > 0; ++p, --n)
         if (*p == '\n' || *p == '\r') return p;
-    return nullptr;
+    return p;
 #else
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
-    const void* cr = std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n);
-    return cr ? static_cast<const char*>(cr) : lf;
+    const size_t before = lf ? static_cast<size_t>(lf - p) : n;
+    const void* cr = std::memchr(p, '\r', before);
+    return cr ? static_cast<const char*>(cr) : p + before;
 #endif
 }
 
