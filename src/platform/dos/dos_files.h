@@ -145,6 +145,23 @@ inline bool LineInRead(TextFile& file, std::string_view& line, size_t maxLength)
 inline bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
     return LineInRead(file, line, maxLength) || NextLineRead(file, spill, line, maxLength);
 }
+// Each line LineInRead would give, one after another, to take(line), which
+// must not read the file; then NextLine goes on from the first it would not.
+// Where a line begins is kept out of the file meanwhile: written back to it
+// on every line, it was waited on by the next line's search for its end.
+template <typename Take> void LinesInRead(TextFile& file, size_t maxLength, Take&& take) {
+    const char* at = file.Chunk.get() + file.BufferPos;
+    const char* const clean = file.Chunk.get() + file.EndMark;
+    while (at < clean) {
+        const size_t clear = std::min(static_cast<size_t>(clean - at), maxLength + 1);
+        const char* end = Host::FirstLineEnd(at, clear);
+        if (end + 1 >= at + clear) break;
+        const std::string_view line(at, static_cast<size_t>(end - at));
+        at = end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
+        take(line);
+    }
+    file.BufferPos = static_cast<size_t>(at - file.Chunk.get());
+}
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.
 bool AtEnd(TextFile& file);
