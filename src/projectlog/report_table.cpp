@@ -56,9 +56,17 @@ int64_t PeriodOf(ReportTable& t, Across across, int64_t day) {
 } // namespace
 
 void MemoizeDay(ReportTable& t, int64_t day) {
-    t.MemoDay = day;
     t.MemoPart = t.DatePart != Across::None ? PeriodOf(t, t.DatePart, day) : 0;
     if (t.Spec.Columns != Across::None) TakeColumn(t, PeriodOf(t, t.Spec.Columns, day));
+    // The days the same hold for: the period's, of rows or columns; the day's
+    // alone when both are dates.
+    t.MemoFirst = day;
+    t.MemoSpan = 0;
+    if ((t.DatePart == Across::None) == (t.Spec.Columns == Across::None)) return;
+    const Across across = t.DatePart != Across::None ? t.DatePart : t.Spec.Columns;
+    const int64_t index = t.DatePart != Across::None ? t.MemoPart : t.MemoColumn;
+    t.MemoFirst = PeriodStart(across, index);
+    t.MemoSpan = static_cast<uint64_t>(PeriodStart(across, index + 1) - 1 - t.MemoFirst);
 }
 
 void HoldColumn(ReportTable& t, int64_t column) {

@@ -89,8 +89,13 @@ struct ReportTable {
     size_t TitleSize = 0;
     uint32_t LastProject = UINT32_MAX;
     size_t LastRow = SIZE_MAX; // the row a piece went to last
-    // The day the last piece fell on: its period as a row's key, and its column.
+    // The day the last piece fell on: its period as a row's key, and its
+    // column, which hold for the period's days, from MemoFirst to MemoSpan
+    // after it. Worked out again for each new day of a week, the period cost
+    // a grid by weeks 3% of its instructions.
     int64_t MemoDay = INT64_MIN, MemoPart = 0, MemoColumn = 0;
+    int64_t MemoFirst = INT64_MIN;
+    uint64_t MemoSpan = 0;
     // The rows' seconds: a grid's columns from FirstColumn on, one column for
     // a table without them, each column the cells of every row side by side
     // (RowRoom of them). A piece's cell is then found from its row's number
@@ -150,12 +155,13 @@ inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view pro
     }
     if (t.Dated) {
         if (day != t.MemoDay) {
+            t.MemoDay = day;
             // A day is its own period: only weeks and months are worked out.
             if (t.DaysOnly) {
-                t.MemoDay = day;
                 t.MemoPart = t.DatePart == Across::Day ? day : 0;
                 if (t.Spec.Columns == Across::Day) TakeColumn(t, day);
-            } else {
+            } else if (static_cast<uint64_t>(day) - static_cast<uint64_t>(t.MemoFirst) >
+                       t.MemoSpan) {
                 MemoizeDay(t, day);
             }
         }

@@ -432,6 +432,9 @@ TEST(ReportTableTest, EachPieceLandsInItsRowsCell) {
         {{G::Module}, Across::Day, 7100, 7500},
         {{G::Project}, Across::Week, 6500, 6500},
         {{G::Day}, Across::None},
+        {{G::Week, G::Module}, Across::None},
+        {{G::Month}, Across::None, 7100, 7500},
+        {{G::Week}, Across::Day}, // both dates, as only the table takes them
         {{G::Module}, Across::None, 7200, INT64_MAX},
         {{G::Module}, Across::Day, 7200, 7100}, // no day counted
     };
@@ -448,9 +451,10 @@ TEST(ReportTableTest, EachPieceLandsInItsRowsCell) {
                 if (day < c.From || day > c.To) continue;
                 std::vector<std::string> keys;
                 for (const GroupBy g : c.By)
-                    keys.push_back(g == G::Module    ? std::string(s.Record.Module)
-                                   : g == G::Project ? s.Project
-                                                     : IsoDate(day));
+                    keys.push_back(g == G::Module ? std::string(s.Record.Module)
+                                   : g == G::Project
+                                       ? s.Project
+                                       : PeriodLabel(PeriodsOf(g), PeriodIndex(PeriodsOf(g), day)));
                 want[keys][c.Columns == Across::None ? 0 : PeriodIndex(c.Columns, day)] += piece;
             }
         }
