@@ -174,11 +174,17 @@ LogScan ScanLog(const LogSource& log, ReadLock& lock, FilesRead& read, Each&& ea
         return scan;
     }
     for (;;) {
-        if (number >= 3) {
-            while (DosFiles::NextLine(file, spill, line, MaxLine)) {
-                ++number;
-                take(line);
-            }
+        // Past the head, the lines of each read in one loop, the rest one by one.
+        for (bool more = number >= 3; more;) {
+            DosFiles::LinesInRead(
+                file, MaxLine, [&](std::string_view inRead) __attribute__((always_inline)) {
+                    ++number;
+                    take(inRead);
+                });
+            more = DosFiles::NextLineRead(file, spill, line, MaxLine);
+            if (!more) break;
+            ++number;
+            take(line);
         }
         bool midLine = false;
         if (!DosFiles::SkipEndMark(file, midLine)) break;

@@ -2,7 +2,7 @@
 
 #include "projectlog/log_format.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace ProjectLog {
 namespace {
@@ -102,19 +102,29 @@ std::string DurationText(int64_t seconds) {
 
 std::string TimeText(int64_t seconds, TimeStyle style) {
     if (seconds < 0) seconds = 0;
+    // Written by hand, not by snprintf: a grid makes one for each of its cells.
     char text[32];
+    char* end = text;
+    const auto whole = [&](int64_t n) { end = std::to_chars(end, text + sizeof text, n).ptr; };
+    const auto twoDigits = [&](int64_t n) {
+        *end++ = static_cast<char>('0' + n / 10);
+        *end++ = static_cast<char>('0' + n % 10);
+    };
     switch (style) {
     case TimeStyle::Minutes: {
         const int64_t minutes = (seconds + 30) / 60; // half a minute counts up
-        std::snprintf(text, sizeof text, "%02lld:%02d", static_cast<long long>(minutes / 60),
-                      static_cast<int>(minutes % 60));
-        return text;
+        if (minutes < 600) *end++ = '0';             // two digits of hours at least
+        whole(minutes / 60);
+        *end++ = ':';
+        twoDigits(minutes % 60);
+        return std::string(text, end);
     }
     case TimeStyle::Decimal: {
         const int64_t hundredths = (seconds * 100 + 1800) / 3600; // 18 seconds count up
-        std::snprintf(text, sizeof text, "%lld.%02d", static_cast<long long>(hundredths / 100),
-                      static_cast<int>(hundredths % 100));
-        return text;
+        whole(hundredths / 100);
+        *end++ = '.';
+        twoDigits(hundredths % 100);
+        return std::string(text, end);
     }
     case TimeStyle::Seconds:
         break;

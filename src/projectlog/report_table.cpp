@@ -15,8 +15,16 @@ ReportTable StartTable(TableSpec spec) {
     table.Dated = table.DatePart != Across::None || spec.Columns != Across::None;
     const auto dayOrNone = [](Across a) { return a == Across::None || a == Across::Day; };
     table.DaysOnly = dayOrNone(table.DatePart) && dayOrNone(spec.Columns);
-    table.Cut = table.DatePart != Across::None || spec.Columns != Across::None ||
-                spec.From != INT64_MIN || spec.To != INT64_MAX;
+    if (table.DatePart != Across::None || spec.Columns != Across::None || spec.From != INT64_MIN ||
+        spec.To != INT64_MAX)
+        table.CutPast = spec.From <= spec.To ? ReportTable::DaySeconds : INT64_MIN;
+    table.DaySpan = static_cast<uint64_t>(spec.To) - static_cast<uint64_t>(spec.From);
+    table.RowRoom = 4;
+    if (spec.Columns == Across::None) {
+        table.ColumnsHeld = 1;
+        table.Cells.assign(table.RowRoom, 0);
+        table.Column = table.Cells.data();
+    }
     table.Spec = std::move(spec);
     return table;
 }
@@ -48,9 +56,38 @@ int64_t PeriodOf(ReportTable& t, Across across, int64_t day) {
 } // namespace
 
 void MemoizeDay(ReportTable& t, int64_t day) {
-    t.MemoDay = day;
     t.MemoPart = t.DatePart != Across::None ? PeriodOf(t, t.DatePart, day) : 0;
-    t.MemoColumn = t.Spec.Columns != Across::None ? PeriodOf(t, t.Spec.Columns, day) : 0;
+    if (t.Spec.Columns != Across::None) TakeColumn(t, PeriodOf(t, t.Spec.Columns, day));
+    // The days the same hold for: the period's, of rows or columns; the day's
+    // alone when both are dates.
+    t.MemoFirst = day;
+    t.MemoSpan = 0;
+    if ((t.DatePart == Across::None) == (t.Spec.Columns == Across::None)) return;
+    const Across across = t.DatePart != Across::None ? t.DatePart : t.Spec.Columns;
+    const int64_t index = t.DatePart != Across::None ? t.MemoPart : t.MemoColumn;
+    t.MemoFirst = PeriodStart(across, index);
+    t.MemoSpan = static_cast<uint64_t>(PeriodStart(across, index + 1) - 1 - t.MemoFirst);
+}
+
+void HoldColumn(ReportTable& t, int64_t column) {
+    if (t.ColumnsHeld == 0) {
+        t.FirstColumn = column;
+        t.ColumnsHeld = 1;
+        t.Cells.assign(t.RowRoom, 0);
+        return;
+    }
+    // Half as many columns again as held, or as many as it takes, on the side
+    // the column is: days met backwards move no more cells than forwards.
+    const int64_t more = std::max(
+        t.ColumnsHeld / 2, column < t.FirstColumn ? t.FirstColumn - column
+                                                  : column - t.FirstColumn - t.ColumnsHeld + 1);
+    if (column < t.FirstColumn) {
+        t.Cells.insert(t.Cells.begin(), static_cast<size_t>(more) * t.RowRoom, 0);
+        t.FirstColumn -= more;
+    } else {
+        t.Cells.resize(static_cast<size_t>(t.ColumnsHeld + more) * t.RowRoom, 0);
+    }
+    t.ColumnsHeld += more;
 }
 
 size_t AddRow(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
@@ -81,6 +118,17 @@ size_t AddRow(ReportTable& t, const SessionRecord& s, std::string_view project, 
     }
     const size_t at = t.Rows.size();
     t.Rows.push_back(std::move(row));
+    if (t.Rows.size() > t.RowRoom) {
+        // Twice the room in every column, the cells held moved to their places.
+        const size_t room = t.RowRoom * 2;
+        std::vector<int64_t> cells(static_cast<size_t>(t.ColumnsHeld) * room, 0);
+        for (size_t c = 0; c < static_cast<size_t>(t.ColumnsHeld); ++c)
+            std::copy_n(t.Cells.begin() + static_cast<ptrdiff_t>(c * t.RowRoom), t.RowRoom,
+                        cells.begin() + static_cast<ptrdiff_t>(c * room));
+        t.Cells = std::move(cells);
+        t.RowRoom = room;
+        t.Column = t.Cells.data() + static_cast<size_t>(t.MemoColumn - t.FirstColumn) * room;
+    }
     const auto place = [&](size_t r) {
         size_t i = HashOfRow(t.Rows[r].Key) >> t.PlaceShift;
         while (t.Places[i].Row != SIZE_MAX) i = (i + 1) & t.PlaceMask;
@@ -98,28 +146,14 @@ size_t AddRow(ReportTable& t, const SessionRecord& s, std::string_view project, 
     return at;
 }
 
-void GrowCells(FoldedRow& row, int64_t column, int64_t seconds) {
-    if (row.Cells.empty()) {
-        row.CellBase = column;
-        row.Cells.push_back(seconds);
-        return;
-    }
-    if (column < row.CellBase) {
-        row.Cells.insert(row.Cells.begin(), static_cast<size_t>(row.CellBase - column), 0);
-        row.CellBase = column;
-    } else {
-        row.Cells.resize(static_cast<size_t>(column - row.CellBase) + 1, 0);
-    }
-    row.Cells[static_cast<size_t>(column - row.CellBase)] += seconds;
-}
-
 void AddCutSession(ReportTable& t, const SessionRecord& s, std::string_view project,
                    int64_t seconds) {
     ++t.Serial;
     bool counted = false;
     const auto add = [&](int64_t day, int64_t piece) {
-        FoldedRow& row = RowOf(t, s, project, day);
-        row.Seconds += piece;
+        const size_t r = RowOf(t, s, project, day);
+        FoldedRow& row = t.Rows[r];
+        t.Column[r] += piece;
         if (row.LastSession != t.Serial) {
             row.LastSession = t.Serial;
             ++row.Sessions;
@@ -134,7 +168,6 @@ void AddCutSession(ReportTable& t, const SessionRecord& s, std::string_view proj
                 }
             }
         }
-        AddToCell(t, row, piece);
         counted = true;
     };
     if (t.DatePart == Across::None && t.Spec.Columns == Across::None) {
@@ -168,26 +201,27 @@ ReportRows RowsOf(const ReportTable& t) {
     out.By = t.Spec.By;
     out.Columns = t.Spec.Columns;
     if (t.Spec.Columns != Across::None) {
-        int64_t first = INT64_MAX, last = INT64_MIN;
-        for (const FoldedRow& row : t.Rows) {
-            if (row.Cells.empty()) continue;
-            first = std::min(first, row.CellBase);
-            last = std::max(last, row.CellBase + static_cast<int64_t>(row.Cells.size()) - 1);
-        }
+        int64_t first = t.FirstMet, last = t.LastMet;
         if (t.Spec.From != INT64_MIN) first = PeriodIndex(t.Spec.Columns, t.Spec.From);
         if (t.Spec.To != INT64_MAX) last = PeriodIndex(t.Spec.Columns, t.Spec.To);
         for (int64_t p = first; p <= last && first != INT64_MAX && last != INT64_MIN; ++p)
             out.Periods.push_back(p);
     }
     const size_t columns = out.Periods.size();
-    const auto cellsOf = [&](const FoldedRow& row) {
+    const auto cellsOf = [&](size_t r) {
         std::vector<int64_t> cells(columns, 0);
-        for (size_t i = 0; i < row.Cells.size(); ++i) {
-            const int64_t at = row.CellBase + static_cast<int64_t>(i) - out.Periods.front();
-            if (at >= 0 && at < static_cast<int64_t>(columns))
-                cells[static_cast<size_t>(at)] += row.Cells[i];
+        for (size_t i = 0; i < columns; ++i) {
+            const auto held = static_cast<uint64_t>(out.Periods[i] - t.FirstColumn);
+            if (held < static_cast<uint64_t>(t.ColumnsHeld))
+                cells[i] = t.Cells[held * t.RowRoom + r];
         }
         return cells;
+    };
+    const auto secondsOf = [&](size_t r) {
+        int64_t seconds = 0;
+        for (size_t c = 0; c < static_cast<size_t>(t.ColumnsHeld); ++c)
+            seconds += t.Cells[c * t.RowRoom + r];
+        return seconds;
     };
 
     std::vector<size_t> order(t.Rows.size());
@@ -208,10 +242,11 @@ ReportRows RowsOf(const ReportTable& t) {
         const FoldedRow& row = t.Rows[order[i]];
         ReportRow group;
         group.Keys = row.Keys;
-        group.Seconds = row.Seconds;
+        group.Seconds = secondsOf(order[i]);
         group.Sessions = row.Sessions;
         group.OpenSessions = row.OpenSessions;
-        if (columns > 0) group.Cells = cellsOf(row);
+        if (columns > 0) group.Cells = cellsOf(order[i]);
+        total.Seconds += group.Seconds;
         AddCells(total.Cells, group.Cells);
         for (ReportRow& sub : open) {
             sub.Seconds += group.Seconds;
@@ -238,7 +273,6 @@ ReportRows RowsOf(const ReportTable& t) {
             sub.Cells.assign(columns, 0);
         }
     }
-    for (const FoldedRow& row : t.Rows) total.Seconds += row.Seconds;
     total.Sessions = t.Sessions;
     total.OpenSessions = t.OpenSessions;
     out.Rows.push_back(std::move(total));

@@ -37,14 +37,13 @@ inline uint64_t HashOfRow(const RowKey& key) {
            0x9E3779B97F4A7C15u;
 }
 
+// A row's seconds are in the table's cells, under its number.
 struct FoldedRow {
     RowKey Key;
     std::vector<std::string> Keys; // a text for each grouping, code page 437
-    int64_t Seconds = 0, Sessions = 0, OpenSessions = 0;
+    int64_t Sessions = 0, OpenSessions = 0;
     int64_t LastSession = -1;      // of a session cut in pieces, the last counted: counted once
     std::vector<size_t> Subtotals; // the subtotals it goes into, sharing its first 1, 2... keys
-    int64_t CellBase = 0;          // the column of Cells[0]
-    std::vector<int64_t> Cells;    // seconds, a grid's columns from CellBase on
 };
 
 // The sessions cut in pieces that a subtotal's rows count more than once: its
@@ -57,6 +56,10 @@ struct SubtotalCount {
 
 struct ReportTable {
     static constexpr int64_t DaySeconds = 86400;
+    ReportTable() = default;
+    // Moved, Column still points into Cells; a copy's would not.
+    ReportTable(ReportTable&&) = default;
+    ReportTable& operator=(ReportTable&&) = default;
     TableSpec Spec;
     // Made from Spec by StartTable, for the loop: what a row's key holds.
     uint64_t ModuleMask = 0; // all ones when rows are by module
@@ -64,8 +67,12 @@ struct ReportTable {
     Across DatePart = Across::None;
     bool Dated = false;    // a row's key or column depends on the day
     bool DaysOnly = false; // and on nothing but the day: no week or month to work out
-    bool Cut = false; // a session's pieces may go to rows of their own, or fall out of the days
-    std::vector<FoldedRow> Rows; // in the order they were met
+    // A session that passes this many seconds into its start day is cut in
+    // pieces: a day when pieces may go to rows of their own or fall out of the
+    // days, else never. Below any start when no day is counted.
+    int64_t CutPast = INT64_MAX;
+    uint64_t DaySpan = UINT64_MAX; // Spec.To less Spec.From, unsigned: the days counted after From
+    std::vector<FoldedRow> Rows;   // in the order they were met
     // The rows by their keys, in places found from the key's hash and on: at
     // most half of them taken. A table of its own, as a map (made of lists)
     // took a third of the time a line costs when days each made a row.
@@ -82,8 +89,24 @@ struct ReportTable {
     size_t TitleSize = 0;
     uint32_t LastProject = UINT32_MAX;
     size_t LastRow = SIZE_MAX; // the row a piece went to last
-    // The day the last piece fell on: its period as a row's key, and its column.
+    // The day the last piece fell on: its period as a row's key, and its
+    // column, which hold for the period's days, from MemoFirst to MemoSpan
+    // after it. Worked out again for each new day of a week, the period cost
+    // a grid by weeks 3% of its instructions.
     int64_t MemoDay = INT64_MIN, MemoPart = 0, MemoColumn = 0;
+    int64_t MemoFirst = INT64_MIN;
+    uint64_t MemoSpan = 0;
+    // The rows' seconds: a grid's columns from FirstColumn on, one column for
+    // a table without them, each column the cells of every row side by side
+    // (RowRoom of them). A piece's cell is then found from its row's number
+    // alone in Column, the cells of MemoColumn, found when the day changes:
+    // kept apart for each row and found again on every line, the cells held
+    // the grids below a table's rate (docs/BENCHMARKS.md, timesheet rows).
+    std::vector<int64_t> Cells;
+    size_t RowRoom = 0;
+    int64_t FirstColumn = 0, ColumnsHeld = 0;
+    int64_t* Column = nullptr;
+    int64_t FirstMet = INT64_MAX, LastMet = INT64_MIN;                // the columns pieces went to
     int64_t Month = 0, MonthFirst = INT64_MAX, MonthLast = INT64_MIN; // the month met last
     std::unordered_map<std::string, size_t> SubtotalIndex;
     std::vector<SubtotalCount> Subtotals;
@@ -107,9 +130,20 @@ inline void StartLog(ReportTable& table) {
                                 std::string_view project, int64_t day);
 [[gnu::noinline]] uint32_t FindProject(ReportTable& table, std::string_view project);
 [[gnu::noinline]] void MemoizeDay(ReportTable& table, int64_t day);
-[[gnu::noinline]] void GrowCells(FoldedRow& row, int64_t column, int64_t seconds);
+[[gnu::noinline]] void HoldColumn(ReportTable& table, int64_t column);
 [[gnu::noinline]] void AddCutSession(ReportTable& table, const SessionRecord& s,
                                      std::string_view project, int64_t seconds);
+
+// The grid's pieces go to column from now on, until the day changes.
+inline void TakeColumn(ReportTable& t, int64_t column) {
+    t.MemoColumn = column;
+    if (column < t.FirstMet) t.FirstMet = column;
+    if (column > t.LastMet) t.LastMet = column;
+    const auto held = static_cast<uint64_t>(column - t.FirstColumn);
+    if (held >= static_cast<uint64_t>(t.ColumnsHeld)) [[unlikely]]
+        HoldColumn(t, column);
+    t.Column = t.Cells.data() + static_cast<size_t>(column - t.FirstColumn) * t.RowRoom;
+}
 
 // The key of the row of the session's piece worked on day.
 inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
@@ -121,12 +155,13 @@ inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view pro
     }
     if (t.Dated) {
         if (day != t.MemoDay) {
+            t.MemoDay = day;
             // A day is its own period: only weeks and months are worked out.
             if (t.DaysOnly) {
-                t.MemoDay = day;
                 t.MemoPart = t.DatePart == Across::Day ? day : 0;
-                t.MemoColumn = t.Spec.Columns == Across::Day ? day : 0;
-            } else {
+                if (t.Spec.Columns == Across::Day) TakeColumn(t, day);
+            } else if (static_cast<uint64_t>(day) - static_cast<uint64_t>(t.MemoFirst) >
+                       t.MemoSpan) {
                 MemoizeDay(t, day);
             }
         }
@@ -135,35 +170,27 @@ inline RowKey KeyOf(ReportTable& t, const SessionRecord& s, std::string_view pro
     return key;
 }
 
-// The row of the session's piece worked on day, made when it is new. The key
-// is made again for a new row, never handed on: its address taken, it went
-// through the stack on every line.
-inline FoldedRow& RowOf(ReportTable& t, const SessionRecord& s, std::string_view project,
-                        int64_t day) {
+// The number of the row of the session's piece worked on day, made when it
+// is new. The key is made again for a new row, never handed on: its address
+// taken, it went through the stack on every line.
+inline size_t RowOf(ReportTable& t, const SessionRecord& s, std::string_view project, int64_t day) {
     const RowKey key = KeyOf(t, s, project, day);
-    // Rows not by module mostly take the sessions of a day, or a log, in a run.
-    if (t.ModuleMask == 0 && t.LastRow != SIZE_MAX && key.Rest == t.Rows[t.LastRow].Key.Rest)
-        return t.Rows[t.LastRow];
+    // Rows not by module mostly take the sessions of a day, or a log, in a run,
+    // and days come in time order: the next day's row was made after this
+    // one's. Looked up, a day's first piece waited on memory for its place.
+    if (t.ModuleMask == 0 && t.LastRow != SIZE_MAX) {
+        if (key.Rest == t.Rows[t.LastRow].Key.Rest) return t.LastRow;
+        if (t.LastRow + 1 < t.Rows.size() && key.Rest == t.Rows[t.LastRow + 1].Key.Rest)
+            return ++t.LastRow;
+    }
     const ReportTable::RowPlace* places = t.Places.data();
     for (size_t at = HashOfRow(key) >> t.PlaceShift;; at = (at + 1) & t.PlaceMask) {
         const ReportTable::RowPlace& place = places[at];
         if (place.Key.Module.Low == key.Module.Low && place.Key.Module.High == key.Module.High &&
-            place.Key.Rest == key.Rest && place.Row != SIZE_MAX) [[likely]] {
-            t.LastRow = place.Row;
-            return t.Rows[place.Row];
-        }
-        if (place.Row == SIZE_MAX) return t.Rows[t.LastRow = AddRow(t, s, project, day)];
+            place.Key.Rest == key.Rest && place.Row != SIZE_MAX) [[likely]]
+            return t.LastRow = place.Row;
+        if (place.Row == SIZE_MAX) return t.LastRow = AddRow(t, s, project, day);
     }
-}
-
-// Adds the seconds of a piece to its row's cell of the day's column.
-inline void AddToCell(const ReportTable& t, FoldedRow& row, int64_t seconds) {
-    if (t.Spec.Columns == Across::None) return;
-    const auto place = static_cast<uint64_t>(t.MemoColumn - row.CellBase);
-    if (place < row.Cells.size())
-        row.Cells[place] += seconds;
-    else
-        GrowCells(row, t.MemoColumn, seconds);
 }
 
 // Adds a session of seconds from its start (0 for an open session not
@@ -172,16 +199,17 @@ inline void AddToCell(const ReportTable& t, FoldedRow& row, int64_t seconds) {
 // one row, counted there without asking whether it was.
 inline void AddSession(ReportTable& t, const SessionRecord& s, std::string_view project,
                        int64_t seconds) {
-    if (t.Cut && s.Start + seconds > ReportTable::DaySeconds) [[unlikely]] {
+    if (s.Start + seconds > t.CutPast) [[unlikely]] {
         AddCutSession(t, s, project, seconds);
         return;
     }
-    if (s.StartDay < t.Spec.From || s.StartDay > t.Spec.To) return;
-    FoldedRow& row = RowOf(t, s, project, s.StartDay);
-    row.Seconds += seconds;
+    // One comparison for both ends: a day before Spec.From wraps round past DaySpan.
+    if (static_cast<uint64_t>(s.StartDay) - static_cast<uint64_t>(t.Spec.From) > t.DaySpan) return;
+    const size_t r = RowOf(t, s, project, s.StartDay);
+    FoldedRow& row = t.Rows[r];
     ++row.Sessions;
     if (s.Open) ++row.OpenSessions;
-    AddToCell(t, row, seconds);
+    t.Column[r] += seconds;
     ++t.Sessions;
     if (s.Open) ++t.OpenSessions;
 }

@@ -155,8 +155,8 @@ std::vector<std::string> GridLines(const ReportRows& rows, TimeStyle style, size
         }
         columns.push_back(std::move(column));
     }
-    std::vector<std::vector<std::string>> keys;
-    for (const ReportRow& row : rows.Rows) keys.push_back(KeyCells(rows, row));
+    std::vector<std::string> keys;
+    for (const ReportRow& row : rows.Rows) keys.push_back(KeysPart(KeyCells(rows, row), keyWidths));
     const std::string headingKeys = KeysPart(headings, keyWidths);
     const std::string blankKeys(headingKeys.size(), ' ');
 
@@ -168,19 +168,23 @@ std::vector<std::string> GridLines(const ReportRows& rows, TimeStyle style, size
                (end == first || used + Separator.size() + columns[end].Width <= width))
             used += Separator.size() + columns[end++].Width;
         if (!lines.empty()) lines.emplace_back();
+        // Each cell put straight on the line: a grid of days has a great many.
         const auto cellsLine = [&](const std::string& lead, auto&& text) {
             std::string line = lead;
-            for (size_t c = first; c < end; ++c)
-                line += std::string(c == first && lead.empty() ? "" : Separator) +
-                        Right(text(columns[c]), columns[c].Width);
-            lines.push_back(WithoutTrailingBlanks(line));
+            for (size_t c = first; c < end; ++c) {
+                if (c != first || !lead.empty()) line += Separator;
+                const std::string& cell = text(columns[c]);
+                if (cell.size() < columns[c].Width)
+                    line.append(columns[c].Width - cell.size(), ' ');
+                line += cell;
+            }
+            lines.push_back(WithoutTrailingBlanks(std::move(line)));
         };
         if (days)
             cellsLine(blankKeys, [](const Column& c) -> const std::string& { return c.Weekday; });
         cellsLine(headingKeys, [](const Column& c) -> const std::string& { return c.Heading; });
         for (size_t r = 0; r < rows.Rows.size(); ++r)
-            cellsLine(KeysPart(keys[r], keyWidths),
-                      [r](const Column& c) -> const std::string& { return c.Cells[r]; });
+            cellsLine(keys[r], [r](const Column& c) -> const std::string& { return c.Cells[r]; });
         first = end;
     }
     return lines;

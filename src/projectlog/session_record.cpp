@@ -112,9 +112,8 @@ bool ReadSessionWords(std::string_view line, SessionRecord& record) {
 
 ModuleKey KeyOfModule(std::string_view module) {
     unsigned char bytes[16] = {};
-    const size_t length = std::min<size_t>(module.size(), 15);
-    std::memcpy(bytes, module.data(), length);
-    bytes[15] = static_cast<unsigned char>(length);
+    std::memset(bytes, ' ', 15);
+    std::memcpy(bytes, module.data(), std::min<size_t>(module.size(), 15));
     ModuleKey key;
     std::memcpy(&key.Low, bytes, 8);
     std::memcpy(&key.High, bytes + 8, 8);

@@ -11,8 +11,9 @@
 
 namespace ProjectLog {
 
-// A module (up to 15 bytes) as two words: its bytes, zeros after them, its
-// length in the last byte. Equal for equal modules, and made without a string.
+// A module (up to 15 bytes) as two words: its bytes, blanks after them to 15,
+// as the line's first columns hold it, and a zero byte. Equal for equal
+// modules, as a module ends in no blank, and made without a string.
 struct ModuleKey {
     uint64_t Low = 0, High = 0;
     bool operator==(const ModuleKey& other) const { return Low == other.Low && High == other.High; }
@@ -108,19 +109,19 @@ inline uint64_t NonBlanks(uint64_t w) {
 inline bool ReadModule(std::string_view line, SessionRecord& record) {
     if (line.size() <= ModuleColumns) return false;
     // Its length from where the last byte other than a blank stands in the
-    // line's first 16 bytes, the 16th left out, and its key from them, the
-    // module's kept, the rest made zero: faster than its blanks counted off
-    // byte by byte.
+    // line's first 16 bytes, the 16th left out: faster than its blanks counted
+    // off byte by byte. Its key is the 15 bytes as they stand, at hand as soon
+    // as the line is: a key of the module's bytes alone waited on its length,
+    // and a report's row on the key.
     uint64_t low = 0, high = 0;
     std::memcpy(&low, line.data(), 8);
     std::memcpy(&high, line.data() + 8, 8);
-    const uint64_t lowMarks = NonBlanks(low), highMarks = NonBlanks(high) & ~(uint64_t{0xFF} << 56);
+    constexpr uint64_t Fifteen = ~(uint64_t{0xFF} << 56); // the bytes of columns 9 to 15
+    record.Key = {low, high & Fifteen};
+    const uint64_t highMarks = NonBlanks(high) & Fifteen;
     const size_t length =
-        (highMarks != 0 ? 64 + std::bit_width(highMarks) : std::bit_width(lowMarks)) / 8;
+        (highMarks != 0 ? 64 + std::bit_width(highMarks) : std::bit_width(NonBlanks(low))) / 8;
     record.Module = line.substr(0, length);
-    record.Key.Low = low & (length >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1);
-    record.Key.High = (high & (length <= 8 ? 0 : (uint64_t{1} << (8 * (length - 8))) - 1)) |
-                      uint64_t{length} << 56;
     return length > 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -393,6 +394,97 @@ TEST(ReportTableTest, RowsAreFoundAgainAmongMany) {
     }
 }
 
+// Every piece lands in its row's cell of its period, against pieces cut and
+// summed the plain way: with more rows than the cells first had room for,
+// made while columns are held, and days met forwards, backwards and apart.
+TEST(ReportTableTest, EachPieceLandsInItsRowsCell) {
+    constexpr int64_t D = ReportTable::DaySeconds;
+    std::vector<std::string> modules;
+    for (int i = 0; i < 40; ++i) modules.push_back("M" + std::to_string(i * 7919 % 100));
+    const std::string projects[] = {"ALPHA", "BETA", "GAMMA"};
+    struct Session {
+        SessionRecord Record;
+        std::string Project;
+        int64_t Seconds;
+    };
+    std::vector<Session> sessions;
+    for (int i = 0; i < 3000; ++i) {
+        Session s;
+        s.Record.Module = modules[static_cast<size_t>(i * 13 % 40)];
+        s.Record.Key = KeyOfModule(s.Record.Module);
+        // A run forwards, one backwards, then days far apart.
+        s.Record.StartDay = i < 1000 ? 7000 + i / 3 : i < 2000 ? 8000 - i / 5 : 6000 + i * 37 % 900;
+        s.Record.Start = static_cast<int32_t>(i % 7 == 0 ? D - 1800 : 8 * 3600 + i % 5 * 3600);
+        s.Project = projects[i / 50 % 3];
+        s.Seconds = i % 7 == 0 ? 3600 + i % 3 * D : 60 * (i % 90);
+        sessions.push_back(s);
+    }
+    using G = GroupBy;
+    struct Case {
+        std::vector<GroupBy> By;
+        Across Columns;
+        int64_t From = INT64_MIN, To = INT64_MAX;
+    };
+    const Case cases[] = {
+        {{G::Module}, Across::Day},
+        {{G::Project, G::Module}, Across::Week},
+        {{}, Across::Month},
+        {{G::Module}, Across::Day, 7100, 7500},
+        {{G::Project}, Across::Week, 6500, 6500},
+        {{G::Day}, Across::None},
+        {{G::Week, G::Module}, Across::None},
+        {{G::Month}, Across::None, 7100, 7500},
+        {{G::Week}, Across::Day}, // both dates, as only the table takes them
+        {{G::Module}, Across::None, 7200, INT64_MAX},
+        {{G::Module}, Across::Day, 7200, 7100}, // no day counted
+    };
+    for (const Case& c : cases) {
+        ReportTable table = StartTable({c.By, c.Columns, c.From, c.To});
+        std::map<std::vector<std::string>, std::map<int64_t, int64_t>>
+            want; // keys: period: seconds
+        for (const Session& s : sessions) {
+            AddSession(table, s.Record, s.Project, s.Seconds);
+            int64_t day = s.Record.StartDay, into = s.Record.Start, left = s.Seconds;
+            for (; left > 0; ++day, into = 0) {
+                const int64_t piece = std::min(left, D - into);
+                left -= piece;
+                if (day < c.From || day > c.To) continue;
+                std::vector<std::string> keys;
+                for (const GroupBy g : c.By)
+                    keys.push_back(g == G::Module ? std::string(s.Record.Module)
+                                   : g == G::Project
+                                       ? s.Project
+                                       : PeriodLabel(PeriodsOf(g), PeriodIndex(PeriodsOf(g), day)));
+                want[keys][c.Columns == Across::None ? 0 : PeriodIndex(c.Columns, day)] += piece;
+            }
+        }
+        const ReportRows rows = RowsOf(table);
+        std::map<std::vector<std::string>, std::map<int64_t, int64_t>> got;
+        for (const ReportRow& row : rows.Rows) {
+            if (row.Kind != RowKind::Group && !(c.By.empty() && row.Kind == RowKind::Total))
+                continue;
+            std::map<int64_t, int64_t>& cells = got[row.Keys];
+            int64_t inCells = 0;
+            for (size_t i = 0; i < row.Cells.size(); ++i) {
+                inCells += row.Cells[i];
+                if (row.Cells[i] != 0) cells[rows.Periods[i]] += row.Cells[i];
+            }
+            if (c.Columns == Across::None)
+                cells[0] = row.Seconds;
+            else
+                EXPECT_EQ(inCells, row.Seconds) << "a row's time is its cells'";
+        }
+        // Pieces of no seconds make a row but no cell of time.
+        for (auto& [keys, cells] : want)
+            std::erase_if(cells, [](auto& p) { return p.second == 0; });
+        for (auto& [keys, cells] : got) std::erase_if(cells, [](auto& p) { return p.second == 0; });
+        std::erase_if(want, [](auto& row) { return row.second.empty(); });
+        std::erase_if(got, [](auto& row) { return row.second.empty(); });
+        EXPECT_EQ(got, want) << c.By.size() << " groupings, columns " << static_cast<int>(c.Columns)
+                             << ", days " << c.From << " to " << c.To;
+    }
+}
+
 TEST(ReportTableTest, PeriodsAndTimesAsTheyAreWritten) {
     struct Period {
         Across By;
@@ -420,11 +512,14 @@ TEST(ReportTableTest, PeriodsAndTimesAsTheyAreWritten) {
         const char* Text;
     };
     const Time times[] = {
-        {27000, TimeStyle::Decimal, "7.50"},     {17, TimeStyle::Decimal, "0.00"},
-        {18, TimeStyle::Decimal, "0.01"},        {360000, TimeStyle::Decimal, "100.00"},
-        {29, TimeStyle::Minutes, "00:00"},       {30, TimeStyle::Minutes, "00:01"},
-        {86399, TimeStyle::Minutes, "24:00"},    {3600 * 123, TimeStyle::Minutes, "123:00"},
-        {90020, TimeStyle::Seconds, "25:00:20"}, {0, TimeStyle::Seconds, "00:00:00"},
+        {27000, TimeStyle::Decimal, "7.50"},      {17, TimeStyle::Decimal, "0.00"},
+        {18, TimeStyle::Decimal, "0.01"},         {360000, TimeStyle::Decimal, "100.00"},
+        {29, TimeStyle::Minutes, "00:00"},        {30, TimeStyle::Minutes, "00:01"},
+        {86399, TimeStyle::Minutes, "24:00"},     {3600 * 123, TimeStyle::Minutes, "123:00"},
+        {90020, TimeStyle::Seconds, "25:00:20"},  {0, TimeStyle::Seconds, "00:00:00"},
+        {35969, TimeStyle::Minutes, "09:59"},     {35970, TimeStyle::Minutes, "10:00"},
+        {-5, TimeStyle::Minutes, "00:00"},        {-5, TimeStyle::Decimal, "0.00"},
+        {3600090, TimeStyle::Minutes, "1000:02"}, {3600090, TimeStyle::Decimal, "1000.03"},
     };
     for (const Time& t : times) EXPECT_EQ(TimeText(t.Seconds, t.Style), t.Text) << t.Seconds;
 }

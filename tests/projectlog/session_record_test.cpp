@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +145,31 @@ TEST(SessionRecordTest, TheColumnsReadWhatTheWordsRead) {
 // Each day of a month read in turn, as a log's lines are, with the days no
 // month has and a day's leading zero among them: read from the month of the
 // date before, each gives the day DateTextDays gives, or is no session line.
+// Each module its own key, read from a line as made from its text: at the
+// edges of the key's two words, with blanks and NULs inside.
+TEST(SessionRecordTest, EachModuleItsOwnKey) {
+    using namespace std::string_literals;
+    const std::string modules[] = {"A",         "A\0"s,
+                                   "AB",        "A B",
+                                   "ABCDEFG",   "ABCDEFGH",
+                                   "ABCDEFGHI", "ABCDEFGH\0"s,
+                                   "ABCDEFG H", "ABCDEFGHIJKLMN",
+                                   " A",        "ABCDEFGHIJKLMNO",
+                                   "\xff",      std::string(15, '\xff')};
+    std::set<std::pair<uint64_t, uint64_t>> keys;
+    for (const std::string& module : modules) {
+        const ModuleKey key = KeyOfModule(module);
+        EXPECT_TRUE(keys.insert({key.Low, key.High}).second) << '"' << module << '"';
+        const std::string line = SessionOpening(module, "MAR 7, 1988", "09:15:00") +
+                                 SessionClosing("10:45:30", "01:30:30");
+        SessionRecord read;
+        ASSERT_TRUE(ReadSessionRecord(std::string_view(line).substr(0, line.size() - 2), read))
+            << '"' << line << '"';
+        EXPECT_EQ(read.Module, module);
+        EXPECT_EQ(read.Key, key) << '"' << module << '"';
+    }
+}
+
 TEST(SessionRecordTest, TheDaysOfAMonthReadInTurn) {
     DateMemo memo;
     for (const int year : {1899, 1900, 1988, 1999, 2000, 2001, 2100})
@@ -219,6 +248,5 @@ TEST(SessionRecordTest, FinishAsTheLineWritesIt) {
     ASSERT_TRUE(ReadSessionRecord("DESIGN         MAR 7, 1988      09:15:00", open));
     EXPECT_TRUE(ElapsedAgrees(open));
 }
-
 
 } // namespace

@@ -7,14 +7,31 @@
 #include <cstdio>
 
 namespace Cli {
-namespace {} // namespace
+namespace {
+
+constexpr bool AsciiIsItsOwnGlyph() {
+    for (uint8_t c = 0x20; c < 0x7F; ++c)
+        if (Cp437::ToUnicode(c) != c) return false;
+    return true;
+}
+static_assert(AsciiIsItsOwnGlyph(), "FromCp437 copies printable ASCII as it stands");
+
+} // namespace
 
 std::string FromCp437(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    // Every code shows as the glyph the screen gives it, control codes too.
-    for (const char ch : text)
-        TerminalText::AppendUtf8(out, Cp437::ToUnicode(static_cast<unsigned char>(ch)));
+    // Every code shows as the glyph the screen gives it, control codes too;
+    // printable ASCII, its own glyph, is copied a run at a time: a grid's
+    // lines are all of it.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at;
+        while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+        out.append(text.substr(at, end - at));
+        if (end == text.size()) break;
+        TerminalText::AppendUtf8(out, Cp437::ToUnicode(static_cast<unsigned char>(text[end])));
+        at = end + 1;
+    }
     return out;
 }
 

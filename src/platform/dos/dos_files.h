@@ -93,7 +93,7 @@ struct TextFile {
     size_t BufferPos = 0;
     bool HitEnd = false; // the physical end or a byte 26 was reached
     char Before = '\n';  // the last byte of the previous read, a line end at the start
-    size_t EndMark = 0;  // no byte 26 from BufferPos to here; past it, look again
+    size_t EndMark = 0;  // no byte 26 from BufferPos to here, Filled at most; past it, look again
     int64_t SizeAtOpen = -1, ReadSoFar = 0;
     bool AsOpened = false; // see ReadAsOpened
     std::string Pending;   // writing: output kept until Flush or Close
@@ -142,10 +142,9 @@ bool NextLineRead(TextFile& file, std::string& spill, std::string_view& line, si
 inline bool LineInRead(TextFile& file, std::string_view& line, size_t maxLength) {
     if (file.BufferPos >= file.EndMark) return false;
     const char* begin = file.Chunk.get() + file.BufferPos;
-    const size_t clear =
-        std::min({file.Filled - file.BufferPos, maxLength + 1, file.EndMark - file.BufferPos});
+    const size_t clear = std::min(file.EndMark - file.BufferPos, maxLength + 1); // within Filled
     const char* end = Host::FirstLineEnd(begin, clear);
-    if (end == nullptr || end + 1 >= begin + clear) return false;
+    if (end + 1 >= begin + clear) return false; // none, or a CR whose LF may not be read yet
     line = std::string_view(begin, static_cast<size_t>(end - begin));
     file.BufferPos += static_cast<size_t>(end - begin) + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
     return true;
@@ -154,6 +153,23 @@ inline bool LineInRead(TextFile& file, std::string_view& line, size_t maxLength)
 // report's rate (docs/BENCHMARKS.md, report rows).
 inline bool NextLine(TextFile& file, std::string& spill, std::string_view& line, size_t maxLength) {
     return LineInRead(file, line, maxLength) || NextLineRead(file, spill, line, maxLength);
+}
+// Each line LineInRead would give, one after another, to take(line), which
+// must not read the file; then NextLine goes on from the first it would not.
+// Where a line begins is kept out of the file meanwhile: written back to it
+// on every line, it was waited on by the next line's search for its end.
+template <typename Take> void LinesInRead(TextFile& file, size_t maxLength, Take&& take) {
+    const char* at = file.Chunk.get() + file.BufferPos;
+    const char* const clean = file.Chunk.get() + file.EndMark;
+    while (at < clean) {
+        const size_t clear = std::min(static_cast<size_t>(clean - at), maxLength + 1);
+        const char* end = Host::FirstLineEnd(at, clear);
+        if (end + 1 >= at + clear) break;
+        const std::string_view line(at, static_cast<size_t>(end - at));
+        at = end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
+        take(line);
+    }
+    file.BufferPos = static_cast<size_t>(at - file.Chunk.get());
 }
 void SkipLine(TextFile& file); // to the start of the next line
 // True at the physical end, at a byte 26, and for a file not open for reading.

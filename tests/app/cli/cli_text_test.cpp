@@ -1,7 +1,11 @@
 #include "app/cli/cli_text.h"
 #include "app/cli/subcommand.h"
+#include "platform/console/cp437.h"
+#include "platform/console/terminal_text.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -30,6 +34,19 @@ TEST(CliTextTest, LogTextBecomesUtf8Glyphs) {
     EXPECT_EQ(FromCp437("ALPHA"), "ALPHA");
     EXPECT_EQ(FromCp437("\x82t\xe9"), "\xc3\xa9t\xce\x98");       // é, t, Θ
     EXPECT_EQ(FromCp437("\x01\x1b"), "\xe2\x98\xba\xe2\x86\x90"); // pictures, never controls
+    // Every byte, alone, in a run of its kind and between runs of the other kind.
+    std::string text, want;
+    for (int c = 0; c < 256; ++c) {
+        for (const int n : {1, 2, 5}) {
+            for (int i = 0; i < n; ++i) {
+                text += static_cast<char>(c);
+                TerminalText::AppendUtf8(want, Cp437::ToUnicode(static_cast<uint8_t>(c)));
+            }
+            text += c % 2 ? "AB" : "\xB3";
+            want += c % 2 ? "AB" : "\xe2\x94\x82"; // │
+        }
+    }
+    EXPECT_EQ(FromCp437(text), want);
 }
 
 TEST(CliTextTest, CsvAndJsonFields) {

@@ -34,8 +34,9 @@ class FilesTest : public ::testing::Test {
         return lines;
     }
     // The same through NextLine, which report and export read with; each line cut to width.
+    // Read again with each read's lines in one loop, which a report's loop takes, the same.
     std::vector<std::string> ReadLinesFast(std::string_view name, size_t width) {
-        std::vector<std::string> lines;
+        std::vector<std::string> lines, inReads;
         TextFile file;
         Assign(file, name);
         Reset(file);
@@ -44,6 +45,18 @@ class FilesTest : public ::testing::Test {
         while (NextLine(file, spill, line, width) && lines.size() < 100)
             lines.emplace_back(line.substr(0, width));
         Close(file);
+        Reset(file);
+        const auto keep = [&](std::string_view kept) {
+            inReads.emplace_back(kept.substr(0, width));
+        };
+        for (;;) {
+            LinesInRead(file, width, keep);
+            if (inReads.size() >= 100 || !NextLineRead(file, spill, line, width)) break;
+            keep(line);
+        }
+        Close(file);
+        if (inReads.size() > lines.size() && lines.size() == 100) inReads.resize(100);
+        EXPECT_EQ(inReads, lines) << name;
         return lines;
     }
     // The same, reading on past each byte 26 that more text follows, which shows as "^Z".
@@ -222,18 +235,31 @@ TEST_F(FilesTest, NextLineReadsTheLinesReadStringReads) {
             Drive.WriteFile("P.TXT", pieces[i]);
             for (std::string& line : readEach("P.TXT", 255)) want.push_back(std::move(line));
         }
-        std::vector<std::string> got;
-        TextFile file;
-        Assign(file, "R.TXT");
-        Reset(file);
-        std::string spill;
-        std::string_view line;
-        for (bool midLine = false;;) {
-            while (NextLine(file, spill, line, 255)) got.emplace_back(line.substr(0, 255));
-            if (!SkipEndMark(file, midLine)) break;
+        // Line by line, and each read's lines in one loop before the next line.
+        for (const bool inRead : {false, true}) {
+            std::vector<std::string> got;
+            TextFile file;
+            Assign(file, "R.TXT");
+            Reset(file);
+            std::string spill;
+            std::string_view line;
+            const auto keep = [&](std::string_view kept) { got.emplace_back(kept.substr(0, 255)); };
+            for (bool midLine = false;;) {
+                if (inRead) {
+                    for (;;) {
+                        LinesInRead(file, 255, keep);
+                        if (!NextLineRead(file, spill, line, 255)) break;
+                        keep(line);
+                    }
+                } else {
+                    while (NextLine(file, spill, line, 255)) keep(line);
+                }
+                if (!SkipEndMark(file, midLine)) break;
+            }
+            Close(file);
+            ASSERT_EQ(got, want) << "round " << round
+                                 << (inRead ? ", a read's lines in one loop" : "");
         }
-        Close(file);
-        ASSERT_EQ(got, want) << "round " << round;
     }
     EXPECT_EQ(TakeResultCode(), ResultOk);
 }
