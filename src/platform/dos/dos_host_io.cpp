@@ -207,6 +207,20 @@ int OpenAside(int dirFd, std::string& name) {
     return -1;
 }
 
+// A file holding bytes, made with mode under a name of its own in dirFd (in
+// aside, empty when none was made); 0 or errno.
+int MakeAside(int dirFd, std::string_view bytes, bool sync, mode_t mode, std::string& aside) {
+    const int fd = OpenAside(dirFd, aside);
+    if (fd < 0) {
+        aside.clear();
+        return errno;
+    }
+    fchmod(fd, mode);
+    const int error = WriteAll(fd, bytes, sync);
+    close(fd);
+    return error;
+}
+
 // The process that made a name of OpenAside, or 0 for a name it did not make.
 long AsideMaker(std::string_view name) {
     constexpr std::string_view Prefix = ".quorvant-";
@@ -289,26 +303,18 @@ int LinkNewFileAt(int dirFd, const std::string& name, std::string_view bytes, bo
     // never replaces a name either.
     if (asideDirFd < 0) asideDirFd = dirFd;
     std::string aside;
-    fd = OpenAside(asideDirFd, aside);
-    if (fd < 0) return errno;
-    fchmod(fd, mode);
-    int error = WriteAll(fd, bytes, sync);
-    close(fd);
+    int error = MakeAside(asideDirFd, bytes, sync, mode, aside);
     if (error == 0 && linkat(asideDirFd, aside.c_str(), dirFd, name.c_str(), 0) != 0) error = errno;
-    unlinkat(asideDirFd, aside.c_str(), 0);
+    if (!aside.empty()) unlinkat(asideDirFd, aside.c_str(), 0);
     return error;
 }
 
 int RenameNewFileAt(int asideDirFd, int dirFd, const char* name, std::string_view bytes,
                     mode_t mode) {
     std::string aside;
-    const int fd = OpenAside(asideDirFd, aside);
-    if (fd < 0) return errno;
-    fchmod(fd, mode);
-    int error = WriteAll(fd, bytes, true);
-    close(fd);
+    int error = MakeAside(asideDirFd, bytes, true, mode, aside);
     if (error == 0 && renameat(asideDirFd, aside.c_str(), dirFd, name) != 0) error = errno;
-    if (error != 0) unlinkat(asideDirFd, aside.c_str(), 0);
+    if (error != 0 && !aside.empty()) unlinkat(asideDirFd, aside.c_str(), 0);
     return error;
 }
 

@@ -753,16 +753,22 @@ int Detail::HeldLockDirectory(const std::string& hostDir) {
     return -1;
 }
 
-bool Detail::HeldOnKernelFileSystem(const std::string& hostDir) {
+namespace {
+
+template <typename Match> bool OnKernelFileSystem(Match matches) {
     for (const OpenLockDir& open : OpenLockDirs())
-        if (open.HostDir == hostDir) return FuseOfDevice(open.Fd, open.Dev) == Host::Fuse::No;
+        if (matches(open)) return Detail::FuseOfDevice(open.Fd, open.Dev) == Host::Fuse::No;
     return false;
 }
 
+} // namespace
+
+bool Detail::HeldOnKernelFileSystem(const std::string& hostDir) {
+    return OnKernelFileSystem([&](const OpenLockDir& open) { return open.HostDir == hostDir; });
+}
+
 bool Detail::HeldOnKernelFileSystem(int lockDirFd) {
-    for (const OpenLockDir& open : OpenLockDirs())
-        if (open.Fd == lockDirFd) return FuseOfDevice(open.Fd, open.Dev) == Host::Fuse::No;
-    return false;
+    return OnKernelFileSystem([&](const OpenLockDir& open) { return open.Fd == lockDirFd; });
 }
 
 mode_t Detail::HeldLockFileMode(int lockDirFd) {
